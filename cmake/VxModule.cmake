@@ -1,0 +1,36 @@
+# Helpers that give every module folder the same shape:
+#   <folder>/include/   public headers
+#   <folder>/src/*.cpp  the library
+#   <folder>/tests/*.cpp one GoogleTest executable, registered with CTest
+include(GoogleTest)
+
+# vx_module(<target> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+function(vx_module target)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+endfunction()
+
+# vx_module_tests(<target> [DEPS ...]): tests/*.cpp -> <target>_tests
+function(vx_module_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT VX_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target}_tests ${sources})
+  target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                                     ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS})
+  gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+                       PROPERTIES TIMEOUT 120
+                       ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,1 @@
+namespace vx::crypto_detail { int placeholder = 0; }

@@ -1,0 +1,1 @@
+namespace vx::sys_detail { int placeholder = 0; }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Configures and builds the project.
+#   tools/build.sh              release-with-debug-info build in build/
+#   tools/build.sh --sanitize   address + undefined-behaviour build in build-asan/
+#   tools/build.sh --fuzz       clang libFuzzer build of fuzz/ in build-fuzz/
+# Extra arguments after "--" go to cmake --build (for example a target name).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=build
+cmake_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) dir=build-asan; cmake_args+=(-DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF) ;;
+    --fuzz) dir=build-fuzz; cmake_args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                                          -DVX_LIBFUZZER=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF) ;;
+    --) shift; break ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja "${cmake_args[@]}"
+fi
+jobs=$(nproc)
+# Linking the test executables takes memory; two cores may still run two jobs.
+cmake --build "$dir" -j "$jobs" "$@"

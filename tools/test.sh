@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test with CTest.
+#   tools/test.sh              normal build
+#   tools/test.sh --sanitize   the same under address + undefined-behaviour sanitizers
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+dir=build
+[ "${1:-}" = "--sanitize" ] && dir=build-asan
+tools/build.sh "$@"
+cd "$dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 300
