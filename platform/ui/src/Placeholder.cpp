@@ -1,0 +1,1 @@
+namespace vx::ui_detail { int placeholder = 0; }
