@@ -9,15 +9,43 @@
 namespace vx {
 
 namespace {
-const std::string kEmptyString;
-const Bytes kEmptyBytes;
-const Array kEmptyArray;
-const Dictionary kEmptyDictionary;
-const ObjectRef kNullObject;
-const Value kNull;
+// Fallbacks of the typed reads. Function-local so that they are constructed
+// before first use even when another file's static initializer reads a Value.
+const std::string& emptyString() noexcept {
+  static const std::string s;
+  return s;
+}
+const Bytes& emptyBytes() noexcept {
+  static const Bytes b;
+  return b;
+}
+const Array& emptyArray() noexcept {
+  static const Array a;
+  return a;
+}
+const Dictionary& emptyDictionary() noexcept {
+  static const Dictionary d;
+  return d;
+}
+const ObjectRef& nullObject() noexcept {
+  static const ObjectRef o;
+  return o;
+}
+
+// Exact comparison of an integer with a double: no rounding through either
+// type, so 2^53 + 1 is not equal to the double 2^53.
+bool sameNumber(std::int64_t i, double d) noexcept {
+  // NaN and values outside the int64 range fail the range test.
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+  if (std::trunc(d) != d) return false;
+  return static_cast<std::int64_t>(d) == i;
+}
 }  // namespace
 
-const Value& Value::null() noexcept { return kNull; }
+const Value& Value::null() noexcept {
+  static const Value kNull;
+  return kNull;
+}
 
 const char* Value::typeName(Type t) noexcept {
   switch (t) {
@@ -71,27 +99,27 @@ double Value::asDouble(double def) const noexcept {
 
 const std::string& Value::asString() const noexcept {
   const auto* s = std::get_if<std::string>(&v_);
-  return s ? *s : kEmptyString;
+  return s ? *s : emptyString();
 }
 
 const Bytes& Value::asBytes() const noexcept {
   const auto* b = std::get_if<Bytes>(&v_);
-  return b ? *b : kEmptyBytes;
+  return b ? *b : emptyBytes();
 }
 
 const Array& Value::asArray() const noexcept {
   const auto* a = std::get_if<Array>(&v_);
-  return a ? *a : kEmptyArray;
+  return a ? *a : emptyArray();
 }
 
 const Dictionary& Value::asDictionary() const noexcept {
   const auto* d = std::get_if<Dictionary>(&v_);
-  return d ? *d : kEmptyDictionary;
+  return d ? *d : emptyDictionary();
 }
 
 const ObjectRef& Value::asObject() const noexcept {
   const auto* o = std::get_if<ObjectRef>(&v_);
-  return o ? *o : kNullObject;
+  return o ? *o : nullObject();
 }
 
 const Value* Value::find(std::string_view key) const noexcept {
@@ -103,17 +131,17 @@ const Value* Value::find(std::string_view key) const noexcept {
 
 const Value& Value::operator[](std::string_view key) const noexcept {
   const Value* v = find(key);
-  return v ? *v : kNull;
+  return v ? *v : null();
 }
 
 const Value& Value::operator[](std::size_t index) const noexcept {
   const auto* a = std::get_if<Array>(&v_);
-  if (!a || index >= a->size()) return kNull;
+  if (!a || index >= a->size()) return null();
   return (*a)[index];
 }
 
 const Value& Value::operator[](int index) const noexcept {
-  if (index < 0) return kNull;
+  if (index < 0) return null();
   return (*this)[static_cast<std::size_t>(index)];
 }
 
@@ -160,11 +188,12 @@ void Value::push_back(Value value) {
 
 bool operator==(const Value& a, const Value& b) noexcept {
   using T = Value::Type;
-  T ta = a.type(), tb = b.type();
-  if ((ta == T::Int || ta == T::Double) && (tb == T::Int || tb == T::Double)) {
-    if (ta == T::Int && tb == T::Int) return std::get<std::int64_t>(a.v_) == std::get<std::int64_t>(b.v_);
-    return a.asDouble() == b.asDouble();
-  }
+  const T ta = a.type(), tb = b.type();
+  if (ta == T::Int && tb == T::Double) return sameNumber(std::get<std::int64_t>(a.v_), std::get<double>(b.v_));
+  if (ta == T::Double && tb == T::Int) return sameNumber(std::get<std::int64_t>(b.v_), std::get<double>(a.v_));
+  // Same alternative compares its content (containers element by element
+  // through this operator); different alternatives are unequal, so a Bool
+  // never equals a number.
   return a.v_ == b.v_;
 }
 

@@ -109,6 +109,16 @@ class Value {
   const Value& operator[](std::size_t index) const noexcept;
   const Value& operator[](const char* key) const noexcept { return (*this)[std::string_view(key)]; }
   const Value& operator[](int index) const noexcept;
+  // Any other integer type (unsigned, long, ...) would be ambiguous between
+  // the two overloads above; negative indexes answer null.
+  template <class I, class = std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
+                                             !std::is_same_v<I, int> && !std::is_same_v<I, std::size_t>>>
+  const Value& operator[](I index) const noexcept {
+    if constexpr (std::is_signed_v<I>) {
+      if (index < 0) return null();
+    }
+    return (*this)[static_cast<std::size_t>(index)];
+  }
   const Value* find(std::string_view key) const noexcept;
   bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
   // Elements of an array or dictionary, bytes of data, UTF-8 bytes of text; 0 otherwise.
@@ -122,8 +132,10 @@ class Value {
   void erase(std::string_view key);
   void push_back(Value value);
 
-  // Equality of content. Integers and doubles compare by numeric value;
-  // objects compare by identity.
+  // Equality of content. Integers and doubles compare by exact numeric value
+  // (2 == 2.0, but 2^53 + 1 != 2^53 as a double); a Bool equals only a Bool;
+  // NaN equals nothing; objects compare by identity; containers element by
+  // element.
   friend bool operator==(const Value& a, const Value& b) noexcept;
 
   // A short human-readable form for logs and test failures (compact JSON
