@@ -160,4 +160,8 @@ class Value {
       v_;
 };
 
+// Arrays of values grow by moving their elements; a throwing move would make
+// std::vector copy whole subtrees instead.
+static_assert(std::is_nothrow_move_constructible_v<Value> && std::is_nothrow_move_assignable_v<Value>);
+
 }  // namespace vx
