@@ -1,1 +1,149 @@
-int main() { return 0; }
+// Process entry of the application.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "vx/sys/ApplicationState.h"
+#include "vx/sys/Bundle.h"
+#include "vx/sys/ProcessInfo.h"
+#include "vx/sys/RunLoop.h"
+#include "vx/sys/Sandbox.h"
+
+namespace {
+
+struct LaunchOptions {
+  bool exitAfterLaunch = false;
+  std::filesystem::path sandboxRoot;
+  std::filesystem::path resources = VX_RESOURCES_DIR;
+};
+
+void printUsage() {
+  std::puts(
+      "usage: vxsmart [--exit-after-launch] [--sandbox DIR] [--resources DIR]\n"
+      "  --exit-after-launch  launch, then leave the main loop and exit\n"
+      "  --sandbox DIR        the application's data folder (default $VX_SANDBOX_ROOT,\n"
+      "                       else $XDG_DATA_HOME/vxsmart, else ~/.local/share/vxsmart)\n"
+      "  --resources DIR      the packaged resources folder");
+}
+
+std::filesystem::path defaultSandboxRoot() {
+  if (auto root = vx::ProcessInfo::environmentValue("VX_SANDBOX_ROOT")) return *root;
+  if (auto data = vx::ProcessInfo::environmentValue("XDG_DATA_HOME")) return std::filesystem::path(*data) / "vxsmart";
+  if (auto home = vx::ProcessInfo::environmentValue("HOME")) {
+    return std::filesystem::path(*home) / ".local/share/vxsmart";
+  }
+  return std::filesystem::temp_directory_path() / "vxsmart";
+}
+
+// Answers false (after saying why) when the arguments are not understood.
+bool parseOptions(int argc, char** argv, LaunchOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto next = [&](std::filesystem::path& into) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "vxsmart: %s needs a folder\n", argv[i]);
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--exit-after-launch") {
+      options.exitAfterLaunch = true;
+    } else if (arg == "--sandbox") {
+      if (!next(options.sandboxRoot)) return false;
+    } else if (arg == "--resources") {
+      if (!next(options.resources)) return false;
+    } else if (arg == "--help" || arg == "-h") {
+      printUsage();
+      std::exit(0);
+    }
+    // Other arguments are launch arguments read by the modules themselves.
+  }
+  if (options.sandboxRoot.empty()) options.sandboxRoot = defaultSandboxRoot();
+  return true;
+}
+
+// SIGINT and SIGTERM end the main loop through a signal descriptor watched
+// by the loop, so shutdown runs on the main thread like any other event.
+class TerminationSignals {
+ public:
+  TerminationSignals() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &mask, nullptr) == 0) fd_ = signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
+  }
+  ~TerminationSignals() {
+    watch_.cancel();
+    if (fd_ >= 0) close(fd_);
+  }
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  bool watch(vx::RunLoop& loop) {
+    if (fd_ < 0) return false;
+    auto watch = loop.watch(fd_, vx::IoEvents::Read, [this, &loop](vx::IoEvents) {
+      signalfd_siginfo info{};
+      while (read(fd_, &info, sizeof info) == sizeof info) {
+      }
+      loop.stop();
+    });
+    if (!watch.ok()) return false;
+    watch_ = std::move(watch).value();
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  vx::FdWatch watch_;
+};
+
+int runApplication(int argc, char** argv) {
+  LaunchOptions options;
+  if (!parseOptions(argc, argv, options)) return 2;
+
+  if (auto status = vx::Sandbox::setRoot(options.sandboxRoot); !status.ok()) {
+    std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
+    return 1;
+  }
+  vx::Bundle::setMainBundlePath(options.resources.string());
+
+  auto& loop = vx::RunLoop::main();
+  TerminationSignals signals;
+  if (!signals.watch(loop)) std::fprintf(stderr, "vxsmart: cannot watch termination signals\n");
+
+  loop.post([&] {
+    vx::ApplicationLifecycle::setState(vx::ApplicationState::Active);
+    std::printf("vxsmart: launched (%s)\n", vx::Bundle::main()->bundleIdentifier().c_str());
+    std::fflush(stdout);
+    if (options.exitAfterLaunch) loop.stop();
+  });
+  loop.run();
+
+  vx::ApplicationLifecycle::willTerminate();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vx::ProcessInfo::processStartTime();  // read first, so it is the entry time
+  vx::ProcessInfo::setArguments(argc, argv);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_flags = 0;
+  if (sigaction(SIGPIPE, &ignore, nullptr) != 0) {
+    std::perror("cannot ignore SIGPIPE");
+    return -1;
+  }
+  return runApplication(argc, argv);
+}
