@@ -208,6 +208,13 @@ std::string Value::description() const {
       }
       return out + ">";
     }
+    case Type::Double: {
+      // JSON would show a non-finite number as null, which hides it in logs.
+      double d = std::get<double>(v_);
+      if (std::isnan(d)) return "nan";
+      if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+      return toJson(*this);
+    }
     case Type::Date: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "@%.3f", asDate().secondsSince1970);

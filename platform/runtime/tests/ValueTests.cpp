@@ -206,10 +206,10 @@ TEST(ValueTest, DescriptionIsReadableForEveryType) {
       {"date", Value(Date{1.25})},
       {"lamp", Value(std::make_shared<Lamp>())},
       {"nil", Value(ObjectRef())},
-      {"list", Value::array({1, "t\"x", 2.5, true, Value()})},
+      {"list", Value::array({1, "t\"x", 2.5, true, Value(), kNaN, -kInf})},
   });
   EXPECT_EQ(v.description(),
-            R"({"bytes":<0aff>,"date":@1.250,"lamp":<Lamp>,"list":[1,"t\"x",2.5,true,null],"nil":<nil>})");
+            R"({"bytes":<0aff>,"date":@1.250,"lamp":<Lamp>,"list":[1,"t\"x",2.5,true,null,nan,-inf],"nil":<nil>})");
 }
 
 TEST(ErrorTest, CarriesDomainCodeMessageUserInfoAndUnderlyingError) {
