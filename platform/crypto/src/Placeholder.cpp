@@ -1,1 +1,0 @@
-namespace vx::crypto_detail { int placeholder = 0; }
