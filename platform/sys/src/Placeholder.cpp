@@ -1,1 +1,0 @@
-namespace vx::sys_detail { int placeholder = 0; }
