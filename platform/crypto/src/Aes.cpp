@@ -16,41 +16,57 @@ using detail::AesMode;
 using detail::failure;
 using detail::nonNull;
 
-// One cipher context per thread, reused from call to call. Re-keying a
-// context that already runs the same cipher skips freeing and re-creating the
-// cipher's state, which matters for the short messages of device protocols.
-// After any failure the next call starts from a fully reset context.
+// What a context was last set up for. A context that completed an
+// operation with the same setup only needs a new key and IV, which skips
+// freeing and re-creating the cipher's state and re-sending its parameters:
+// for the short messages of device protocols that is a good part of the cost.
+struct CipherSetup {
+  const EVP_CIPHER* cipher = nullptr;
+  std::size_t ivLength = 0;  // 0: the cipher's default
+  bool padding = false;      // block modes only
+  bool reusable = true;      // false: always start from a reset context
+  bool operator==(const CipherSetup&) const = default;
+};
+
+// One cipher context per thread, reused from call to call. After any failure
+// the next call starts from a fully reset context.
 class ThreadCipherContext {
  public:
-  EVP_CIPHER_CTX* begin(const EVP_CIPHER* cipher, bool encrypt, const unsigned char* key,
-                        const unsigned char* iv, bool mayReuse) {
+  // Readies the context for `setup` with the key and IV. On a fresh start
+  // `configure` runs between choosing the cipher and setting the key, for the
+  // parameters that must come first (IV length, CCM tag).
+  template <class Configure>
+  EVP_CIPHER_CTX* begin(const CipherSetup& setup, bool encrypt, const unsigned char* key, const unsigned char* iv,
+                        Configure&& configure) {
     if (!ctx_) return nullptr;
-    const EVP_CIPHER* pass = (mayReuse && cipher == last_) ? nullptr : cipher;
-    last_ = nullptr;
-    if (EVP_CipherInit_ex2(ctx_.get(), pass, key, iv, encrypt ? 1 : 0, nullptr) != 1) return nullptr;
-    last_ = mayReuse ? cipher : nullptr;
-    return ctx_.get();
+    const int enc = encrypt ? 1 : 0;
+    const bool reuse = setup.reusable && setup == completed_;
+    completed_ = {};
+    pending_ = setup;
+    if (reuse) {
+      return EVP_CipherInit_ex2(ctx_.get(), nullptr, key, iv, enc, nullptr) == 1 ? ctx_.get() : nullptr;
+    }
+    if (EVP_CipherInit_ex2(ctx_.get(), setup.cipher, nullptr, nullptr, enc, nullptr) != 1) return nullptr;
+    if (EVP_CIPHER_CTX_set_padding(ctx_.get(), setup.padding ? 1 : 0) != 1) return nullptr;
+    if (setup.ivLength != 0 &&
+        EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(setup.ivLength), nullptr) != 1) {
+      return nullptr;
+    }
+    if (!configure(ctx_.get())) return nullptr;
+    return EVP_CipherInit_ex2(ctx_.get(), nullptr, key, iv, enc, nullptr) == 1 ? ctx_.get() : nullptr;
   }
-  void invalidate() noexcept { last_ = nullptr; }
+  // The operation begun last completed; its setup may be reused.
+  void complete() noexcept { completed_ = pending_; }
 
  private:
   detail::CipherCtxPtr ctx_{EVP_CIPHER_CTX_new()};
-  const EVP_CIPHER* last_ = nullptr;
+  CipherSetup completed_;
+  CipherSetup pending_;
 };
 
 thread_local ThreadCipherContext threadContext;
 
-// Marks the thread's context for a full reset unless the operation completed.
-class OperationGuard {
- public:
-  ~OperationGuard() {
-    if (!completed_) threadContext.invalidate();
-  }
-  void complete() noexcept { completed_ = true; }
-
- private:
-  bool completed_ = false;
-};
+constexpr auto kNoConfiguration = [](EVP_CIPHER_CTX*) { return true; };
 
 Result<const EVP_CIPHER*> cipherFor(AesMode mode, ByteView key) {
   if (key.size() != 16 && key.size() != 24 && key.size() != 32) {
@@ -81,10 +97,9 @@ Result<Bytes> runUnauthenticated(AesMode mode, ByteView key, const unsigned char
     }
   }
 
-  OperationGuard guard;
-  EVP_CIPHER_CTX* ctx = threadContext.begin(cipher.value(), encrypt, key.data(), iv, true);
+  const CipherSetup setup{cipher.value(), 0, pad, true};
+  EVP_CIPHER_CTX* ctx = threadContext.begin(setup, encrypt, key.data(), iv, kNoConfiguration);
   if (!ctx) return internal("cipher initialisation failed");
-  EVP_CIPHER_CTX_set_padding(ctx, pad ? 1 : 0);
 
   Bytes out(input.size() + (pad ? kAesBlockSize : 0));
   int updated = 0;
@@ -102,7 +117,7 @@ Result<Bytes> runUnauthenticated(AesMode mode, ByteView key, const unsigned char
     return internal("cipher final failed");
   }
   out.resize(static_cast<std::size_t>(updated + finished));
-  guard.complete();
+  threadContext.complete();
   return out;
 }
 
@@ -147,28 +162,20 @@ Result<const EVP_CIPHER*> checkAead(AesMode mode, ByteView key, ByteView nonce, 
   return cipher;
 }
 
-// Sets up an AEAD operation: cipher, nonce length, (CCM) tag, then key and
-// nonce. For decryption in CCM the expected tag must be known up front.
+// Sets up an AEAD operation. For decryption in CCM the expected tag must be
+// known before the key is set.
 EVP_CIPHER_CTX* beginAead(AesMode mode, const EVP_CIPHER* cipher, bool encrypt, ByteView key, ByteView nonce,
                           std::size_t tagLength, const unsigned char* expectedTag) {
-  // GCM state is fully re-initialised by a new key and nonce; CCM keeps
-  // flags across operations that a fresh context does not have, so it always
-  // starts over.
-  EVP_CIPHER_CTX* ctx = threadContext.begin(cipher, encrypt, nullptr, nullptr, mode == AesMode::Gcm);
-  if (!ctx) return nullptr;
-  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1) {
-    return nullptr;
-  }
-  if (mode == AesMode::Ccm) {
+  // A new key and nonce fully re-initialise GCM; CCM keeps flags across
+  // operations that only a reset clears, so it always starts afresh.
+  const CipherSetup setup{cipher, nonce.size(), false, mode == AesMode::Gcm};
+  return threadContext.begin(setup, encrypt, key.data(), nonce.data(), [&](EVP_CIPHER_CTX* ctx) {
+    if (mode != AesMode::Ccm) return true;
     std::array<unsigned char, 16> tag{};
     if (expectedTag) std::copy_n(expectedTag, tagLength, tag.begin());
-    if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, static_cast<int>(tagLength),
-                            expectedTag ? tag.data() : nullptr) != 1) {
-      return nullptr;
-    }
-  }
-  if (EVP_CipherInit_ex2(ctx, nullptr, key.data(), nonce.data(), encrypt ? 1 : 0, nullptr) != 1) return nullptr;
-  return ctx;
+    return EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, static_cast<int>(tagLength),
+                               expectedTag ? tag.data() : nullptr) == 1;
+  });
 }
 
 // Feeds the message length (CCM needs it before the AAD) and the AAD.
@@ -189,7 +196,6 @@ Result<Bytes> aeadEncrypt(AesMode mode, ByteView key, ByteView nonce, ByteView p
   auto cipher = checkAead(mode, key, nonce, tagLength, plaintext.size(), aad);
   if (!cipher) return cipher.error();
 
-  OperationGuard guard;
   EVP_CIPHER_CTX* ctx = beginAead(mode, cipher.value(), true, key, nonce, tagLength, nullptr);
   if (!ctx || !feedAad(mode, ctx, plaintext.size(), aad)) return internal("AEAD initialisation failed");
 
@@ -209,7 +215,7 @@ Result<Bytes> aeadEncrypt(AesMode mode, ByteView key, ByteView nonce, ByteView p
           1) {
     return internal("AEAD tag computation failed");
   }
-  guard.complete();
+  threadContext.complete();
   return out;
 }
 
@@ -224,7 +230,6 @@ Result<Bytes> aeadDecrypt(AesMode mode, ByteView key, ByteView nonce, ByteView i
   ByteView ciphertext = input.first(payloadLength);
   ByteView tag = input.subspan(payloadLength);
 
-  OperationGuard guard;
   EVP_CIPHER_CTX* ctx = beginAead(mode, cipher.value(), false, key, nonce, tagLength, tag.data());
   if (!ctx || !feedAad(mode, ctx, payloadLength, aad)) return internal("AEAD initialisation failed");
 
@@ -254,7 +259,7 @@ Result<Bytes> aeadDecrypt(AesMode mode, ByteView key, ByteView nonce, ByteView i
     int finished = 0;
     if (EVP_CipherFinal_ex(ctx, nonNull(out.data()) + updated, &finished) != 1) return authenticationFailed();
   }
-  guard.complete();
+  threadContext.complete();
   return out;
 }
 

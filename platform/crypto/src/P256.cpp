@@ -149,7 +149,7 @@ Result<Bytes> P256PrivateKey::sharedSecret(const P256PublicKey& peer) const {
   if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1) return failure(CryptoErrorCode::InternalError, "ECDH setup failed");
   // The peer was validated on import; validating again here costs little
   // and keeps the check next to its use.
-  if (EVP_PKEY_derive_set_peer_ex(ctx.get(), peer.key().pkey.get(), 1) != 1) {
+  if (EVP_PKEY_derive_set_peer_ex(ctx.get(), peer.key_->pkey.get(), 1) != 1) {
     return invalidPoint("peer key rejected");
   }
   Bytes secret(kP256SharedSecretLength);

@@ -27,10 +27,10 @@ class P256PublicKey {
   Bytes toRaw() const;
 
   struct Key;  // the crypto library's key; defined in the implementation
-  explicit P256PublicKey(std::shared_ptr<const Key> key) noexcept : key_(std::move(key)) {}
-  const Key& key() const noexcept { return *key_; }
 
  private:
+  friend class P256PrivateKey;
+  explicit P256PublicKey(std::shared_ptr<const Key> key) noexcept : key_(std::move(key)) {}
   std::shared_ptr<const Key> key_;
 };
 
@@ -46,10 +46,11 @@ class P256PrivateKey {
   // The x coordinate of the shared point, 32 bytes, without key derivation.
   Result<Bytes> sharedSecret(const P256PublicKey& peer) const;
 
+
+ private:
   P256PrivateKey(std::shared_ptr<const P256PublicKey::Key> key, P256PublicKey publicKey) noexcept
       : key_(std::move(key)), publicKey_(std::move(publicKey)) {}
 
- private:
   std::shared_ptr<const P256PublicKey::Key> key_;
   P256PublicKey publicKey_;
 };

@@ -50,10 +50,11 @@ class RsaPublicKey {
   Result<std::string> toPem(RsaKeyEncoding encoding) const;
 
   struct Key;  // the crypto library's key; defined in the implementation
-  explicit RsaPublicKey(std::shared_ptr<const Key> key) noexcept : key_(std::move(key)) {}
 
  private:
+  friend class RsaPrivateKey;
   friend Result<Bytes> rsaEncryptChunked(const RsaPublicKey&, ByteView, RsaPadding);
+  explicit RsaPublicKey(std::shared_ptr<const Key> key) noexcept : key_(std::move(key)) {}
   std::shared_ptr<const Key> key_;
 };
 
@@ -76,10 +77,10 @@ class RsaPrivateKey {
   Result<Bytes> toDer(RsaKeyEncoding encoding) const;
   Result<std::string> toPem(RsaKeyEncoding encoding) const;
 
-  explicit RsaPrivateKey(std::shared_ptr<const RsaPublicKey::Key> key) noexcept : key_(std::move(key)) {}
 
  private:
   friend Result<Bytes> rsaDecryptChunked(const RsaPrivateKey&, ByteView, RsaPadding);
+  explicit RsaPrivateKey(std::shared_ptr<const RsaPublicKey::Key> key) noexcept : key_(std::move(key)) {}
   std::shared_ptr<const RsaPublicKey::Key> key_;
 };
 
