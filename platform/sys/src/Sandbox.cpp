@@ -1,0 +1,89 @@
+#include "vx/sys/Sandbox.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "vx/sys/FileUtil.h"
+
+namespace vx {
+namespace {
+
+std::mutex& rootMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::filesystem::path& rootSlot() {
+  static std::filesystem::path root;
+  return root;
+}
+
+std::filesystem::path below(const char* relative) {
+  auto root = Sandbox::root();
+  return root.empty() ? root : root / relative;
+}
+
+}  // namespace
+
+Status Sandbox::setRoot(const std::filesystem::path& root) {
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(root, ec);
+  if (ec || root.empty()) return posixError(ec ? ec.value() : EINVAL, "sandbox root", root);
+  for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
+    std::filesystem::create_directories(absolute / sub, ec);
+    if (ec) return posixError(ec.value(), "create folder", absolute / sub);
+  }
+  std::lock_guard lock(rootMutex());
+  rootSlot() = absolute.lexically_normal();
+  return okStatus();
+}
+
+void Sandbox::clearRoot() {
+  std::lock_guard lock(rootMutex());
+  rootSlot().clear();
+}
+
+std::filesystem::path Sandbox::root() {
+  std::lock_guard lock(rootMutex());
+  return rootSlot();
+}
+
+std::filesystem::path Sandbox::documents() { return below("Documents"); }
+std::filesystem::path Sandbox::library() { return below("Library"); }
+std::filesystem::path Sandbox::caches() { return below("Library/Caches"); }
+std::filesystem::path Sandbox::preferences() { return below("Library/Preferences"); }
+std::filesystem::path Sandbox::tmp() { return below("tmp"); }
+
+TemporarySandbox::TemporarySandbox() : previous_(Sandbox::root()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vx-sandbox-XXXXXX").string();
+  // Without a folder the root is cleared (stores then work in memory), so a
+  // test never writes into the previous root.
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Sandbox::clearRoot();
+    return;
+  }
+  root_ = pattern;
+  if (!Sandbox::setRoot(root_)) {
+    Sandbox::clearRoot();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    root_.clear();
+  }
+}
+
+TemporarySandbox::~TemporarySandbox() {
+  if (previous_.empty()) {
+    Sandbox::clearRoot();
+  } else {
+    (void)Sandbox::setRoot(previous_);
+  }
+  if (!root_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+}
+
+}  // namespace vx
