@@ -69,7 +69,7 @@ struct Registration {
 
 using RegistrationPtr = std::shared_ptr<Registration>;
 
-class NotificationState : public std::enable_shared_from_this<NotificationState> {
+class NotificationState {
  public:
   RegistrationPtr add(std::string name, Value object, NotificationExecutor executor, Registration::Call call,
                       std::weak_ptr<void> owner, const void* ownerKey) {
