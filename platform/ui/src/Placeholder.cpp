@@ -1,1 +1,0 @@
-namespace vx::ui_detail { int placeholder = 0; }
