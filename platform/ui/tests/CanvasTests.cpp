@@ -64,9 +64,13 @@ TEST(Path, SegmentsStartSubpathsWhereNeeded) {
   EXPECT_EQ(path.elements()[0].type, Path::ElementType::MoveTo);
   path.close();
   EXPECT_EQ(path.currentPoint(), (Point{0, 0}));
-  path.addArc({10, 0}, 2, 0, kPi, true);  // after a close: a move to the arc's start, no line
+  // After a close, an arc is joined by a line from the closed subpath's start.
+  path.addArc({10, 0}, 2, 0, kPi, true);
   EXPECT_EQ(path.elements()[3].type, Path::ElementType::MoveTo);
-  EXPECT_TRUE(approxEqual(path.elements()[3].points[0], Point{12, 0}));
+  EXPECT_EQ(path.elements()[3].points[0], (Point{0, 0}));
+  EXPECT_EQ(path.elements()[4].type, Path::ElementType::LineTo);
+  EXPECT_TRUE(approxEqual(path.elements()[4].points[0], Point{12, 0}));
+  EXPECT_TRUE(approxEqual(path.currentPoint(), Point{8, 0}, 1e-9));
 }
 
 TEST(Path, TrimmedCutsByLength) {
@@ -356,6 +360,22 @@ TEST(Canvas, ShadowsFallBesideTheShape) {
   EXPECT_EQ(blurred->pixelAt(70, 70).a, 0);
   EXPECT_EQ(blurred->pixelAt(3, 3), kBlue) << "no shadow after clearShadow";
   EXPECT_EQ(blurred->pixelAt(6, 6).a, 0);
+
+  // A shadow on a whole layer, and one drawn inside a layer, land in the
+  // same place as on the canvas itself.
+  for (bool shadowInside : {false, true}) {
+    SCOPED_TRACE(shadowInside ? "shadow inside the layer" : "shadow on the layer");
+    Canvas layered({40, 40}, 2);
+    if (!shadowInside) layered.setShadow({5, 5}, 0, Color::black());
+    layered.beginTransparencyLayer();
+    if (shadowInside) layered.setShadow({5, 5}, 0, Color::black());
+    layered.fill(Rect{10, 10, 10, 10}, Color::red());
+    layered.endTransparencyLayer();
+    auto image = layered.makeImage();
+    EXPECT_EQ(image->pixelAt(30, 30), kRed);
+    EXPECT_EQ(image->pixelAt(44, 44), kBlack);
+    EXPECT_EQ(image->pixelAt(52, 52), kClear);
+  }
 }
 
 // ---- images on the canvas --------------------------------------------------------

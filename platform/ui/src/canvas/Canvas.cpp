@@ -165,7 +165,12 @@ struct PixelRect {
 void paintImagePart(cairo_t* cr, cairo_surface_t* surface, PixelRect src, const Rect& dest, cairo_filter_t filter,
                     const Color* tint) {
   if (src.w <= 0 || src.h <= 0 || !(dest.size.width > 0) || !(dest.size.height > 0)) return;
-  cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, src.x, src.y, src.w, src.h);
+  // A part of the image is a sub-surface, so that edge padding repeats the
+  // part's own border pixels rather than its neighbours'.
+  const bool whole = src.x == 0 && src.y == 0 && src.w == cairo_image_surface_get_width(surface) &&
+                     src.h == cairo_image_surface_get_height(surface);
+  cairo_surface_t* part =
+      whole ? cairo_surface_reference(surface) : cairo_surface_create_for_rectangle(surface, src.x, src.y, src.w, src.h);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, src.w / dest.size.width, src.h / dest.size.height);

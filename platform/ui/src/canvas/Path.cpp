@@ -152,10 +152,12 @@ void Path::addArc(Point center, double radius, double startAngle, double endAngl
   if (!clockwise && sweep > 0) sweep = std::fmod(sweep, kTwoPi) - kTwoPi;
   sweep = std::clamp(sweep, -kTwoPi, kTwoPi);
   const Point first{center.x + radius * std::cos(startAngle), center.y + radius * std::sin(startAngle)};
-  if (open_) {
-    addLineTo(first);
-  } else {
+  // Joined to whatever came before by a line, as arcs are on the phone;
+  // after a close that line starts at the closed subpath's start.
+  if (elements_.empty()) {
     moveTo(first);
+  } else {
+    addLineTo(first);
   }
   // Pieces of at most a quarter turn stay within a hair of the circle.
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));

@@ -68,7 +68,8 @@ class Path {
   void addLineTo(Point p);
   void addCurveTo(Point end, Point control1, Point control2);
   void addQuadCurveTo(Point end, Point control);
-  // Adds a line from the current point to the arc's start, then the arc.
+  // Adds a line from the current point to the arc's start (none in an
+  // empty path), then the arc.
   void addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
   void close();
   void append(const Path& other);
