@@ -162,9 +162,38 @@ class BinaryShapeCheck {
     for (std::uint64_t k = 0; k < refs; ++k) {
       const std::uint64_t ref = readUint(pos + k * refSize_, refSize_);
       if (ref >= count_) return malformed("reference to a missing object");
+      // Dictionary keys come first and must be texts; the library asserts,
+      // instead of failing, on other keys and on UTF-16 keys holding U+0000.
+      if (type == 0xD && k < n && !isUsableKey(ref)) return malformed("dictionary key is not a usable string");
       out.push_back(ref);
     }
     return okStatus();
+  }
+
+  bool isUsableKey(std::uint64_t object) const {
+    const std::uint64_t offset = readUint(tableOffset_ + object * offsetSize_, offsetSize_);
+    const std::size_t end = s_.size() - 32;
+    if (offset < 8 || offset >= end) return false;
+    const unsigned type = byte(offset) >> 4;
+    if (type == 0x5) return true;  // ASCII
+    if (type != 0x6) return false;
+    // UTF-16: the count of units, then the units.
+    std::uint64_t units = byte(offset) & 0x0F;
+    std::uint64_t pos = offset + 1;
+    if (units == 0x0F) {
+      if (pos >= end) return false;
+      const unsigned intMarker = byte(pos);
+      if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+      const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
+      if (end - pos - 1 < width) return false;
+      units = readUint(pos + 1, width);
+      pos += 1 + width;
+    }
+    if (units > (end - pos) / 2) return false;
+    for (std::uint64_t u = 0; u < units; ++u) {
+      if (byte(pos + 2 * u) == 0 && byte(pos + 2 * u + 1) == 0) return false;
+    }
+    return true;
   }
 
   // Depth-first walk without recursion; for each object the longest chain of

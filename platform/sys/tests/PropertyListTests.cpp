@@ -193,6 +193,15 @@ TEST(PropertyListTest, BadInputGivesErrors) {
   BinaryBuilder missing;
   missing.add(BinaryBuilder::array({5}));
 
+  // Dictionaries: {key: true} with keys the reading library cannot take.
+  auto dictWithKey = [](std::vector<std::uint8_t> key) {
+    BinaryBuilder b;
+    b.add({0xD1, 0x00, 0x01, 0x00, 0x02});
+    b.add(std::move(key));
+    b.add({0x09});
+    return b.build(0);
+  };
+
   struct Case {
     const char* name;
     std::string input;
@@ -207,6 +216,8 @@ TEST(PropertyListTest, BadInputGivesErrors) {
       {"bad trailer", badTrailer, PropertyListError::Malformed},
       {"offset table outside", badTable, PropertyListError::Malformed},
       {"reference to a missing object", missing.build(0), PropertyListError::Malformed},
+      {"number as a key", dictWithKey({0x10, 0x01}), PropertyListError::Malformed},
+      {"UTF-16 key holding U+0000", dictWithKey({0x62, 0x00, 0x41, 0x00, 0x00}), PropertyListError::Malformed},
       {"cycle", cycle.build(0), PropertyListError::Malformed},
       {"deep xml", deepXml, PropertyListError::TooDeep},
       {"deep xml behind comments", commentedXml, PropertyListError::TooDeep},
@@ -219,6 +230,16 @@ TEST(PropertyListTest, BadInputGivesErrors) {
     EXPECT_EQ(r.error().domain(), kPropertyListErrorDomain);
     EXPECT_EQ(errorCode(r), c.expected) << c.name << ": " << r.error().description();
   }
+}
+
+TEST(PropertyListTest, Utf16KeysAndTextsAreRead) {
+  BinaryBuilder b;
+  b.add({0xD1, 0x00, 0x01, 0x00, 0x02});
+  b.add({0x62, 0x00, 'k', 0x00, 0xE9});          // "ké"
+  b.add({0x62, 0xD8, 0x3D, 0xDE, 0x00});          // "😀"
+  Result<Value> r = PropertyList::parse(std::string_view(b.build(0)));
+  ASSERT_TRUE(r) << r.error().description();
+  EXPECT_EQ(r.value(), Value::dict({{"ké", "😀"}}));
 }
 
 TEST(PropertyListTest, SharedReferencesWithinLimitsAreRead) {
