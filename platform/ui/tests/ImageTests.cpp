@@ -131,6 +131,10 @@ Bytes jpegWithSize(std::uint16_t w, std::uint16_t h) {
 
 Bytes firstHalf(const Bytes& data) { return Bytes(data.begin(), data.begin() + static_cast<long>(data.size() / 2)); }
 
+Bytes cut(const Bytes& data, double fraction) {
+  return Bytes(data.begin(), data.begin() + static_cast<long>(static_cast<double>(data.size()) * fraction));
+}
+
 TEST(ImageDecode, BadInputsGiveErrors) {
   struct Case {
     const char* name;
@@ -149,6 +153,10 @@ TEST(ImageDecode, BadInputsGiveErrors) {
       {"png too many pixels", pngWithHeader(16000, 16000), ImageErrorCode::TooLarge},
       {"jpeg markers only", Bytes{0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
       {"jpeg truncated", firstHalf(fixtureBytes("red_blue.jpg")), ImageErrorCode::Corrupt},
+      {"jpeg cut at 90%", cut(fixtureBytes("red_blue.jpg"), 0.9), ImageErrorCode::Corrupt},
+      {"jpeg cut in the header", cut(fixtureBytes("red_blue.jpg"), 0.1), ImageErrorCode::Corrupt},
+      {"progressive jpeg cut in a scan", cut(fixtureBytes("red_blue_progressive.jpg"), 0.75), ImageErrorCode::Corrupt},
+      {"progressive jpeg cut at 95%", cut(fixtureBytes("red_blue_progressive.jpg"), 0.95), ImageErrorCode::Corrupt},
       {"jpeg zero height", jpegWithSize(16, 0), ImageErrorCode::Corrupt},
       {"jpeg huge", jpegWithSize(60000, 60000), ImageErrorCode::TooLarge},
   };
@@ -159,6 +167,29 @@ TEST(ImageDecode, BadInputsGiveErrors) {
     EXPECT_EQ(image.error().domain(), kImageErrorDomain);
     EXPECT_EQ(image.error().code(), static_cast<int>(c.code)) << image.error().description();
   }
+}
+
+// A progressive file cut between two scans holds a whole, coarser picture.
+TEST(ImageDecode, ProgressiveJpegCutBetweenScansDecodes) {
+  const Bytes data = fixtureBytes("red_blue_progressive.jpg");
+  std::size_t lastScan = 0;
+  for (std::size_t i = 1; i + 1 < data.size(); ++i) {
+    if (data[i] == 0xFF && data[i + 1] == 0xDA) lastScan = i;
+  }
+  ASSERT_GT(lastScan, 0u);
+  auto image = Image::decode(Bytes(data.begin(), data.begin() + static_cast<long>(lastScan)));
+  ASSERT_TRUE(image.ok()) << image.error().description();
+  EXPECT_TRUE(pixelNear(image.value()->pixelAt(2, 8), kRed, 40));
+}
+
+TEST(ImageDecode, JpegWithoutEndMarkerStillDecodes) {
+  Bytes data = fixtureBytes("red_blue.jpg");
+  ASSERT_EQ(data[data.size() - 2], 0xFF);
+  ASSERT_EQ(data[data.size() - 1], 0xD9);
+  data.resize(data.size() - 2);
+  auto image = Image::decode(data);
+  ASSERT_TRUE(image.ok()) << image.error().description();
+  EXPECT_TRUE(pixelNear(image.value()->pixelAt(13, 8), kBlue, 12));
 }
 
 TEST(ImageDecode, LimitsAreTheCallers) {

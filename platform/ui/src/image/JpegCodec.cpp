@@ -29,6 +29,7 @@ struct JpegErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool dataEnded;  // the source ran out of bytes
 };
 
 [[noreturn]] void onJpegError(j_common_ptr cinfo) {
@@ -38,10 +39,16 @@ struct JpegErrorManager {
 }
 
 // Warnings are tolerated (many files in the wild carry stray bytes), except
-// running out of data: the library would pad the picture with grey and call
-// it a success, and a cut-off download must read as an error instead.
+// for pixel data cut off: when the data runs out the library pretends an end
+// marker came, and when the decoder then still needs bits for the picture it
+// pads it with grey and calls it a success. A cut-off download must read as
+// an error instead. Running out while merely reading ahead (a file without
+// its end marker) is harmless and passes.
 void onJpegMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) onJpegError(cinfo);
+  if (level >= 0) return;
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) err->dataEnded = true;
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER && err->dataEnded) onJpegError(cinfo);
 }
 
 void onJpegProgress(j_common_ptr cinfo) {
@@ -58,6 +65,7 @@ void installErrorManager(JpegErrorManager& err) {
   err.pub.error_exit = onJpegError;
   err.pub.emit_message = onJpegMessage;
   err.message[0] = '\0';
+  err.dataEnded = false;
 }
 
 // The buffer layout of our pixel words as bytes in memory.
