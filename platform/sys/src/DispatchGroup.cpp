@@ -29,9 +29,12 @@ void DispatchGroup::leave() const {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->count == 0) return;
-    if (--state_->count == 0) due.swap(state_->notifications);
+    if (--state_->count > 0) return;
+    due.swap(state_->notifications);
+    // Under the lock: a waiter that returns may drop the last reference to
+    // the group while we would still be notifying.
+    state_->emptied.notify_all();
   }
-  state_->emptied.notify_all();
   for (auto& [queue, task] : due) queue->async(std::move(task));
 }
 

@@ -234,10 +234,8 @@ struct SyncSignal {
 struct SignalOnDestroy {
   explicit SignalOnDestroy(std::shared_ptr<SyncSignal> s) : signal(std::move(s)) {}
   ~SignalOnDestroy() {
-    {
-      std::lock_guard lock(signal->mutex);
-      signal->done = true;
-    }
+    std::lock_guard lock(signal->mutex);
+    signal->done = true;
     signal->cv.notify_all();
   }
   std::shared_ptr<SyncSignal> signal;

@@ -573,7 +573,9 @@ std::size_t RunLoop::pass(std::optional<TimePoint> deadline, bool mayBlock) {
   std::size_t ran = core_->runPosts(honourStop);
   ran += core_->fireDueTimers(honourStop);
   int timeoutMs = 0;
-  if (mayBlock && !core_->stopPending() && core_->pendingTaskCount() == 0) {
+  // Block only when this pass found nothing to do: after work, the caller
+  // gets to look at its predicate or deadline first.
+  if (mayBlock && ran == 0 && !core_->stopPending() && core_->pendingTaskCount() == 0) {
     const auto clock = Clock::shared();
     auto until = core_->nextDue();
     if (deadline && (!until || *deadline < *until)) until = deadline;

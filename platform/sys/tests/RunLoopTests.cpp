@@ -400,6 +400,16 @@ TEST(RunLoopThreadTest, PostFromAnotherThreadWakesABlockedLoop) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST(RunLoopThreadTest, RunUntilChecksThePredicateAfterEachPassInsteadOfWaitingOn) {
+  RunLoop loop;  // real clock
+  bool done = false;
+  loop.post([&] { done = true; });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loop.runUntil([&] { return done; }, 60s));
+  // Had the pass gone on to wait, this would take the whole minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
 TEST(RunLoopThreadTest, MovingTheManualClockWakesALoopWaitingOnAnotherThread) {
   VirtualTime time{VirtualTime::Queues::Threads};
   Latch scheduled, fired;

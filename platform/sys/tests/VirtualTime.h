@@ -46,11 +46,11 @@ class VirtualTime {
 // broken build fails instead of hanging.
 class Latch {
  public:
+  // Notifies under the lock: the waiter may destroy the latch as soon as it
+  // can get the lock back.
   void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    open_ = true;
     cv_.notify_all();
   }
   bool wait(std::chrono::seconds limit = 30s) {
