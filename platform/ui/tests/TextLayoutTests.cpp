@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,7 @@ TEST(TextLayoutTest, Alignment) {
       // Without a width the widest line is the reference.
       {TextAlignment::center, 0, 0, 15},
       {TextAlignment::right, 0, 0, 30},
+      {TextAlignment::right, std::numeric_limits<float>::max(), 0, 30},
   };
   for (const Case& c : cases) {
     const TextLayout layout =
@@ -435,6 +437,8 @@ TEST(TextLayoutTest, BoundingSizeHelpers) {
   const double one = textWidth("Living room", font);
   EXPECT_DOUBLE_EQ(textBoundingSize("Living room", font, {0, 0}).width, one);
   EXPECT_DOUBLE_EQ(textBoundingSize("Living room", font, {kUnboundedLength, kUnboundedLength}).width, one);
+  const double largestFloat = std::numeric_limits<float>::max();
+  EXPECT_DOUBLE_EQ(textBoundingSize("Living room", font, {largestFloat, largestFloat}).width, one);
   const Size wrapped = textBoundingSize("Living room", font, {one - 1, 2000});
   EXPECT_LT(wrapped.width, one);
   EXPECT_DOUBLE_EQ(wrapped.height, 2 * font.lineHeight());

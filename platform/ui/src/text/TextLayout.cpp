@@ -17,7 +17,7 @@ constexpr double kFitEpsilon = 1e-6;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr char32_t kEllipsis = 0x2026;
 
-double limitOf(double length) { return (length > 0 && length < kUnboundedLength) ? length : kUnboundedLength; }
+double limitOf(double length) { return (length > 0 && length < kUnboundedThreshold) ? length : kUnboundedLength; }
 
 bool isTruncating(LineBreakMode mode) {
   return mode == LineBreakMode::byTruncatingHead || mode == LineBreakMode::byTruncatingTail ||
@@ -335,28 +335,28 @@ class TextLayoutBuilder {
     return p;
   }
 
-  void measure(LinePlan& p) const {
-    auto take = [&p](const Font& f) {
-      p.ascent = std::max(p.ascent, f.ascender());
-      p.descent = std::max(p.descent, -f.descender());
-      p.leading = std::max(p.leading, f.leading());
-    };
+  // Line height from every font on the line (each font counted once).
+  void measure(LinePlan& p) {
+    used_.assign(fonts_.size(), false);
     bool any = false;
-    auto takeRange = [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) {
-        for (std::size_t c = clusters_[i].firstChar; c < clusters_[i].endChar; ++c) {
-          take(fonts_[chars_[c].font]);
-          any = true;
-        }
-      }
-    };
-    takeRange(p.aFrom, p.aTo);
-    takeRange(p.bFrom, p.bTo);
-    if (p.ellipsis) {
-      take(fonts_[runFont_[p.ellipsisRun]]);
+    auto mark = [&](std::uint16_t font) {
+      used_[font] = true;
       any = true;
+    };
+    for (const auto& [from, to] : {std::pair{p.aFrom, p.aTo}, std::pair{p.bFrom, p.bTo}}) {
+      if (to > from) {
+        for (std::size_t c = clusters_[from].firstChar; c < clusters_[to - 1].endChar; ++c) mark(chars_[c].font);
+      }
     }
-    if (!any) take(fonts_[runFont_[p.emptyRun]]);
+    if (p.ellipsis) mark(shapeChar(kEllipsis, p.ellipsisRun).font);
+    if (!any) mark(runFont_[p.emptyRun]);
+    p.ascent = p.descent = p.leading = 0;
+    for (std::size_t i = 0; i < used_.size(); ++i) {
+      if (!used_[i]) continue;
+      p.ascent = std::max(p.ascent, fonts_[i].ascender());
+      p.descent = std::max(p.descent, -fonts_[i].descender());
+      p.leading = std::max(p.leading, fonts_[i].leading());
+    }
   }
 
   const ParagraphStyle& styleAt(std::size_t cluster) const {
@@ -494,12 +494,13 @@ class TextLayoutBuilder {
   }
 
   GlyphRun& runFor(LineFragment& line, std::size_t attributeRun, std::uint16_t font, bool ellipsis, double x) {
-    if (!line.runs.empty()) {
+    if (!line.runs.empty() && !ellipsis && lastRunFont_ == font) {
       GlyphRun& last = line.runs.back();
-      if (last.attributeRun == attributeRun && !last.isEllipsis && !ellipsis && last.font == fonts_[font]) return last;
+      if (last.attributeRun == attributeRun && !last.isEllipsis) return last;
     }
     GlyphRun r{fonts_[font], effective_[attributeRun], attributeRun, {}, ellipsis, x, 0, {}};
     line.runs.push_back(std::move(r));
+    lastRunFont_ = font;
     return line.runs.back();
   }
 
@@ -558,6 +559,8 @@ class TextLayoutBuilder {
   std::vector<Paragraph> paragraphs_;
   std::vector<LinePlan> plans_;
   double bottom_ = 0;
+  std::vector<bool> used_;        // scratch of measure()
+  std::uint16_t lastRunFont_ = 0;  // font index of the last glyph run made
 };
 
 TextLayout TextLayout::make(const AttributedString& text, const TextContainer& container,

@@ -21,8 +21,10 @@
 namespace vx {
 
 // A length without limit. Zero or negative limits count as unlimited too,
-// as measuring in a zero size does on the phone.
+// as measuring in a zero size does on the phone, and so does anything from
+// kUnboundedThreshold up (callers pass the largest float for "no limit").
 inline constexpr double kUnboundedLength = std::numeric_limits<double>::max();
+inline constexpr double kUnboundedThreshold = 1e30;
 
 struct TextContainer {
   Size size{kUnboundedLength, kUnboundedLength};
