@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "vx/ui/Font.h"
 #include "vx/ui/TextLayout.h"
 
@@ -146,9 +148,9 @@ TEST(FontTest, InvalidSizesBecomeZero) {
 class FontFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vx_font_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps concurrent runs from other build folders apart.
+    dir_ = fs::temp_directory_path() / ("vx_font_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
