@@ -1,5 +1,7 @@
 #include "vx/runtime/Json.h"
 
+#include "vx/runtime/Base64.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -206,7 +208,6 @@ enum class WriteMode {
   Strict,   // only JSON's own types: null, bool, numbers, strings, arrays, dictionaries
 };
 
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Byte classes for string escaping: 0 copies as is, 1 needs an escape,
 // 2 starts a multi-byte sequence that must be checked.
@@ -417,24 +418,7 @@ class Writer {
 
   void writeBase64(const Bytes& bytes) {
     out_ += '"';
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    for (; i + 3 <= n; i += 3) {
-      std::uint32_t chunk = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-      char quad[4] = {kBase64Alphabet[chunk >> 18], kBase64Alphabet[(chunk >> 12) & 63],
-                      kBase64Alphabet[(chunk >> 6) & 63], kBase64Alphabet[chunk & 63]};
-      out_.append(quad, 4);
-    }
-    if (n - i == 1) {
-      std::uint32_t chunk = bytes[i] << 16;
-      char quad[4] = {kBase64Alphabet[chunk >> 18], kBase64Alphabet[(chunk >> 12) & 63], '=', '='};
-      out_.append(quad, 4);
-    } else if (n - i == 2) {
-      std::uint32_t chunk = (bytes[i] << 16) | (bytes[i + 1] << 8);
-      char quad[4] = {kBase64Alphabet[chunk >> 18], kBase64Alphabet[(chunk >> 12) & 63],
-                      kBase64Alphabet[(chunk >> 6) & 63], '='};
-      out_.append(quad, 4);
-    }
+    appendBase64(out_, bytes.data(), bytes.size());
     out_ += '"';
   }
 

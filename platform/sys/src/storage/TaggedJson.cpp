@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "vx/runtime/Base64.h"
 #include "vx/runtime/Json.h"
 
 namespace vx::storage {
@@ -96,8 +97,8 @@ Result<Value> fromTagged(const Value& value) {
     if (key == kBytesTag) {
       if (!payload.isString()) return corrupt("a bytes tag without text");
       auto bytes = base64Decode(payload.asString());
-      if (!bytes) return bytes.error();
-      return Value(std::move(bytes).value());
+      if (!bytes) return corrupt("bytes that are not Base64");
+      return Value(std::move(*bytes));
     }
     if (key == kDateTag) {
       if (!payload.isNumber() || payload.isBool()) return corrupt("a date tag without a number");
@@ -111,8 +112,6 @@ Result<Value> fromTagged(const Value& value) {
   return fromTaggedDictionary(dict);
 }
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 }  // namespace
 
 Result<std::string> encodeTagged(const Value& value) {
@@ -125,61 +124,6 @@ Result<Value> decodeTagged(std::string_view text) {
   auto parsed = parseJson(text);
   if (!parsed) return corrupt("not JSON: " + parsed.error().description());
   return fromTagged(parsed.value());
-}
-
-std::string base64Encode(const Bytes& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    unsigned n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  if (std::size_t rest = bytes.size() - i; rest > 0) {
-    unsigned n = bytes[i] << 16;
-    if (rest == 2) n |= bytes[i + 1] << 8;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-Result<Bytes> base64Decode(std::string_view text) {
-  static const std::array<int, 256> table = [] {
-    std::array<int, 256> t{};
-    t.fill(-1);
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = i;
-    return t;
-  }();
-  if (text.size() % 4 != 0) return corrupt("Base64 of a length not a multiple of 4");
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int v[4];
-    int padding = 0;
-    for (int k = 0; k < 4; ++k) {
-      char c = text[i + k];
-      if (c == '=' && last && k >= 2) {
-        v[k] = 0;
-        ++padding;
-        continue;
-      }
-      if (padding > 0) return corrupt("Base64 data after padding");
-      v[k] = table[static_cast<unsigned char>(c)];
-      if (v[k] < 0) return corrupt("a character outside Base64");
-    }
-    unsigned n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out.push_back(static_cast<std::uint8_t>(n >> 16));
-    if (padding < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
-    if (padding < 1) out.push_back(static_cast<std::uint8_t>(n));
-  }
-  return out;
 }
 
 }  // namespace vx::storage

@@ -30,8 +30,4 @@ Result<std::string> encodeTagged(const Value& value);
 // JSON text -> Value.
 Result<Value> decodeTagged(std::string_view text);
 
-std::string base64Encode(const Bytes& bytes);
-// Strict standard Base64 with padding; anything else fails.
-Result<Bytes> base64Decode(std::string_view text);
-
 }  // namespace vx::storage
