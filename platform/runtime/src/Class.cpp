@@ -313,8 +313,8 @@ ClassRegistry::ClassRegistry() : state_(std::make_unique<State>()) {}
 ClassRegistry::~ClassRegistry() = default;
 
 ClassRegistry& ClassRegistry::shared() {
-  static ClassRegistry registry;
-  return registry;
+  static auto* registry = new ClassRegistry;  // lookups may happen during shutdown
+  return *registry;
 }
 
 Status ClassRegistry::registerClass(const ClassInfo& cls) {

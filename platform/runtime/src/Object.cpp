@@ -106,7 +106,8 @@ detail::ObjectExtras& Object::ensureExtras() const {
 // ---- Class identity
 
 const ClassInfo& Object::staticClass() {
-  static const ClassInfo info("Object", nullptr, [] { return std::make_shared<Object>(); });
+  // Never destroyed, like every class (see classInfoFor).
+  static const ClassInfo& info = *new ClassInfo("Object", nullptr, [] { return std::make_shared<Object>(); });
   return info;
 }
 

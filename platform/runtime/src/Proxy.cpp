@@ -3,8 +3,9 @@
 namespace vx {
 
 const ClassInfo& Proxy::staticClass() {
-  // A root: no superclass, so nothing added to Object's class reaches proxies.
-  static const ClassInfo info("Proxy", nullptr);
+  // A root: no superclass, so nothing added to Object's class reaches
+  // proxies. Never destroyed, like every class.
+  static const ClassInfo& info = *new ClassInfo("Proxy", nullptr);
   return info;
 }
 

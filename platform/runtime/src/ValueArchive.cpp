@@ -175,7 +175,12 @@ class Reader {
       std::uint8_t b = in_[pos_++];
       if (shift == 63 && (b & 0x7E)) return fail(ArchiveError::Malformed, "number out of range");
       u |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-      if (!(b & 0x80)) return true;
+      if (!(b & 0x80)) {
+        // One encoding per number: a padded form (a final zero byte after
+        // the first) is not what the writer makes.
+        if (b == 0 && shift > 0) return fail(ArchiveError::Malformed, "number not in its shortest form");
+        return true;
+      }
     }
     return fail(ArchiveError::Malformed, "number too long");
   }

@@ -2,7 +2,9 @@
 // and class-side), the fallback handler, method exchange and the weak proxy.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vx/runtime/Message.h"
@@ -274,6 +276,44 @@ TEST_F(MessageTest, MethodsAddedToTheRootClassDoNotCaptureProxyMessages) {
   EXPECT_EQ(vx::send(proxy, vx::sel("msgRootProbe")), vx::Value("root"));  // via the target
   counter.reset();
   EXPECT_TRUE(vx::send(proxy, vx::sel("msgRootProbe")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+class MsgConcurrent : public vx::Object {
+  VX_DECLARE_CLASS(MsgConcurrent, vx::Object)
+ public:
+  static void defineClass(vx::ClassBuilder<MsgConcurrent>& c) {
+    c.method("a", [](MsgConcurrent&, const vx::Array&) { return vx::Value("a"); })
+        .method("b", [](MsgConcurrent&, const vx::Array&) { return vx::Value("b"); })
+        .resolveInstanceMethod([](const vx::ClassInfo& cls, vx::Selector selector) {
+          return cls.addMethod(selector, [](vx::Object&, const vx::Array&) { return vx::Value(1); });
+        });
+  }
+};
+
+// Sends from several threads while methods are being resolved and exchanged;
+// every send must answer one of the implementations the name ever had.
+TEST(MessageConcurrencyTest, SendsWhileTheTableChanges) {
+  auto object = std::make_shared<MsgConcurrent>();
+  std::atomic<bool> wrong{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        vx::Value v = vx::send(object, vx::sel("a"));
+        if (v != vx::Value("a") && v != vx::Value("b")) wrong = true;
+        if (vx::send(object, vx::Selector("resolved" + std::to_string(t * 1000 + i))) != vx::Value(1)) wrong = true;
+      }
+    });
+  }
+  threads.emplace_back([] {
+    for (int i = 0; i < 500; ++i) MsgConcurrent::staticClass().exchangeMethods(vx::sel("a"), vx::sel("b"));
+  });
+  for (auto& thread : threads) thread.join();
+  EXPECT_FALSE(wrong);
 }
 
 }  // namespace

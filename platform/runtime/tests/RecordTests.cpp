@@ -98,8 +98,7 @@ TEST(RecordTest, ReadsKeysKeyPathsAndNestedRecords) {
   EXPECT_TRUE(h.admin);
   EXPECT_EQ(h.background, "bg.png");
   ASSERT_EQ(h.rooms.size(), 2u);  // the non-dictionary element is dropped
-  EXPECT_EQ(h.rooms[0].roomId, 1);
-  EXPECT_EQ(h.rooms[0].kind, RoomKind::Bedroom);
+  EXPECT_EQ(h.rooms[0], (TestRoom{1, "A", RoomKind::Bedroom}));
   EXPECT_EQ(h.rooms[1].roomId, 2);
   EXPECT_EQ(h.rooms[1].kind, RoomKind::Kitchen);  // a number reads as the enum's value
   EXPECT_EQ(h.counts, (std::map<std::string, int>{{"a", 3}}));

@@ -75,6 +75,7 @@ TEST(ValueArchiveTest, BadInputIsRefused) {
       {"trailing bytes", withHeader({0, 0}), vx::ArchiveError::Malformed},
       {"truncated double", withHeader({4, 1, 2, 3}), vx::ArchiveError::Malformed},
       {"unterminated number", withHeader({3, 0x80, 0x80}), vx::ArchiveError::Malformed},
+      {"padded number", withHeader({3, 0x81, 0x00}), vx::ArchiveError::Malformed},
       {"number beyond 64 bits", withHeader({3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
        vx::ArchiveError::Malformed},
       {"string longer than input", withHeader({5, 10, 'a'}), vx::ArchiveError::Malformed},

@@ -384,15 +384,16 @@ Factory defaultFactory() {
 }
 
 // The ClassInfo of T, built on first use: name, superclass and factory, then
-// T::defineClass adds the rest.
+// T::defineClass adds the rest. Classes live for the whole process and are
+// never destroyed, so objects released during shutdown still find theirs.
 template <class T, class Super>
 const ClassInfo& classInfoFor(std::string_view name) {
   static const ClassInfo& info = [name]() -> const ClassInfo& {
     static_assert(std::is_base_of_v<Super, T>, "VX_DECLARE_CLASS names a superclass that T does not derive from");
-    static const ClassInfo cls(std::string(name), &Super::staticClass(), defaultFactory<T>());
-    ClassBuilder<T> builder(cls);
+    const auto* cls = new ClassInfo(std::string(name), &Super::staticClass(), defaultFactory<T>());
+    ClassBuilder<T> builder(*cls);
     ClassAccess::define<T>(builder);
-    return cls;
+    return *cls;
   }();
   return info;
 }

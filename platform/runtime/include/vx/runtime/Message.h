@@ -28,6 +28,9 @@ Value send(const MessageTarget& target, Selector selector, const Array& args = {
 
 // Conveniences that intern the name on every call; keep a Selector where a
 // send is frequent.
+inline Value send(Object& target, std::string_view selector, const Array& args = {}) {
+  return send(target, Selector(selector), args);
+}
 inline Value send(const ObjectRef& target, std::string_view selector, const Array& args = {}) {
   return send(target, Selector(selector), args);
 }

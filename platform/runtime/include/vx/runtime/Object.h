@@ -4,8 +4,9 @@
 // message forwarding, values associated with an object, hooks that run when
 // it is destroyed, and key-value coding and observing.
 //
-// Everything beyond the vtable and one pointer is allocated on first use, so
-// an object that never touches the dynamic side pays nothing for it.
+// Everything beyond the vtable, the shared-ownership link and one pointer is
+// allocated on first use, so an object that never touches the dynamic side
+// pays nothing for it.
 //
 // Declaring a class for the runtime (see Class.h):
 //

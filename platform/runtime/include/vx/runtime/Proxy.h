@@ -44,7 +44,7 @@ class WeakProxy : public Proxy {
   std::string description() const override;
 
  private:
-  const std::weak_ptr<Object> target_;
+  const std::weak_ptr<Object> target_{};
 };
 
 }  // namespace vx

@@ -14,7 +14,8 @@
 //   9 dictionary(LEB128 count, then key as for a string and value, keys in
 //                ascending order without repeats).
 // Reading checks every length against the input, limits nesting to
-// kArchiveMaxDepth, requires valid UTF-8 text and no bytes after the value;
+// kArchiveMaxDepth, requires valid UTF-8 text, numbers in their shortest
+// form and no bytes after the value, so each value has one archive;
 // bad input gives an error, never a crash. Object references cannot be
 // archived.
 
