@@ -566,6 +566,14 @@ Result<FdWatch> RunLoop::watch(int fd, IoEvents events, FdCallback callback) {
 
 void RunLoop::stop() { core_->requestStop(); }
 
+void RunLoop::requireOwner(const char* operation) const noexcept {
+  if (isCurrent()) return;
+  // Two threads driving one loop would break its ordering and its idea of
+  // which thread is current; this is a programming error, not a condition.
+  std::fprintf(stderr, "RunLoop::%s called from a thread that does not own the loop\n", operation);
+  std::abort();
+}
+
 bool RunLoop::consumeStop() noexcept { return core_->consumeStop(); }
 
 std::size_t RunLoop::pass(std::optional<TimePoint> deadline, bool mayBlock) {
@@ -596,10 +604,12 @@ std::size_t RunLoop::pass(std::optional<TimePoint> deadline, bool mayBlock) {
 }
 
 void RunLoop::run() {
+  requireOwner("run");
   while (!consumeStop()) pass(std::nullopt, true);
 }
 
 std::size_t RunLoop::runUntilIdle() {
+  requireOwner("runUntilIdle");
   std::size_t total = 0;
   for (;;) {
     const std::size_t ran = pass(std::nullopt, false);
@@ -615,6 +625,7 @@ std::size_t RunLoop::runUntilIdle() {
 }
 
 void RunLoop::runFor(Duration duration) {
+  requireOwner("runFor");
   if (!Clock::shared()->advancesOnItsOwn()) {
     advance(duration);
     return;
@@ -624,6 +635,7 @@ void RunLoop::runFor(Duration duration) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, Duration timeout) {
+  requireOwner("runUntil");
   const auto startClock = Clock::shared();
   const TimePoint deadline = addSaturating(startClock->now(), timeout);
   for (;;) {
@@ -653,6 +665,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, Duration timeout)
 }
 
 void RunLoop::advance(Duration duration) {
+  requireOwner("advance");
   auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::shared());
   if (!manual) {
     runFor(duration);

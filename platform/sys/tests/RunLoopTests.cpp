@@ -382,6 +382,11 @@ TEST(RunLoopThreadTest, MainLoopBelongsToTheMainThread) {
   EXPECT_FALSE(mainIsCurrentThere);
 }
 
+TEST(RunLoopThreadDeathTest, DrivingAnotherThreadsLoopAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread([] { RunLoop::main().runUntilIdle(); }).join(), "does not own the loop");
+}
+
 TEST(RunLoopThreadTest, PostFromAnotherThreadWakesABlockedLoop) {
   RunLoop loop;  // real clock: run() blocks in epoll until woken
   std::vector<int> seen;

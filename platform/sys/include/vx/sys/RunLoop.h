@@ -131,7 +131,8 @@ class RunLoop {
   // return at once.
   void stop();
 
-  // --- The owning thread only; nested calls from a task are allowed. ---
+  // --- The owning thread only (another thread aborts the process); nested
+  // calls from a task are allowed. ---
   // Runs until stop().
   void run();
   // Runs posted tasks and due timers until there are none, polling the
@@ -166,6 +167,7 @@ class RunLoop {
   explicit RunLoop(MainTag);
   std::size_t pass(std::optional<Clock::TimePoint> deadline, bool mayBlock);
   bool consumeStop() noexcept;
+  void requireOwner(const char* operation) const noexcept;
 
   std::shared_ptr<detail::LoopCore> core_;
 };
