@@ -376,6 +376,12 @@ void ConstraintSolver::collect() {
     } else {
       return;
     }
+    // A constraint between a view and something inside it (its own content
+    // or guides) is solved in that view's own pass, not in its superview's.
+    if (View* owner = rule.reference.owningView();
+        owner != nullptr && rule.reference.view != rule.target && owner->isDescendantOf(rule.target)) {
+      return;
+    }
     if (fitting_ && touchesContainerBottom(rule)) {
       fittingRules_.push_back(rule);
       return;

@@ -15,7 +15,9 @@ namespace {
 // Views marked since the last pass, and whether a pass is posted.
 struct LayoutQueue {
   std::vector<std::weak_ptr<View>> pending;
-  bool posted = false;
+  // The scheduled pass; a loop reset between tests drops it, which the
+  // handle shows.
+  TimerHandle scheduled;
   std::size_t laidOut = 0;
   std::optional<TraitCollection> lastGlobalTraits;
 };
@@ -29,11 +31,12 @@ LayoutQueue& queue() {
 // its own layoutSubviews) is cut off after this many rounds per pass.
 constexpr int kMaxLayoutRounds = 8;
 
+// A zero-delay timer runs after the tasks already posted in the same
+// pass: the end of the turn.
 void schedulePass() {
   auto& q = queue();
-  if (q.posted) return;
-  q.posted = true;
-  RunLoop::main().post([] { View::layoutPendingViews(); });
+  if (q.scheduled.isActive()) return;
+  q.scheduled = RunLoop::main().schedule(Clock::Duration::zero(), [] { View::layoutPendingViews(); });
 }
 
 // The application changes the current traits; views hear of it at the next
@@ -78,7 +81,7 @@ void View::layoutIfNeeded() {
 
 std::size_t View::layoutPendingViews() {
   auto& q = queue();
-  q.posted = false;
+  q.scheduled.cancel();
   refreshTraitsIfChanged();
   std::size_t before = q.laidOut;
   // Marking during the pass queues new entries; they are handled by the
