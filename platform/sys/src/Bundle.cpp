@@ -235,7 +235,7 @@ std::string lookup(const Dictionary& table, std::string_view key, std::string_vi
 
 }  // namespace
 
-Bundle::Bundle(std::string path) : path_(std::move(path)), state_(std::make_unique<State>()) {}
+Bundle::Bundle(Key, std::string path) : path_(std::move(path)), state_(std::make_unique<State>()) {}
 Bundle::~Bundle() = default;
 
 void Bundle::setMainBundlePath(std::string path) {
@@ -254,7 +254,7 @@ std::shared_ptr<Bundle> Bundle::main() {
     // The main bundle exists even when its folder does not: it then simply
     // holds no resources.
     auto& slot = r.byPath[r.mainPath];
-    if (!slot) slot = std::make_shared<Bundle>(r.mainPath);
+    if (!slot) slot = std::make_shared<Bundle>(Key(), r.mainPath);
     r.main = slot;
   }
   return r.main;
@@ -266,7 +266,7 @@ std::shared_ptr<Bundle> Bundle::bundleWithPath(const std::string& path) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   auto& slot = r.byPath[key];
-  if (!slot) slot = std::make_shared<Bundle>(key);
+  if (!slot) slot = std::make_shared<Bundle>(Key(), key);
   return slot;
 }
 

@@ -85,7 +85,13 @@ class Bundle {
                               std::string_view language) const;
 
   class State;
-  explicit Bundle(std::string path);
+  // Bundles come from main(), bundleWithPath() and bundleNamed() only: the
+  // key can be made by this class alone.
+  class Key {
+    friend class Bundle;
+    Key() = default;
+  };
+  Bundle(Key, std::string path);
   ~Bundle();
   Bundle(const Bundle&) = delete;
   Bundle& operator=(const Bundle&) = delete;
