@@ -3,7 +3,7 @@
 #   tools/build.sh              release-with-debug-info build in build/
 #   tools/build.sh --sanitize   address + undefined-behaviour build in build-asan/
 #   tools/build.sh --fuzz       clang libFuzzer build of fuzz/ in build-fuzz/
-# Extra arguments after "--" go to cmake --build (for example a target name).
+# Arguments after "--" name the targets to build (default: everything).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +24,8 @@ if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${cmake_args[@]}"
 fi
 jobs=$(nproc)
-# Linking the test executables takes memory; two cores may still run two jobs.
-cmake --build "$dir" -j "$jobs" "$@"
+if [ $# -gt 0 ]; then
+  cmake --build "$dir" -j "$jobs" --target "$@"
+else
+  cmake --build "$dir" -j "$jobs"
+fi
