@@ -1,0 +1,36 @@
+#pragma once
+// Test support for the person-level tools: the UI core's clean slate (manual
+// clock, no windows, default screen) plus the renderer installed for
+// snapshots, and small helpers to build trees.
+
+#include <memory>
+
+#include "CoreTestFixture.h"
+#include "ImageTestSupport.h"
+#include "vx/ui/Renderer.h"
+#include "vx/ui/View.h"
+#include "vx/ui/Window.h"
+
+namespace vx::testing {
+
+class ToolsTest : public UICoreTest {
+ protected:
+  void SetUp() override {
+    UICoreTest::SetUp();
+    installSnapshotRenderer();
+  }
+  void TearDown() override {
+    View::setSnapshotRenderer(nullptr);
+    UICoreTest::TearDown();
+  }
+
+  // A view with a frame and a background, added to `parent` when given.
+  static std::shared_ptr<View> box(const Rect& frame, const Color& color, const std::shared_ptr<View>& parent = nullptr) {
+    auto v = std::make_shared<View>(frame);
+    v->setBackgroundColor(color);
+    if (parent) parent->addSubview(v);
+    return v;
+  }
+};
+
+}  // namespace vx::testing
