@@ -375,6 +375,21 @@ TEST_F(StackViewTest, RemovingKeepsOrDropsTheSubviewAsAsked) {
   EXPECT_EQ(s->arrangedSubviews()[0], first);
 }
 
+TEST_F(StackViewTest, SizeConstraintsOfArrangedViewsWinOverTheirContent) {
+  auto s = stack({{20, 10}});
+  auto icon = std::make_shared<View>();
+  s->addArrangedSubview(icon);
+  setSize(*icon, {24, 24});
+  auto label = s->arrangedSubviews()[0];
+  label->widthAnchor().constraintEqualToConstant(50)->setActive(true);
+  EXPECT_EQ(s->intrinsicContentSize(), (Size{74, 24}));
+  s->setFrame({0, 0, 74, 24});
+  s->setAlignment(StackAlignment::center);
+  s->layoutIfNeeded();
+  EXPECT_EQ(icon->frame(), (Rect{50, 0, 24, 24}));
+  EXPECT_EQ(label->frame(), (Rect{0, 7, 50, 10}));
+}
+
 TEST_F(StackViewTest, AStackInConstraintsSizesItself) {
   auto container = std::make_shared<View>(Rect{0, 0, 300, 300});
   auto s = stack({{20, 10}, {30, 15}});

@@ -1,6 +1,7 @@
 #include "vx/ui/Animation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -168,6 +169,7 @@ void Animation::noteChange(Object& target, const std::string& key) {
 
 std::uint64_t Animation::run(const Params& params, const std::function<void()>& animations,
                              AnimationCompletion completion) {
+  assert(RunLoop::isMainThread() && "animations run on the main thread only");
   auto& s = state();
   auto record = std::make_unique<Record>();
   record->info.id = s.nextId++;
@@ -225,7 +227,7 @@ double LayerAnimation::totalTime() const {
 void LayerAnimation::start(Layer& layer, const std::string& key) {
   timer_.cancel();
   running_ = true;
-  layer_ = std::static_pointer_cast<Layer>(layer.shared_from_this());
+  layer_ = std::static_pointer_cast<Layer>(layer.weak_from_this().lock());
   key_ = key;
   auto& list = state().layerAnimations;
   std::erase_if(list, [](const auto& w) { return w.expired(); });

@@ -179,7 +179,7 @@ void Layer::detachFromSuperlayer() {
 
 void Layer::removeFromSuperlayer() {
   if (superlayer_ == nullptr) return;
-  auto keep = std::static_pointer_cast<Layer>(shared_from_this());
+  auto keep = weak_from_this().lock();  // the superlayer may hold the last reference
   detachFromSuperlayer();
 }
 

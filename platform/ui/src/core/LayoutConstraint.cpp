@@ -210,7 +210,8 @@ void LayoutConstraint::markLayout() const {
 
 void LayoutConstraint::setActive(bool active) {
   if (active == active_) return;
-  auto self = std::static_pointer_cast<LayoutConstraint>(shared_from_this());
+  auto self = std::static_pointer_cast<LayoutConstraint>(weak_from_this().lock());
+  if (!self) return;  // only constraints held by a shared_ptr can be registered
   auto* firstList = listOf(first_);
   auto* secondList = listOf(second_);
   if (active) {
@@ -241,7 +242,7 @@ void LayoutConstraint::deactivate(const std::vector<LayoutConstraintRef>& constr
 }
 
 void LayoutConstraint::itemWillGoAway() {
-  auto self = std::static_pointer_cast<LayoutConstraint>(shared_from_this());
+  auto self = std::static_pointer_cast<LayoutConstraint>(weak_from_this().lock());
   if (active_) {
     active_ = false;
     if (auto* list = listOf(first_)) std::erase(*list, self);

@@ -97,10 +97,23 @@ void StackView::willRemoveSubview(View* subview) {
 }
 
 namespace {
-// The natural size of an arranged view: intrinsic where it has one, else
-// what it says fits, else its frame.
+// A required "width (or height) == constant" on the view itself.
+std::optional<double> fixedLength(const View& view, LayoutAttribute attribute) {
+  for (const auto& c : view.constraints()) {
+    if (c->firstItem().view == &view && c->firstAttribute() == attribute && c->secondItem().isNull() &&
+        c->relation() == LayoutRelation::equal && c->priority() >= LayoutPriority::required) {
+      return c->constant();
+    }
+  }
+  return std::nullopt;
+}
+
+// The natural size of an arranged view: a size it is constrained to, else
+// intrinsic where it has one, else what it says fits, else its frame.
 Size naturalSize(const View& view, Size available) {
   Size intrinsic = view.intrinsicContentSize();
+  if (auto width = fixedLength(view, LayoutAttribute::width)) intrinsic.width = *width;
+  if (auto height = fixedLength(view, LayoutAttribute::height)) intrinsic.height = *height;
   Size fits{-1, -1};
   if (intrinsic.width < 0 || intrinsic.height < 0) fits = view.sizeThatFits(available);
   Size frame = view.frame().size;

@@ -1,7 +1,10 @@
 #include "vx/ui/View.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
+
+#include "vx/sys/RunLoop.h"
 
 #include "vx/ui/Window.h"
 
@@ -209,6 +212,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index) {
+  assert(RunLoop::isMainThread() && "views are changed on the main thread only");
   if (!view || view.get() == this || isDescendantOf(view.get())) return;
 
   if (view->superview_ == this) {
@@ -276,6 +280,7 @@ void View::exchangeSubviews(std::size_t index1, std::size_t index2) {
 }
 
 void View::removeFromSuperview() {
+  assert(RunLoop::isMainThread() && "views are changed on the main thread only");
   View* parent = superview_;
   if (parent == nullptr) return;
   auto keep = shared();
@@ -532,11 +537,10 @@ void View::transition(View& view, double duration, AnimationOptions options, con
   params.kind = AnimationKind::transition;
   params.duration = duration;
   params.options = options;
-  auto target = view.shared();
   Animation::run(
       params,
       [&] {
-        Animation::noteChange(*target, "contents");
+        Animation::noteChange(view, "contents");
         if (animations) animations();
       },
       std::move(completion));

@@ -1,6 +1,7 @@
 // The layout pass, autoresizing, safe areas, margins and traits of views.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "vx/sys/RunLoop.h"
@@ -60,6 +61,7 @@ EdgeInsets add(const EdgeInsets& a, const EdgeInsets& b) {
 // ---- Marking and running
 
 void View::setNeedsLayout() {
+  assert(RunLoop::isMainThread() && "layout is marked on the main thread only");
   needsLayout_ = true;
   markDescendantNeedsLayout();
   if (queuedForLayout_) return;

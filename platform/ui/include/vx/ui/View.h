@@ -91,7 +91,8 @@ class View : public Responder {
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
-  std::shared_ptr<View> shared() { return std::static_pointer_cast<View>(shared_from_this()); }
+  // This view as a shared pointer; null for a view no shared_ptr owns.
+  std::shared_ptr<View> shared() { return std::static_pointer_cast<View>(weak_from_this().lock()); }
 
   // ---- Geometry (the layer's; animatable)
   Rect frame() const;
