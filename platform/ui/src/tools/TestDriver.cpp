@@ -1,0 +1,419 @@
+#include "vx/ui/TestDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/VisibleTree.h"
+#include "vx/sys/Clock.h"
+#include "vx/sys/RunLoop.h"
+#include "vx/ui/Responder.h"
+#include "vx/ui/ScreenDump.h"
+#include "vx/ui/View.h"
+#include "vx/ui/Window.h"
+
+namespace vx {
+
+namespace {
+
+// "Button [save]", or "Label \"Hello\"" for a view without an identifier:
+// enough for a person reading a failure to know which view it is.
+std::string describe(const View& view) {
+  DumpDescription d = view.debugDescriptionForDump();
+  std::string out = d.kind.empty() ? std::string(view.className()) : d.kind;
+  if (!view.accessibilityIdentifier().empty()) {
+    out += " [" + view.accessibilityIdentifier() + "]";
+  } else if (!d.text.empty()) {
+    out += " \"" + d.text + "\"";
+  }
+  return out;
+}
+
+bool hasWord(const std::string& words, std::string_view word) {
+  std::size_t pos = 0;
+  while ((pos = words.find(word, pos)) != std::string::npos) {
+    bool startOk = pos == 0 || words[pos - 1] == ' ';
+    bool endOk = pos + word.size() == words.size() || words[pos + word.size()] == ' ';
+    if (startOk && endOk) return true;
+    pos += word.size();
+  }
+  return false;
+}
+
+// Controls say they are disabled through their dump state, which keeps this
+// tool independent of the control classes.
+const View* disabledAncestorOrSelf(const View& view) {
+  for (const View* v = &view; v != nullptr; v = v->superview()) {
+    if (hasWord(v->debugDescriptionForDump().state, "disabled")) return v;
+  }
+  return nullptr;
+}
+
+bool isKindOfNamed(const View& view, std::string_view name) {
+  for (const ClassInfo* c = &view.classInfo(); c != nullptr; c = c->superclass()) {
+    if (c->name() == name) return true;
+  }
+  return false;
+}
+
+bool matchesText(const std::string& shown, std::string_view wanted, TextMatch match) {
+  if (shown.empty()) return false;
+  return match == TextMatch::exact ? shown == wanted : shown.find(wanted) != std::string::npos;
+}
+
+double nowSeconds() { return toSeconds(Clock::shared()->now().time_since_epoch()); }
+
+void collectMatches(View& view, const std::function<bool(const View&)>& predicate,
+                    std::vector<std::shared_ptr<View>>& out) {
+  if (predicate(view)) out.push_back(view.shared());
+  auto subviews = view.subviews();
+  for (const auto& sub : subviews) collectMatches(*sub, predicate, out);
+}
+
+struct TextItem {
+  Rect rect;
+  std::string text;
+  std::size_t order = 0;  // tree order, for ties
+};
+
+void collectTexts(const ui_tools::VisibleView& node, std::vector<std::string> enclosing, std::vector<TextItem>& out) {
+  std::string text = node.view->visibleText();
+  if (!text.empty() && node.hasVisibleArea() &&
+      std::find(enclosing.begin(), enclosing.end(), text) == enclosing.end()) {
+    enclosing.push_back(text);
+    out.push_back({node.visible.standardized(), std::move(text), out.size()});
+  }
+  for (const auto& child : node.children) collectTexts(child, enclosing, out);
+}
+
+// Top to bottom; items whose vertical middles fall within the first item
+// of a line belong to that line, read left to right.
+std::vector<std::string> readingOrder(std::vector<TextItem> items) {
+  std::stable_sort(items.begin(), items.end(), [](const TextItem& a, const TextItem& b) {
+    if (a.rect.midY() != b.rect.midY()) return a.rect.midY() < b.rect.midY();
+    return a.order < b.order;
+  });
+  std::vector<std::string> texts;
+  std::size_t i = 0;
+  while (i < items.size()) {
+    const Rect anchor = items[i].rect;
+    std::size_t end = i + 1;
+    while (end < items.size() && items[end].rect.midY() < anchor.maxY()) ++end;
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const TextItem& a, const TextItem& b) {
+                       if (a.rect.minX() != b.rect.minX()) return a.rect.minX() < b.rect.minX();
+                       return a.order < b.order;
+                     });
+    for (std::size_t k = i; k < end; ++k) texts.push_back(items[k].text);
+    i = end;
+  }
+  return texts;
+}
+
+Error driverError(TestDriverError code, std::string message) {
+  return Error(kTestDriverErrorDomain, static_cast<std::int64_t>(code), std::move(message));
+}
+
+// Sends one touch phase through the window's real delivery.
+void sendTouch(Window& window, const TouchRef& touch, TouchPhase phase, Point location) {
+  touch->setPhase(phase);
+  touch->setLocationInWindow(location);
+  touch->setTimestamp(nowSeconds());
+  Event event(EventType::touches, touch->timestamp());
+  event.addTouch(touch);
+  window.sendEvent(event);
+}
+
+// A finger put down at a window point: hit-tested there as the phone does.
+TouchRef touchDown(const std::shared_ptr<Window>& window, Point location, int tapCount) {
+  auto touch = std::make_shared<Touch>();
+  touch->setWindow(window);
+  touch->setView(window->hitTest(location, nullptr));
+  touch->setTapCount(tapCount);
+  touch->setLocationInWindow(location);
+  sendTouch(*window, touch, TouchPhase::began, location);
+  return touch;
+}
+
+}  // namespace
+
+TestDriver::TestDriver(std::shared_ptr<Window> window) : window_(window), bound_(true) {}
+
+std::shared_ptr<Window> TestDriver::window() const { return bound_ ? window_.lock() : Window::keyWindow(); }
+
+std::vector<std::shared_ptr<Window>> TestDriver::windows() const {
+  if (bound_) {
+    auto w = window_.lock();
+    return w ? std::vector<std::shared_ptr<Window>>{w} : std::vector<std::shared_ptr<Window>>{};
+  }
+  auto list = Window::windows();
+  std::reverse(list.begin(), list.end());
+  return list;
+}
+
+// ---- Finding
+
+std::vector<std::shared_ptr<View>> TestDriver::findAll(const std::function<bool(const View&)>& predicate) const {
+  View::layoutPendingViews();
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& w : windows()) collectMatches(*w, predicate, out);
+  return out;
+}
+
+std::shared_ptr<View> TestDriver::find(const std::function<bool(const View&)>& predicate) const {
+  auto all = findAll(predicate);
+  for (const auto& v : all) {
+    if (isVisible(*v)) return v;
+  }
+  return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> TestDriver::findById(std::string_view identifier) const {
+  return find([identifier](const View& v) { return v.accessibilityIdentifier() == identifier; });
+}
+
+std::shared_ptr<View> TestDriver::findByText(std::string_view text, TextMatch match) const {
+  return find([text, match](const View& v) { return matchesText(v.visibleText(), text, match); });
+}
+
+std::shared_ptr<View> TestDriver::findByClass(std::string_view className) const {
+  return find([className](const View& v) { return isKindOfNamed(v, className); });
+}
+
+// ---- What a person could do
+
+bool TestDriver::isVisible(const View& view) const {
+  if (!view.isVisibleOnScreen()) return false;
+  Rect r = ui_tools::visibleRectInWindow(view);
+  return !r.isNull() && r.width() > 0 && r.height() > 0;
+}
+
+Status TestDriver::refusal(TestDriverError code, const std::string& action, const View* view,
+                           const std::string& why) const {
+  std::string message = "cannot " + action;
+  if (view != nullptr) message += " " + describe(*view);
+  return driverError(code, message + ": " + why);
+}
+
+Result<Point> TestDriver::tapPoint(const View& view) const { return reachablePoint(view, "tap"); }
+
+Result<Point> TestDriver::reachablePoint(const View& view, const std::string& action) const {
+  View::layoutPendingViews();
+  auto fail = [&](TestDriverError code, const std::string& why) -> Result<Point> {
+    return refusal(code, action, &view, why).error();
+  };
+  Window* window = view.window();
+  if (window == nullptr || window->isHidden()) return fail(TestDriverError::noWindow, "not in a shown window");
+  if (bound_ && window != window_.lock().get()) return fail(TestDriverError::noWindow, "in another window");
+
+  for (const View* v = &view; v != nullptr; v = v->superview()) {
+    if (ui_tools::isInvisibleItself(*v)) {
+      std::string what = v->isHidden() ? "hidden" : "transparent";
+      return fail(TestDriverError::notVisible, v == &view ? "not visible (" + what + ")"
+                                                          : "not visible (" + describe(*v) + " is " + what + ")");
+    }
+  }
+  const Rect frame = view.convertRectTo(view.bounds(), nullptr);
+  const Rect visible = ui_tools::visibleRectInWindow(view);
+  if (visible.isNull() || visible.width() <= 0 || visible.height() <= 0) {
+    if (frame.width() <= 0 || frame.height() <= 0) return fail(TestDriverError::notVisible, "not visible (zero size)");
+    if (!frame.intersects(window->bounds()) || frame.intersection(window->bounds()).isEmpty()) {
+      return fail(TestDriverError::outsideWindow, "outside the window");
+    }
+    return fail(TestDriverError::notVisible, "not visible (clipped away by an enclosing view)");
+  }
+  if (const View* disabled = disabledAncestorOrSelf(view)) {
+    return fail(TestDriverError::disabled,
+                disabled == &view ? "disabled" : "disabled (inside disabled " + describe(*disabled) + ")");
+  }
+  for (const View* v = view.superview(); v != nullptr; v = v->superview()) {
+    if (!v->isUserInteractionEnabled()) {
+      return fail(TestDriverError::notInteractive, "user interaction is off on " + describe(*v));
+    }
+  }
+
+  const Point point{visible.midX(), visible.midY()};
+  // The touch goes to the topmost window that takes it there.
+  const Point onScreen = window->layer().convertPointToSuperlayer(point);
+  auto top = Window::windowAtPoint(onScreen);
+  if (top && top.get() != window) {
+    auto hit = top->hitTest(top->layer().convertPointFromSuperlayer(onScreen), nullptr);
+    return fail(TestDriverError::covered, "covered by " + (hit ? describe(*hit) : describe(*top)));
+  }
+  auto hit = window->hitTest(point, nullptr);
+  if (!hit) return fail(TestDriverError::notInteractive, "nothing takes touches there");
+  if (hit.get() == &view || hit->isDescendantOf(&view)) return point;
+  if (view.isDescendantOf(hit.get())) {
+    // The view itself takes no touches (a label), so they fall through to
+    // the enclosing view that does, as when a person taps a button's title.
+    for (const View* v = &view; v != hit.get(); v = v->superview()) {
+      if (!v->isUserInteractionEnabled()) return point;
+    }
+  }
+  return fail(TestDriverError::covered, "covered by " + describe(*hit));
+}
+
+// ---- Acting
+
+Status TestDriver::deliverTap(const std::shared_ptr<Window>& window, Point point, int count) {
+  for (int i = 1; i <= count; ++i) {
+    auto touch = touchDown(window, point, i);
+    runUntilIdle();
+    sendTouch(*window, touch, TouchPhase::ended, point);
+    runUntilIdle();
+    if (i < count) wait(0.1);
+  }
+  return okStatus();
+}
+
+Status TestDriver::tap(const std::shared_ptr<View>& view) { return tap(view, 1); }
+
+Status TestDriver::tap(const std::shared_ptr<View>& view, int count) {
+  if (!view) return driverError(TestDriverError::notFound, "cannot tap: no view");
+  auto point = tapPoint(*view);
+  if (!point) return point.error();
+  auto window = std::static_pointer_cast<Window>(view->window()->shared());
+  return deliverTap(window, point.value(), std::max(1, count));
+}
+
+Status TestDriver::tap(std::string_view identifierOrText) {
+  auto view = findById(identifierOrText);
+  if (!view) view = findByText(identifierOrText);
+  if (!view) {
+    return driverError(TestDriverError::notFound,
+                       "cannot tap \"" + std::string(identifierOrText) + "\": no view has that identifier or text");
+  }
+  return tap(view);
+}
+
+Status TestDriver::tapAt(Point windowPoint) {
+  auto w = window();
+  if (!w) return driverError(TestDriverError::noWindow, "cannot tap: no window is shown");
+  if (!w->bounds().contains(windowPoint)) return refusal(TestDriverError::outsideWindow, "tap", nullptr, "outside the window");
+  return deliverTap(w, windowPoint, 1);
+}
+
+Status TestDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
+  if (!view) return driverError(TestDriverError::notFound, "cannot long-press: no view");
+  auto point = reachablePoint(*view, "long-press");
+  if (!point) return point.error();
+  auto window = std::static_pointer_cast<Window>(view->window()->shared());
+  auto touch = touchDown(window, point.value(), 1);
+  runUntilIdle();
+  wait(seconds);
+  sendTouch(*window, touch, TouchPhase::ended, point.value());
+  runUntilIdle();
+  return okStatus();
+}
+
+Status TestDriver::pan(Point from, Point to, double seconds, int steps) {
+  auto w = window();
+  if (!w) return driverError(TestDriverError::noWindow, "cannot drag: no window is shown");
+  if (!w->bounds().contains(from)) return refusal(TestDriverError::outsideWindow, "drag", nullptr, "starts outside the window");
+  steps = std::max(1, steps);
+  auto touch = touchDown(w, from, 1);
+  runUntilIdle();
+  for (int i = 1; i <= steps; ++i) {
+    wait(seconds / steps);
+    double f = static_cast<double>(i) / steps;
+    sendTouch(*w, touch, TouchPhase::moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    runUntilIdle();
+  }
+  sendTouch(*w, touch, TouchPhase::ended, to);
+  runUntilIdle();
+  return okStatus();
+}
+
+Status TestDriver::swipe(Point from, Point to) { return pan(from, to, 0.1, 5); }
+
+Status TestDriver::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) {
+  if (!view) return driverError(TestDriverError::notFound, "cannot swipe: no view");
+  auto point = reachablePoint(*view, "swipe");
+  if (!point) return point.error();
+  const Rect visible = ui_tools::visibleRectInWindow(*view);
+  // Across most of the visible part, from the side opposite the direction.
+  const double dx = visible.width() * 0.4, dy = visible.height() * 0.4;
+  const Point c = point.value();
+  Point from = c, to = c;
+  switch (direction) {
+    case SwipeDirection::left: from.x += dx; to.x -= dx; break;
+    case SwipeDirection::right: from.x -= dx; to.x += dx; break;
+    case SwipeDirection::up: from.y += dy; to.y -= dy; break;
+    case SwipeDirection::down: from.y -= dy; to.y += dy; break;
+  }
+  return swipe(from, to);
+}
+
+Status TestDriver::typeText(const std::shared_ptr<View>& field, std::string_view text) {
+  if (!field) return driverError(TestDriverError::notFound, "cannot type: no view");
+  (void)text;
+  return refusal(TestDriverError::unsupported, "type into", field.get(), "it takes no text");
+}
+
+// ---- Time
+
+void TestDriver::runUntilIdle() {
+  // Layout can post work and work can mark views for layout; a bound keeps
+  // a view that re-marks itself on every pass from spinning for ever.
+  for (int pass = 0; pass < 100; ++pass) {
+    std::size_t ran = RunLoop::main().runUntilIdle();
+    std::size_t laidOut = View::layoutPendingViews();
+    if (ran == 0 && laidOut == 0) break;
+  }
+}
+
+void TestDriver::wait(double seconds) {
+  RunLoop::main().advance(durationFromSeconds(seconds));
+  runUntilIdle();
+}
+
+bool TestDriver::waitUntil(const std::function<bool()>& condition, double seconds) {
+  runUntilIdle();
+  bool met = RunLoop::main().runUntil(
+      [&] {
+        View::layoutPendingViews();
+        return condition();
+      },
+      durationFromSeconds(seconds));
+  runUntilIdle();
+  return met || condition();
+}
+
+// ---- Reading
+
+std::vector<std::string> TestDriver::visibleTexts() const {
+  View::layoutPendingViews();
+  std::vector<std::string> texts;
+  auto list = windows();
+  // Read from the bottom window up, each in reading order.
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    auto tree = ui_tools::collectVisible(**it);
+    if (tree.view == nullptr) continue;
+    std::vector<TextItem> items;
+    collectTexts(tree, {}, items);
+    for (auto& t : readingOrder(std::move(items))) texts.push_back(std::move(t));
+  }
+  return texts;
+}
+
+std::string TestDriver::screenText() const {
+  std::string out;
+  for (const auto& t : visibleTexts()) {
+    if (!out.empty()) out += '\n';
+    out += t;
+  }
+  return out;
+}
+
+bool TestDriver::isShowing(std::string_view text, TextMatch match) const {
+  auto texts = visibleTexts();
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return matchesText(t, text, match); });
+}
+
+std::string TestDriver::dump() const {
+  auto list = windows();
+  std::string out;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) out += dumpView(**it);
+  return out;
+}
+
+}  // namespace vx
