@@ -6,9 +6,12 @@
 #include "tools/VisibleTree.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/ui/NavigationController.h"
 #include "vx/ui/Responder.h"
 #include "vx/ui/ScreenDump.h"
+#include "vx/ui/TabBarController.h"
 #include "vx/ui/View.h"
+#include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
 
 namespace vx {
@@ -132,6 +135,29 @@ TouchRef touchDown(const std::shared_ptr<Window>& window, Point location, int ta
   touch->setLocationInWindow(location);
   sendTouch(*window, touch, TouchPhase::began, location);
   return touch;
+}
+
+// The controller on top of a window: its root, then what is presented over
+// it, and over that.
+std::shared_ptr<ViewController> topController(const Window& window) {
+  auto top = window.rootViewController();
+  while (top) {
+    auto presented = top->presentedViewController();
+    if (!presented || presented == top) break;
+    top = presented;
+  }
+  return top;
+}
+
+// The navigation stack the person is looking at inside a controller.
+NavigationController* visibleNavigation(ViewController* controller) {
+  while (controller != nullptr) {
+    if (auto* nav = dynamic_cast<NavigationController*>(controller)) return nav;
+    auto* tabs = dynamic_cast<TabBarController*>(controller);
+    if (tabs == nullptr) break;
+    controller = tabs->selectedViewController().get();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -347,6 +373,49 @@ Status TestDriver::typeText(const std::shared_ptr<View>& field, std::string_view
   if (!field) return driverError(TestDriverError::notFound, "cannot type: no view");
   (void)text;
   return refusal(TestDriverError::unsupported, "type into", field.get(), "it takes no text");
+}
+
+Status TestDriver::swipeBack() {
+  auto w = window();
+  if (!w) return driverError(TestDriverError::noWindow, "cannot swipe back: no window is shown");
+  runUntilIdle();
+  auto top = topController(*w);
+  NavigationController* nav = visibleNavigation(top.get());
+  if (nav == nullptr) return refusal(TestDriverError::unsupported, "swipe back", nullptr, "no navigation stack on top");
+  if (!nav->canBeginInteractivePop()) {
+    return refusal(TestDriverError::unsupported, "swipe back", nullptr,
+                   nav->viewControllers().size() < 2 ? "already at the first screen" : "the screen does not allow it");
+  }
+  // The finger from the left edge to well past the middle, released with
+  // some speed to the right.
+  const double width = nav->view()->bounds().width();
+  if (!nav->handleInteractivePop(InteractivePopPhase::began, 0)) {
+    return refusal(TestDriverError::unsupported, "swipe back", nullptr, "the screen does not allow it");
+  }
+  runUntilIdle();
+  for (int step = 1; step <= 4; ++step) {
+    wait(0.05);
+    nav->handleInteractivePop(InteractivePopPhase::changed, width * 0.15 * step, 1000);
+  }
+  nav->handleInteractivePop(InteractivePopPhase::ended, width * 0.6, 1000);
+  runUntilIdle();
+  waitUntil([nav] { return !nav->isTransitioning(); }, 2);
+  return okStatus();
+}
+
+Status TestDriver::dismiss() {
+  auto w = window();
+  if (!w) return driverError(TestDriverError::noWindow, "cannot dismiss: no window is shown");
+  runUntilIdle();
+  auto top = topController(*w);
+  if (!top || top == w->rootViewController()) {
+    return refusal(TestDriverError::unsupported, "dismiss", nullptr, "nothing is presented");
+  }
+  // Shared: the completion may come after this call gave up waiting.
+  auto done = std::make_shared<bool>(false);
+  top->dismiss(true, [done] { *done = true; });
+  waitUntil([done] { return *done; }, 2);
+  return okStatus();
 }
 
 // ---- Time

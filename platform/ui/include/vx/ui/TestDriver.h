@@ -104,6 +104,13 @@ class TestDriver {
   // Taps the field (which begins editing and brings the keyboard up) and
   // types the text key by key.
   Status typeText(const std::shared_ptr<View>& field, std::string_view text);
+  // The edge swipe that goes back one screen in the navigation stack on
+  // top (through the navigation controller's interactive pop, so the
+  // screen on top may refuse it). Fails when there is nothing to go back to.
+  Status swipeBack();
+  // Dismisses the controller presented on top (what a person's close
+  // gesture does), animations run to their end.
+  Status dismiss();
 
   // ---- Time
   // Runs the main loop's due work and the layout pass until neither has
