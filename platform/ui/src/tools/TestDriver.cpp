@@ -6,6 +6,7 @@
 #include "tools/VisibleTree.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/ui/Keyboard.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/Responder.h"
 #include "vx/ui/ScreenDump.h"
@@ -31,11 +32,13 @@ std::string describe(const View& view) {
   return out;
 }
 
+// State words are separated by spaces or commas ("selected,disabled").
 bool hasWord(const std::string& words, std::string_view word) {
+  auto separator = [](char c) { return c == ' ' || c == ','; };
   std::size_t pos = 0;
   while ((pos = words.find(word, pos)) != std::string::npos) {
-    bool startOk = pos == 0 || words[pos - 1] == ' ';
-    bool endOk = pos + word.size() == words.size() || words[pos + word.size()] == ' ';
+    bool startOk = pos == 0 || separator(words[pos - 1]);
+    bool endOk = pos + word.size() == words.size() || separator(words[pos + word.size()]);
     if (startOk && endOk) return true;
     pos += word.size();
   }
@@ -371,8 +374,22 @@ Status TestDriver::swipe(const std::shared_ptr<View>& view, SwipeDirection direc
 
 Status TestDriver::typeText(const std::shared_ptr<View>& field, std::string_view text) {
   if (!field) return driverError(TestDriverError::notFound, "cannot type: no view");
-  (void)text;
-  return refusal(TestDriverError::unsupported, "type into", field.get(), "it takes no text");
+  // A compound input (a search bar) types into the field inside it.
+  std::vector<std::shared_ptr<View>> inputs;
+  collectMatches(*field, [](const View& v) { return dynamic_cast<const TextInput*>(&v) != nullptr; }, inputs);
+  if (inputs.empty()) return refusal(TestDriverError::unsupported, "type into", field.get(), "it takes no text");
+  auto tapped = reachablePoint(*field, "type into");
+  if (!tapped) return tapped.error();
+  if (auto status = tap(field); !status.ok()) return status;
+  auto* input = dynamic_cast<TextInput*>(inputs.front().get());
+  if (Keyboard::shared().activeInput() != input) {
+    return refusal(TestDriverError::notInteractive, "type into", field.get(), "a tap did not start editing");
+  }
+  if (!Keyboard::shared().typeText(text)) {
+    return refusal(TestDriverError::notInteractive, "type into", field.get(), "the keyboard lost its input");
+  }
+  runUntilIdle();
+  return okStatus();
 }
 
 Status TestDriver::swipeBack() {
