@@ -42,6 +42,11 @@ void Switch::setThumbTintColor(const Color& color) {
   setNeedsDisplay();
 }
 
+void Switch::geometryDidChange(const Rect& oldBounds) {
+  View::geometryDidChange(oldBounds);
+  if (bounds().size != kSize) setFrame({frame().origin, kSize});
+}
+
 void Switch::endTracking(const Touch* touch, const Event* event) {
   if (!touch || !isInsideWithTolerance(touch->locationInView(this))) return;
   setOn(!on_, true);

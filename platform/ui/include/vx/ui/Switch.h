@@ -1,7 +1,8 @@
 #pragma once
 // Switches: an on/off control. A tap toggles it (animated) and sends
 // valueChanged and primaryActionTriggered; setOn in code sends nothing.
-// Its size is fixed at 51 x 31.
+// Its size is fixed at 51 x 31: a frame of another size keeps only its
+// origin.
 
 #include "vx/ui/Control.h"
 
@@ -34,6 +35,8 @@ class Switch : public Control {
   DumpDescription debugDescriptionForDump() const override;
 
  protected:
+  // The size stays the switch's own whatever frame is set.
+  void geometryDidChange(const Rect& oldBounds) override;
   void endTracking(const Touch* touch, const Event* event) override;
 
  private:
