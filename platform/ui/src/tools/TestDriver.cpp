@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "tools/VisibleTree.h"
-#include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/Keyboard.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/Responder.h"
 #include "vx/ui/ScreenDump.h"
 #include "vx/ui/TabBarController.h"
+#include "vx/ui/TouchDispatcher.h"
 #include "vx/ui/View.h"
 #include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
@@ -66,8 +66,6 @@ bool matchesText(const std::string& shown, std::string_view wanted, TextMatch ma
   return match == TextMatch::exact ? shown == wanted : shown.find(wanted) != std::string::npos;
 }
 
-double nowSeconds() { return toSeconds(Clock::shared()->now().time_since_epoch()); }
-
 void collectMatches(View& view, const std::function<bool(const View&)>& predicate,
                     std::vector<std::shared_ptr<View>>& out) {
   if (predicate(view)) out.push_back(view.shared());
@@ -117,27 +115,6 @@ std::vector<std::string> readingOrder(std::vector<TextItem> items) {
 
 Error driverError(TestDriverError code, std::string message) {
   return Error(kTestDriverErrorDomain, static_cast<std::int64_t>(code), std::move(message));
-}
-
-// Sends one touch phase through the window's real delivery.
-void sendTouch(Window& window, const TouchRef& touch, TouchPhase phase, Point location) {
-  touch->setPhase(phase);
-  touch->setLocationInWindow(location);
-  touch->setTimestamp(nowSeconds());
-  Event event(EventType::touches, touch->timestamp());
-  event.addTouch(touch);
-  window.sendEvent(event);
-}
-
-// A finger put down at a window point: hit-tested there as the phone does.
-TouchRef touchDown(const std::shared_ptr<Window>& window, Point location, int tapCount) {
-  auto touch = std::make_shared<Touch>();
-  touch->setWindow(window);
-  touch->setView(window->hitTest(location, nullptr));
-  touch->setTapCount(tapCount);
-  touch->setLocationInWindow(location);
-  sendTouch(*window, touch, TouchPhase::began, location);
-  return touch;
 }
 
 // The controller on top of a window: its root, then what is presented over
@@ -283,13 +260,17 @@ Result<Point> TestDriver::reachablePoint(const View& view, const std::string& ac
 
 // ---- Acting
 
+// Fingers go through the touch dispatcher: hit testing, gesture
+// recognizers, then the views, as the phone delivers them. The run loop
+// turns between the finger coming down and lifting, so what a control does
+// on touch down (highlighting) happens before the touch up, as in a real tap.
 Status TestDriver::deliverTap(const std::shared_ptr<Window>& window, Point point, int count) {
-  for (int i = 1; i <= count; ++i) {
-    auto touch = touchDown(window, point, i);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) wait(0.1);
+    auto touch = TouchDispatcher::touchDown(window, point);
     runUntilIdle();
-    sendTouch(*window, touch, TouchPhase::ended, point);
+    TouchDispatcher::touchUp(touch);
     runUntilIdle();
-    if (i < count) wait(0.1);
   }
   return okStatus();
 }
@@ -326,10 +307,10 @@ Status TestDriver::longPress(const std::shared_ptr<View>& view, double seconds) 
   auto point = reachablePoint(*view, "long-press");
   if (!point) return point.error();
   auto window = std::static_pointer_cast<Window>(view->window()->shared());
-  auto touch = touchDown(window, point.value(), 1);
+  auto touch = TouchDispatcher::touchDown(window, point.value());
   runUntilIdle();
   wait(seconds);
-  sendTouch(*window, touch, TouchPhase::ended, point.value());
+  TouchDispatcher::touchUp(touch);
   runUntilIdle();
   return okStatus();
 }
@@ -339,15 +320,15 @@ Status TestDriver::pan(Point from, Point to, double seconds, int steps) {
   if (!w) return driverError(TestDriverError::noWindow, "cannot drag: no window is shown");
   if (!w->bounds().contains(from)) return refusal(TestDriverError::outsideWindow, "drag", nullptr, "starts outside the window");
   steps = std::max(1, steps);
-  auto touch = touchDown(w, from, 1);
+  auto touch = TouchDispatcher::touchDown(w, from);
   runUntilIdle();
   for (int i = 1; i <= steps; ++i) {
     wait(seconds / steps);
     double f = static_cast<double>(i) / steps;
-    sendTouch(*w, touch, TouchPhase::moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    TouchDispatcher::touchMove(touch, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     runUntilIdle();
   }
-  sendTouch(*w, touch, TouchPhase::ended, to);
+  TouchDispatcher::touchUp(touch);
   runUntilIdle();
   return okStatus();
 }

@@ -3,6 +3,8 @@
 
 #include "ToolsTestFixture.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/ui/LongPressGestureRecognizer.h"
+#include "vx/ui/TapGestureRecognizer.h"
 #include "vx/ui/TestDriver.h"
 
 namespace vx::testing {
@@ -187,16 +189,32 @@ TEST_F(TestDriverTest, TappingATextThatTakesNoTouchesTapsWhatHoldsIt) {
   EXPECT_THAT(status.error().localizedDescription(), HasSubstr("covered by View [badge]"));
 }
 
-TEST_F(TestDriverTest, TouchesGoThroughTheWindowsEventDelivery) {
-  int events = 0;
-  Window::setEventDispatcher([&events](Window& window, const Event& event) {
-    ++events;
-    for (const auto& touch : event.allTouches()) EXPECT_EQ(touch->window().get(), &window);
+TEST_F(TestDriverTest, TouchesReachGestureRecognizersAndCountMultiTaps) {
+  int singles = 0, doubles = 0, presses = 0;
+  auto single = std::make_shared<TapGestureRecognizer>([&singles](GestureRecognizer&) { ++singles; });
+  auto twice = std::make_shared<TapGestureRecognizer>([&doubles](GestureRecognizer&) { ++doubles; });
+  twice->setNumberOfTapsRequired(2);
+  auto press = std::make_shared<LongPressGestureRecognizer>([&presses](GestureRecognizer& r) {
+    if (r.state() == GestureRecognizerState::began) ++presses;
   });
-  EXPECT_TRUE(driver_.tap(button_).ok());
-  Window::setEventDispatcher(nullptr);
-  EXPECT_EQ(events, 2);
-  EXPECT_TRUE(button_->phases.empty());
+  button_->addGestureRecognizer(single);
+  button_->addGestureRecognizer(twice);
+  button_->addGestureRecognizer(press);
+  single->requireGestureRecognizerToFail(twice);
+
+  // The single tap waits on the clock for the double tap to fail.
+  ASSERT_TRUE(driver_.tap(button_).ok());
+  EXPECT_EQ(singles, 0);
+  driver_.wait(1);
+  EXPECT_EQ(singles, 1);
+  ASSERT_TRUE(driver_.tap(button_, 2).ok());
+  EXPECT_EQ(doubles, 1);
+  driver_.wait(1);
+  EXPECT_EQ(singles, 1);
+  EXPECT_EQ(presses, 0);
+  driver_.wait(1);
+  ASSERT_TRUE(driver_.longPress(button_, 1).ok());
+  EXPECT_EQ(presses, 1);
 }
 
 TEST_F(TestDriverTest, FindsByIdentifierTextAndClassPreferringWhatShows) {

@@ -8,6 +8,7 @@
 #include "CoreTestFixture.h"
 #include "ImageTestSupport.h"
 #include "vx/ui/Renderer.h"
+#include "vx/ui/TouchDispatcher.h"
 #include "vx/ui/View.h"
 #include "vx/ui/Window.h"
 
@@ -17,10 +18,12 @@ class ToolsTest : public UICoreTest {
  protected:
   void SetUp() override {
     UICoreTest::SetUp();
+    TouchDispatcher::resetForTesting();
     installSnapshotRenderer();
   }
   void TearDown() override {
     View::setSnapshotRenderer(nullptr);
+    TouchDispatcher::resetForTesting();
     UICoreTest::TearDown();
   }
 
