@@ -8,6 +8,8 @@
 #include "vx/ui/Keyboard.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/Responder.h"
+#include "vx/ui/ScrollView.h"
+#include "vx/ui/TableView.h"
 #include "vx/ui/ScreenDump.h"
 #include "vx/ui/TabBarController.h"
 #include "vx/ui/TouchDispatcher.h"
@@ -370,6 +372,82 @@ Status TestDriver::typeText(const std::shared_ptr<View>& field, std::string_view
     return refusal(TestDriverError::notInteractive, "type into", field.get(), "the keyboard lost its input");
   }
   runUntilIdle();
+  return okStatus();
+}
+
+namespace {
+
+bool showsWhole(const Rect& visible, const Rect& rect) {
+  auto fits = [](double min, double max, double lo, double hi) {
+    // Taller than the view: it shows when it covers the view.
+    return (max - min > hi - lo) ? (min <= lo + 0.5 && max >= hi - 0.5) : (min >= lo - 0.5 && max <= hi + 0.5);
+  };
+  return fits(rect.minY(), rect.maxY(), visible.minY(), visible.maxY()) &&
+         fits(rect.minX(), rect.maxX(), visible.minX(), visible.maxX());
+}
+
+// The least movement of one axis that shows [min, max] in [lo, hi].
+double shift(double min, double max, double lo, double hi) {
+  if (max - min > hi - lo) return min - lo;
+  if (min < lo) return min - lo;
+  if (max > hi) return max - hi;
+  return 0;
+}
+
+}  // namespace
+
+// Drags as a person does, a screenful at a time at most, until the
+// rectangle (content coordinates) shows; each drag ends without speed so
+// the list rests where the finger left it.
+Status TestDriver::dragUntilVisible(ScrollView& scrollView, const Rect& contentRect, const View* target) {
+  if (auto reachable = reachablePoint(scrollView, "scroll"); !reachable) return reachable.error();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const Rect visible = scrollView.bounds().standardized().insetBy(scrollView.adjustedContentInset());
+    if (visible.isNull()) break;
+    if (showsWhole(visible, contentRect)) return okStatus();
+    const Point offset = scrollView.contentOffset();
+    const Point lowest = scrollView.minimumContentOffset(), highest = scrollView.maximumContentOffset();
+    auto step = [](double wanted, double page) { return std::clamp(wanted, -page, page); };
+    Point goal{offset.x + step(shift(contentRect.minX(), contentRect.maxX(), visible.minX(), visible.maxX()),
+                               visible.width() * 0.8),
+               offset.y + step(shift(contentRect.minY(), contentRect.maxY(), visible.minY(), visible.maxY()),
+                               visible.height() * 0.8)};
+    goal.x = std::clamp(goal.x, lowest.x, std::max(lowest.x, highest.x));
+    goal.y = std::clamp(goal.y, lowest.y, std::max(lowest.y, highest.y));
+    const Point delta{goal.x - offset.x, goal.y - offset.y};
+    if (std::fabs(delta.x) < 0.5 && std::fabs(delta.y) < 0.5) break;  // at the end of the content
+    if (!scrollView.scrollBy(delta)) return refusal(TestDriverError::notInteractive, "scroll", &scrollView, "scrolling is off");
+    waitUntil([&scrollView] { return !scrollView.isDecelerating(); }, 5);
+  }
+  return refusal(TestDriverError::notVisible, "scroll to", target, "it cannot be brought into view");
+}
+
+Status TestDriver::scrollTo(const std::shared_ptr<View>& table, int row, int section) {
+  auto* list = dynamic_cast<TableView*>(table.get());
+  if (list == nullptr) return refusal(TestDriverError::unsupported, "scroll", table.get(), "not a table view");
+  runUntilIdle();
+  if (section < 0 || section >= list->numberOfSections() || row < 0 || row >= list->numberOfRowsInSection(section)) {
+    return refusal(TestDriverError::notFound, "scroll", table.get(),
+                   "no row " + std::to_string(row) + " in section " + std::to_string(section));
+  }
+  return dragUntilVisible(*list, list->rectForRowAtIndexPath(IndexPath::forRow(row, section)), table.get());
+}
+
+Status TestDriver::scrollToVisible(const std::shared_ptr<View>& view) {
+  if (!view) return driverError(TestDriverError::notFound, "cannot scroll: no view");
+  runUntilIdle();
+  bool any = false;
+  // Innermost scroll view first, so nested lists each do their part.
+  for (View* v = view->superview(); v != nullptr; v = v->superview()) {
+    auto* scroller = dynamic_cast<ScrollView*>(v);
+    if (scroller == nullptr) continue;
+    any = true;
+    if (auto status = dragUntilVisible(*scroller, view->convertRectTo(view->bounds(), scroller), view.get());
+        !status.ok()) {
+      return status;
+    }
+  }
+  if (!any) return refusal(TestDriverError::unsupported, "scroll to", view.get(), "it is not in a scroll view");
   return okStatus();
 }
 

@@ -29,6 +29,7 @@
 
 namespace vx {
 
+class ScrollView;
 class View;
 class Window;
 
@@ -104,6 +105,10 @@ class TestDriver {
   // Taps the field (which begins editing and brings the keyboard up) and
   // types the text key by key.
   Status typeText(const std::shared_ptr<View>& field, std::string_view text);
+  // Drags a table view until the row shows whole (or fills the view).
+  Status scrollTo(const std::shared_ptr<View>& table, int row, int section = 0);
+  // Drags the scroll views around the view until it shows.
+  Status scrollToVisible(const std::shared_ptr<View>& view);
   // The edge swipe that goes back one screen in the navigation stack on
   // top (through the navigation controller's interactive pop, so the
   // screen on top may refuse it). Fails when there is nothing to go back to.
@@ -136,6 +141,7 @@ class TestDriver {
 
  private:
   Result<Point> reachablePoint(const View& view, const std::string& action) const;
+  Status dragUntilVisible(ScrollView& scrollView, const Rect& contentRect, const View* target);
   Status deliverTap(const std::shared_ptr<Window>& window, Point point, int count);
   Status refusal(TestDriverError code, const std::string& action, const View* view, const std::string& why) const;
 
