@@ -121,22 +121,22 @@ TextAttributes Label::defaultAttributes(const Font& font) const {
   return a;
 }
 
-TextLayout Label::layoutWith(const Font& font, Size size) const {
+TextLayout Label::layoutWith(const Font& font, Size size, int numberOfLines) const {
   TextContainer container;
   container.size = {size.width > 0 ? size.width : kUnboundedLength, size.height > 0 ? size.height : kUnboundedLength};
-  container.maximumNumberOfLines = numberOfLines_;
+  container.maximumNumberOfLines = numberOfLines;
   container.lineBreakMode = lineBreakMode_;
   TextAttributes defaults = defaultAttributes(font);
   if (attributed_) return TextLayout::make(*attributed_, container, defaults);
   return TextLayout::make(AttributedString(text_), container, defaults);
 }
 
-TextLayout Label::layoutText(Size size) const { return layoutWith(font_, size); }
+TextLayout Label::layoutText(Size size) const { return layoutWith(font_, size, numberOfLines_); }
 
 Font Label::effectiveFont() const {
   double width = bounds().width();
   if (!adjustsFontSize_ || numberOfLines_ != 1 || width <= 0) return font_;
-  double natural = layoutWith(font_, {0, 0}).size().width;
+  double natural = layoutWith(font_, {0, 0}, 1).size().width;
   if (natural <= width) return font_;
   double scale = std::max(width / natural, minimumScaleFactor_);
   // Advances grow linearly with the size; rounding the size down to a
@@ -147,7 +147,7 @@ Font Label::effectiveFont() const {
 
 TextLayout Label::currentLayout() const {
   Rect b = bounds();
-  return layoutWith(effectiveFont(), {b.width(), b.height()});
+  return layoutWith(effectiveFont(), {b.width(), b.height()}, numberOfLines_);
 }
 
 Rect Label::textRect() const {
@@ -157,15 +157,26 @@ Rect Label::textRect() const {
   return {b.minX(), y, b.width(), used.height};
 }
 
+Rect Label::textRectForBounds(const Rect& b, int numberOfLines) const {
+  Size used = layoutWith(font_, {b.width(), b.height()}, numberOfLines).size();
+  return {b.origin, {ceilToPixel(used.width), ceilToPixel(used.height)}};
+}
+
+void Label::drawTextInRect(Canvas& canvas, const Rect& rect) const {
+  if (text().empty()) return;
+  TextLayout layout = layoutWith(effectiveFont(), {rect.width(), rect.height()}, numberOfLines_);
+  double y = rect.minY() + std::max(0.0, (rect.height() - layout.size().height) / 2);
+  canvas.drawText(layout, {rect.minX(), y});
+}
+
 Size Label::sizeThatFits(Size size) const {
-  Size used = layoutWith(font_, {size.width, 0}).size();
-  return {ceilToPixel(used.width), ceilToPixel(used.height)};
+  return textRectForBounds({0, 0, size.width > 0 ? size.width : kUnboundedLength, kUnboundedLength}, numberOfLines_)
+      .size;
 }
 
 Size Label::intrinsicContentSize() const {
-  double width = numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0;
-  Size used = layoutWith(font_, {width, 0}).size();
-  return {ceilToPixel(used.width), ceilToPixel(used.height)};
+  double width = numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : kUnboundedLength;
+  return textRectForBounds({0, 0, width, kUnboundedLength}, numberOfLines_).size;
 }
 
 void Label::setLinkTapHandler(LinkTapHandler handler) {
@@ -217,11 +228,7 @@ void Label::geometryDidChange(const Rect& oldBounds) {
   if (oldBounds.size != bounds().size) setNeedsDisplay();
 }
 
-void Label::drawContent(Canvas& canvas, const Rect&) const {
-  if (text().empty()) return;
-  Rect box = textRect();
-  canvas.drawText(currentLayout(), box.origin);
-}
+void Label::drawContent(Canvas& canvas, const Rect&) const { drawTextInRect(canvas, bounds()); }
 
 std::string Label::visibleText() const { return text(); }
 

@@ -342,7 +342,8 @@ void TextField::drawContent(Canvas& canvas, const Rect&) const {
     case TextBorderStyle::bezel: canvas.stroke(b.insetBy(0.5, 0.5), Color::gray()); break;
     default: break;
   }
-  Rect box = textRect(b);
+  bool showsPlaceholder = text_.empty() && attributedPlaceholder().has_value();
+  Rect box = showsPlaceholder ? placeholderRect(b) : (editing_ ? editingRect(b) : textRect(b));
   TextContainer container;
   container.size = {box.width() > 0 ? box.width() : 0.01, kUnboundedLength};
   container.maximumNumberOfLines = 1;
@@ -354,7 +355,7 @@ void TextField::drawContent(Canvas& canvas, const Rect&) const {
   style.alignment = alignment_;
   style.lineBreakMode = container.lineBreakMode;
   defaults.paragraphStyle = style;
-  TextLayout layout = text_.empty() && attributedPlaceholder()
+  TextLayout layout = showsPlaceholder
                           ? TextLayout::make(*attributedPlaceholder(), container, defaults)
                           : TextLayout::make(AttributedString(displayedText()), container, defaults);
   double y = box.minY() + (box.height() - layout.size().height) / 2;

@@ -125,3 +125,30 @@ TEST_F(LabelTest, TapOnALinkCallsTheHandlerWithIt) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// A label keeping a margin around its text, as screens make them.
+class PaddedLabel : public Label {
+ public:
+  EdgeInsets padding{5, 10, 5, 10};
+  Rect textRectForBounds(const Rect& bounds, int lines) const override {
+    Rect inner{bounds.minX() + padding.left, bounds.minY() + padding.top,
+               bounds.width() - padding.left - padding.right, bounds.height() - padding.top - padding.bottom};
+    Rect used = Label::textRectForBounds(inner, lines);
+    return {bounds.origin, {used.width() + padding.left + padding.right, used.height() + padding.top + padding.bottom}};
+  }
+};
+
+TEST_F(LabelTest, SizingGoesThroughTheTextRectHook) {
+  PaddedLabel padded;
+  padded.setText("Offline");
+  Label plain("Offline");
+  Size inner = plain.sizeThatFits({0, 0});
+  EXPECT_EQ(padded.sizeThatFits({0, 0}), (Size{inner.width + 20, inner.height + 10}));
+  EXPECT_EQ(padded.intrinsicContentSize(), padded.sizeThatFits({0, 0}));
+}
+
+}  // namespace
+}  // namespace vx

@@ -72,9 +72,10 @@ class Button : public Control {
   // Rectangles for the current looks within a bounds rectangle (before
   // the edge insets of title and image are applied they share the content
   // rectangle).
-  Rect contentRect(const Rect& bounds) const;
-  Rect titleRect(const Rect& contentRect) const;
-  Rect imageRect(const Rect& contentRect) const;
+  // Subclasses that place title and image their own way override these.
+  virtual Rect contentRect(const Rect& bounds) const;
+  virtual Rect titleRect(const Rect& contentRect) const;
+  virtual Rect imageRect(const Rect& contentRect) const;
 
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;

@@ -75,8 +75,17 @@ class Label : public View {
   // The font used for drawing in the current bounds: the font, or smaller
   // when adjustsFontSizeToFitWidth shrinks it.
   Font effectiveFont() const;
-  // Where the text box sits in the bounds (vertically centred).
+  // Where the text box sits in the bounds as drawTextInRect(bounds) places
+  // it (vertically centred).
   Rect textRect() const;
+
+  // ---- Hooks for labels that inset or place their text themselves
+  // The box the text needs within `bounds` with at most `numberOfLines`
+  // lines (0: no limit), at the bounds' origin, rounded up to pixels.
+  // sizeThatFits and intrinsicContentSize ask it with unlimited heights.
+  virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
+  // Draws the text laid out in `rect`, centred vertically in it.
+  virtual void drawTextInRect(Canvas& canvas, const Rect& rect) const;
   // The text as drawn in the current bounds.
   TextLayout currentLayout() const;
   bool isTruncated() const { return currentLayout().isTruncated(); }
@@ -104,7 +113,7 @@ class Label : public View {
 
  private:
   TextAttributes defaultAttributes(const Font& font) const;
-  TextLayout layoutWith(const Font& font, Size size) const;
+  TextLayout layoutWith(const Font& font, Size size, int numberOfLines) const;
   void textDidChange();
 
   std::string text_;

@@ -143,13 +143,14 @@ class TextField : public Control, public TextInput {
   void didResignFirstResponder() override;
   void didMoveToWindow() override;
 
-  // ---- Geometry
-  Rect borderRect(const Rect& bounds) const;
-  Rect textRect(const Rect& bounds) const;
-  Rect placeholderRect(const Rect& bounds) const { return textRect(bounds); }
-  Rect leftViewRect(const Rect& bounds) const;
-  Rect rightViewRect(const Rect& bounds) const;
-  Rect clearButtonRect(const Rect& bounds) const;
+  // ---- Geometry (subclasses override these to pad the text)
+  virtual Rect borderRect(const Rect& bounds) const;
+  virtual Rect textRect(const Rect& bounds) const;
+  virtual Rect placeholderRect(const Rect& bounds) const { return textRect(bounds); }
+  virtual Rect editingRect(const Rect& bounds) const { return textRect(bounds); }
+  virtual Rect leftViewRect(const Rect& bounds) const;
+  virtual Rect rightViewRect(const Rect& bounds) const;
+  virtual Rect clearButtonRect(const Rect& bounds) const;
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
