@@ -8,6 +8,7 @@
 #include "vx/ui/ScreenEdgePanGestureRecognizer.h"
 #include "vx/ui/SwipeGestureRecognizer.h"
 #include "vx/ui/TapGestureRecognizer.h"
+#include "vx/ui/WebView.h"
 
 namespace vx {
 
@@ -29,6 +30,8 @@ Status registerExtrasUIClasses() {
   add(registry.registerClass<ImpactFeedbackGenerator>());
   add(registry.registerClass<SelectionFeedbackGenerator>());
   add(registry.registerClass<NotificationFeedbackGenerator>());
+  add(registry.registerClass<WebView>());
+  add(registry.registerClass<UserContentController>());
   return status;
 }
 
