@@ -1,6 +1,7 @@
 #include "vx/runtime/Json.h"
 
 #include "vx/runtime/Base64.h"
+#include "vx/runtime/Utf8.h"
 
 #include <array>
 #include <charconv>
@@ -220,39 +221,6 @@ constexpr auto kEscapeClass = [] {
   return table;
 }();
 
-// Length of the well-formed UTF-8 sequence at s[0], or 0 when it is not one
-// (overlong forms, surrogates and code points above U+10FFFF are refused).
-// On 0, *consumed is the length of the maximal ill-formed prefix, which is
-// replaced by one U+FFFD as Unicode recommends.
-std::size_t utf8SequenceLength(const unsigned char* s, std::size_t available, std::size_t* consumed) {
-  unsigned char lead = s[0];
-  std::size_t length;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  } else {
-    *consumed = 1;
-    return 0;
-  }
-  std::size_t i = 1;
-  for (; i < length && i < available; ++i) {
-    unsigned char c = s[i];
-    bool ok = i == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-    if (!ok) break;
-  }
-  if (i == length) return length;
-  *consumed = i;
-  return 0;
-}
-
 class Writer {
  public:
   Writer(std::string& out, JsonStyle style, WriteMode mode)
@@ -380,14 +348,14 @@ class Writer {
         continue;
       }
       if (cls == 2) {
-        std::size_t consumed = 0;
-        if (std::size_t len = utf8SequenceLength(p + i, n - i, &consumed)) {
-          i += len;
+        const Utf8Char c = decodeUtf8At(s, i);
+        if (c.valid) {
+          i += c.length;
           continue;
         }
         out_.append(s, run, i - run);
         out_ += "\xEF\xBF\xBD";  // U+FFFD keeps the output valid UTF-8
-        i += consumed;
+        i += c.length;
         run = i;
         continue;
       }

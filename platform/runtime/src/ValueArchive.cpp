@@ -1,5 +1,7 @@
 #include "vx/runtime/ValueArchive.h"
 
+#include "vx/runtime/Utf8.h"
+
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -27,41 +29,6 @@ enum Tag : std::uint8_t {
 
 Error archiveError(ArchiveError code, std::string message) {
   return Error(kArchiveErrorDomain, static_cast<std::int64_t>(code), std::move(message));
-}
-
-// True when the text is well-formed UTF-8 (no overlong forms, surrogates or
-// code points beyond U+10FFFF).
-bool isValidUtf8(const std::uint8_t* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    std::uint8_t lead = s[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) lo = 0xA0;
-      if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) lo = 0x90;
-      if (lead == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    if (s[i + 1] < lo || s[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 class Writer {
@@ -204,7 +171,7 @@ class Reader {
   bool text(std::string& s) {
     std::size_t n = 0;
     if (!length(n)) return false;
-    if (!isValidUtf8(in_.data() + pos_, n)) return fail(ArchiveError::Malformed, "text is not UTF-8");
+    if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(in_.data() + pos_), n))) return fail(ArchiveError::Malformed, "text is not UTF-8");
     s.assign(reinterpret_cast<const char*>(in_.data() + pos_), n);
     pos_ += n;
     return true;

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "vx/runtime/Utf8.h"
+
 namespace vx::text {
 
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+using vx::kReplacementCharacter;
 
 struct DecodedChar {
   char32_t codePoint = 0;
