@@ -230,7 +230,8 @@ bool TextField::canResignFirstResponder() const {
 
 bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;
-  if (!canBecomeFirstResponder()) return false;
+  // As on the phone, only a view on screen takes the focus.
+  if (!canBecomeFirstResponder() || !window()) return false;
   if (auto d = delegate()) {
     if (!d->textFieldShouldBeginEditing(*this)) return false;
   }

@@ -152,7 +152,8 @@ bool TextView::canResignFirstResponder() const {
 
 bool TextView::becomeFirstResponder() {
   if (isFirstResponder()) return true;
-  if (!canBecomeFirstResponder()) return false;
+  // As on the phone, only a view on screen takes the focus.
+  if (!canBecomeFirstResponder() || !window()) return false;
   if (auto d = delegate()) {
     if (!d->textViewShouldBeginEditing(*this)) return false;
   }

@@ -250,3 +250,17 @@ TEST_F(TextFieldTest, DisabledFieldCannotTakeTheFocus) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(TextFieldTest, FieldOffScreenCannotTakeTheFocus) {
+  auto field = std::make_shared<TextField>();
+  EXPECT_FALSE(field->becomeFirstResponder());
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  window_->addSubview(field);
+  EXPECT_TRUE(field->becomeFirstResponder());
+}
+
+}  // namespace
+}  // namespace vx

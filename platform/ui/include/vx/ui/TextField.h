@@ -1,8 +1,8 @@
 #pragma once
 // Text fields: one line of editable text.
 //
-// A tap on the field (or becomeFirstResponder) begins editing when the
-// delegate agrees: the field takes the keyboard focus and the keyboard
+// A tap on the field (or becomeFirstResponder, for a field in a window)
+// begins editing when the delegate agrees: the field takes the keyboard focus and the keyboard
 // comes up (Keyboard.h). Key presses arrive through insertText and
 // deleteBackward; each change is offered to the delegate first, which may
 // refuse it; an accepted change sends editingChanged and posts the
