@@ -170,8 +170,9 @@ void Label::drawTextInRect(Canvas& canvas, const Rect& rect) const {
 }
 
 Size Label::sizeThatFits(Size size) const {
-  return textRectForBounds({0, 0, size.width > 0 ? size.width : kUnboundedLength, kUnboundedLength}, numberOfLines_)
-      .size;
+  // A one-line label wants its whole line whatever width it is offered.
+  bool limited = size.width > 0 && numberOfLines_ != 1;
+  return textRectForBounds({0, 0, limited ? size.width : kUnboundedLength, kUnboundedLength}, numberOfLines_).size;
 }
 
 Size Label::intrinsicContentSize() const {

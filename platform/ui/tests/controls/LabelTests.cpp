@@ -24,8 +24,9 @@ TEST_F(LabelTest, SingleLineSizeIsTheTextRoundedUpToPixels) {
 TEST_F(LabelTest, LinesWrapWithinTheWidthUpToTheLimit) {
   Label label("one two three four five six seven eight nine ten");
   double lineHeight = label.sizeThatFits({0, 0}).height;
-  // One line whatever the width.
+  // One line whatever the width, and all of it.
   EXPECT_DOUBLE_EQ(label.sizeThatFits({80, 0}).height, lineHeight);
+  EXPECT_EQ(label.sizeThatFits({80, 0}), label.sizeThatFits({0, 0}));
   label.setNumberOfLines(0);
   Size wrapped = label.sizeThatFits({80, 0});
   EXPECT_LE(wrapped.width, 80);

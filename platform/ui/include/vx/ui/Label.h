@@ -90,6 +90,7 @@ class Label : public View {
   TextLayout currentLayout() const;
   bool isTruncated() const { return currentLayout().isTruncated(); }
 
+  // A one-line label answers its whole line; others wrap within the width.
   Size sizeThatFits(Size size) const override;
   Size intrinsicContentSize() const override;
 
