@@ -17,6 +17,9 @@ namespace vx {
 
 namespace {
 
+// How often a root waiting for its window to be shown looks again.
+constexpr double kPendingAppearanceRetry = 0.1;
+
 EdgeInsets addInsets(const EdgeInsets& a, const EdgeInsets& b) {
   return {a.top + b.top, a.left + b.left, a.bottom + b.bottom, a.right + b.right};
 }
@@ -321,9 +324,10 @@ void ViewController::Internal::runPendingWindowAppearance(ViewController& contro
     return;
   }
   if (window->isHidden()) {
-    // Still hidden: try again on the next turn.
+    // Still hidden: look again at the root view's next layout, and every
+    // so often on the clock (the window tells no one when it is shown).
     std::weak_ptr<ViewController> weak = controller.sharedController();
-    RunLoop::main().post([weak] {
+    RunLoop::main().schedule(durationFromSeconds(kPendingAppearanceRetry), [weak] {
       if (auto vc = weak.lock()) runPendingWindowAppearance(*vc);
     });
     return;
