@@ -5,6 +5,7 @@
 #include "vx/ui/Animation.h"
 #include "vx/ui/Responder.h"
 #include "vx/ui/Screen.h"
+#include "vx/ui/View.h"
 
 namespace vx {
 
@@ -64,10 +65,11 @@ void Keyboard::post(const char* willName, const char* didName, const char* willF
   });
 }
 
-void Keyboard::show() {
-  if (visible_) return;
-  shownHeight_ = height_;
-  Rect begin = hiddenFrame();
+void Keyboard::show(double height) {
+  if (visible_ && height == shownHeight_) return;
+  Rect begin = visible_ ? shownFrame() : hiddenFrame();
+  shownHeight_ = height;
+  if (!visible_) begin.size.height = height;
   visible_ = true;
   ++showCount_;
   post(kWillShowNotification, kDidShowNotification, kWillChangeFrameNotification, kDidChangeFrameNotification, begin,
@@ -83,7 +85,10 @@ void Keyboard::hide() {
        hiddenFrame());
 }
 
-void Keyboard::inputDidBeginEditing(TextInput&) { show(); }
+void Keyboard::inputDidBeginEditing(TextInput& input) {
+  auto accessory = input.inputAccessoryView();
+  show(height_ + (accessory ? accessory->frame().height() : 0));
+}
 
 void Keyboard::inputDidEndEditing(TextInput&) {
   if (transferDepth_ > 0) return;  // the focus goes to another text input

@@ -264,3 +264,27 @@ TEST_F(TextFieldTest, FieldOffScreenCannotTakeTheFocus) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(TextFieldTest, AccessoryBarMakesTheKeyboardTaller) {
+  auto plain = makeField({20, 100, 335, 44});
+  auto withBar = makeField({20, 160, 335, 44});
+  withBar->setInputAccessoryView(std::make_shared<View>(Rect{0, 0, 375, 44}));
+  NotificationLog notes({Keyboard::kWillShowNotification});
+  ASSERT_TRUE(plain->becomeFirstResponder());
+  ASSERT_TRUE(withBar->becomeFirstResponder());
+  ASSERT_TRUE(plain->becomeFirstResponder());
+  ASSERT_EQ(notes.entries().size(), 3u);
+  auto endY = [&](std::size_t i) {
+    return Keyboard::rectFromValue(notes.entries()[i].userInfo.at(Keyboard::kFrameEndKey)).minY();
+  };
+  EXPECT_EQ(endY(0), 812 - 291);
+  EXPECT_EQ(endY(1), 812 - 291 - 44);
+  EXPECT_EQ(endY(2), 812 - 291);
+  EXPECT_EQ(Keyboard::rectFromValue(notes.entries()[1].userInfo.at(Keyboard::kFrameBeginKey)).minY(), 812 - 291);
+}
+
+}  // namespace
+}  // namespace vx

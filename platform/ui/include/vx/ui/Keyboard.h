@@ -1,7 +1,9 @@
 #pragma once
 // The on-screen keyboard, without pixels: it comes up when a text field or
 // text view takes the keyboard focus and goes down when the focus leaves
-// text input altogether, posting the will/did show and hide notifications
+// text input altogether (focus moving between inputs keeps it up, and
+// posts the show notifications again only when its height changes, as an
+// input with another accessory bar makes it), posting the will/did show and hide notifications
 // with the keyboard's begin and end frames (screen coordinates) and the
 // animation duration, so screens can move their content out of its way.
 // The "did" notifications follow the "will" ones when the keyboard's
@@ -22,6 +24,7 @@
 namespace vx {
 
 class Responder;
+class View;
 
 enum class KeyboardType {
   defaultType, asciiCapable, numbersAndPunctuation, URL, numberPad, phonePad,
@@ -45,6 +48,8 @@ class TextInput {
   virtual void returnKeyPressed() = 0;
   virtual KeyboardType keyboardType() const { return KeyboardType::defaultType; }
   virtual ReturnKeyType returnKeyType() const { return ReturnKeyType::defaultKey; }
+  // A bar shown on top of the keyboard; its height adds to the keyboard's.
+  virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 
  protected:
   ~TextInput() = default;
@@ -78,7 +83,7 @@ class Keyboard {
   // when up, just below it when down.
   Rect frame() const;
   double height() const { return height_; }
-  // Takes effect at the next showing.
+  // Without accessory bar; takes effect at the next showing.
   void setHeight(double height) { height_ = height; }
   // How many times it came up / went down (for tests).
   int showCount() const { return showCount_; }
@@ -122,7 +127,7 @@ class Keyboard {
   Keyboard() = default;
   Rect shownFrame() const;
   Rect hiddenFrame() const;
-  void show();
+  void show(double height);
   void hide();
   void post(const char* willName, const char* didName, const char* willFrame, const char* didFrame,
             const Rect& begin, const Rect& end);

@@ -116,7 +116,7 @@ class TextField : public Control, public TextInput {
   void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
   TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
   void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
-  const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+  std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
   void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
   const std::shared_ptr<View>& inputView() const { return inputView_; }
   void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }

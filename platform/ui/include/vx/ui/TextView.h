@@ -102,6 +102,8 @@ class TextView : public View, public TextInput {
   void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
   ReturnKeyType returnKeyType() const override { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  std::shared_ptr<View> inputAccessoryView() const override { return inputAccessoryView_; }
+  void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
 
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -170,6 +172,7 @@ class TextView : public View, public TextInput {
   double lineFragmentPadding_ = 5;
   KeyboardType keyboardType_ = KeyboardType::defaultType;
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
+  std::shared_ptr<View> inputAccessoryView_;
   std::weak_ptr<TextViewDelegate> delegate_;
   LinkHandler linkHandler_;
   std::optional<std::string> pressedLink_;
