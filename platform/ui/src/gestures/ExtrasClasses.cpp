@@ -1,4 +1,5 @@
 #include "GestureArena.h"
+#include "vx/ui/AlertController.h"
 #include "vx/runtime/Class.h"
 #include "vx/ui/DisplayLink.h"
 #include "vx/ui/GestureRecognizer.h"
@@ -32,6 +33,9 @@ Status registerExtrasUIClasses() {
   add(registry.registerClass<NotificationFeedbackGenerator>());
   add(registry.registerClass<WebView>());
   add(registry.registerClass<UserContentController>());
+  add(registry.registerClass<AlertAction>());
+  add(registry.registerClass<AlertController>());
+  add(registry.registerClass<AlertContentView>());
   return status;
 }
 

@@ -35,9 +35,8 @@ std::shared_ptr<GestureRecognizer> strong(GestureRecognizer& g) {
 double nowSeconds() { return toSeconds(Clock::shared()->now().time_since_epoch()); }
 
 void installGestureHooks() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+  // Installed again on every call: a test may have put hooks of its own in
+  // place since.
   Window::setEventDispatcher([](Window& window, const Event& event) { GestureArena::shared().dispatch(window, event); });
   View::setGestureAttachHook(
       [](GestureRecognizer& recognizer, View* view) { GestureArena::shared().attach(recognizer, view); });

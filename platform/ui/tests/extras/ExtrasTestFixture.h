@@ -17,6 +17,7 @@ class ExtrasTest : public UICoreTest {
  protected:
   void SetUp() override {
     UICoreTest::SetUp();
+    TouchDispatcher::install();
     TouchDispatcher::resetForTesting();
     HapticRecorder::shared().clear();
   }

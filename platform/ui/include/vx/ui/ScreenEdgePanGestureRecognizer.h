@@ -5,17 +5,11 @@
 // the pan would begin; otherwise it fails.
 
 #include "vx/ui/PanGestureRecognizer.h"
+// RectEdge (the edges bit set) is shared with the controllers' extended
+// layout edges.
+#include "vx/ui/ViewController.h"
 
 namespace vx {
-
-enum RectEdge : unsigned {
-  kRectEdgeNone = 0,
-  kRectEdgeTop = 1,
-  kRectEdgeLeft = 2,
-  kRectEdgeBottom = 4,
-  kRectEdgeRight = 8,
-  kRectEdgeAll = 15,
-};
 
 class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
   VX_DECLARE_CLASS(ScreenEdgePanGestureRecognizer, PanGestureRecognizer)
