@@ -42,7 +42,14 @@ NavigationController::NavigationController() : bar_(std::make_shared<NavigationB
 NavigationController::NavigationController(const std::shared_ptr<ViewController>& root)
     : bar_(std::make_shared<NavigationBar>()) {
   commonInit();
-  if (root) setViewControllers({root}, false);
+  // Not through setViewControllers: the controller is not yet owned by a
+  // shared pointer while it is being made.
+  if (root && !root->parent()) {
+    stack_.push_back(root);
+    addChild(root);
+    root->didMoveToParent(this);
+    bar_->setItems({root->navigationItemRef()}, false);
+  }
 }
 
 NavigationController::NavigationController(std::shared_ptr<NavigationBar> bar)
@@ -433,6 +440,8 @@ bool NavigationController::handleInteractivePop(InteractivePopPhase phase, doubl
     case InteractivePopPhase::cancelled: {
       auto driver = interactive_;
       if (!driver) return false;
+      // The finger is gone: what follows is the motion settling.
+      interactive_.reset();
       bool finish = phase == InteractivePopPhase::ended && (percent > 0.5 || velocityX > kFlingVelocity);
       if (finish) {
         driver->finishInteractiveTransition();
