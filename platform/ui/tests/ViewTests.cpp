@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "CoreTestFixture.h"
+#include "vx/runtime/Class.h"
 #include "vx/ui/Layer.h"
+#include "vx/ui/UIClasses.h"
 #include "vx/ui/View.h"
 #include "vx/ui/Window.h"
 
@@ -561,6 +563,15 @@ TEST_F(ViewTreeTest, SnapshotGoesThroughTheRendererAfterLayout) {
   EXPECT_EQ(image->size(), (Size{4, 4}));
   EXPECT_GE(view->layouts, 1);
   View::setSnapshotRenderer(nullptr);
+}
+
+TEST(UIClasses, RegistersByNameAndMayBeCalledAgain) {
+  ASSERT_TRUE(registerUIClasses().ok());
+  ASSERT_TRUE(registerUIClasses().ok());
+  for (const char* name : {"View", "Window", "StackView", "ShapeLayer", "GradientLayer", "LayoutConstraint"}) {
+    EXPECT_NE(ClassRegistry::shared().classNamed(name), nullptr) << name;
+  }
+  EXPECT_EQ(ClassRegistry::shared().classNamed("View"), &View::staticClass());
 }
 
 TEST_F(ViewTreeTest, DumpDescriptionDefaultsToTheClassName) {

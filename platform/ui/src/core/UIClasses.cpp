@@ -7,6 +7,7 @@
 #include "vx/ui/Screen.h"
 #include "vx/ui/StackView.h"
 #include "vx/ui/View.h"
+#include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
 
 namespace vx {
@@ -33,8 +34,14 @@ Status registerCoreUIClasses() {
 }
 
 Status registerUIClasses() {
-  // Each area of the UI layer adds its registration function here.
-  return registerCoreUIClasses();
+  // Each area of the UI layer registers its own classes; the first failure
+  // is reported, the others still run.
+  Status status = okStatus();
+  for (auto registrar : {&registerCoreUIClasses, &registerControllerClasses}) {
+    Status result = registrar();
+    if (status.ok() && !result.ok()) status = std::move(result);
+  }
+  return status;
 }
 
 }  // namespace vx
