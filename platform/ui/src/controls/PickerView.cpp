@@ -82,7 +82,7 @@ void PickerView::selectRow(int row, int component, bool) {
 void PickerView::pickRow(int row, int component) {
   if (numberOfRows(component) == 0) return;
   selectRow(row, component);
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   if (auto d = delegate()) d->pickerViewDidSelectRow(*this, selectedRow(component), component);
 }
 

@@ -57,7 +57,7 @@ SearchBar::SearchBar() {
       [](Control& field) {
         auto* bar = dynamic_cast<SearchBar*>(field.superview());
         if (!bar) return;
-        auto keep = bar->shared();
+        auto keep = bar->weak_from_this().lock();
         if (auto d = bar->delegate()) d->searchBarTextDidChange(*bar, bar->text());
       },
       ControlEvent::editingChanged);
@@ -87,7 +87,7 @@ void SearchBar::setShowsCancelButton(bool shows, bool) {
 }
 
 void SearchBar::cancelTapped() {
-  auto keep = shared();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
 }
 

@@ -163,7 +163,7 @@ void TextField::updateSideViews() {
 }
 
 void TextField::post(const char* name) {
-  NotificationCenter::defaultCenter().post(name, Value(ObjectRef(shared_from_this())));
+  NotificationCenter::defaultCenter().post(name, Value(weak_from_this().lock()));
 }
 
 // ---- Editing
@@ -171,7 +171,7 @@ void TextField::post(const char* name) {
 bool TextField::replaceRange(Range range, const std::string& replacement) {
   if (!editing_) return false;
   range = text_editing::clampRange(text_, range);
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   if (auto d = delegate()) {
     if (!d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
     range = text_editing::clampRange(text_, range);  // the delegate may have changed the text
@@ -194,7 +194,7 @@ void TextField::deleteBackward() {
 
 void TextField::returnKeyPressed() {
   if (!editing_) return;
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   if (auto d = delegate()) {
     if (!d->textFieldShouldReturn(*this)) return;
   }
@@ -205,7 +205,7 @@ void TextField::returnKeyPressed() {
 }
 
 void TextField::clearText() {
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   if (!editing_ && !becomeFirstResponder()) return;
   if (auto d = delegate()) {
     if (!d->textFieldShouldClear(*this)) return;
@@ -240,7 +240,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 void TextField::didBecomeFirstResponder() {
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   editing_ = true;
   if (clearsOnBeginEditing_) text_.clear();
   selection_ = {text_.size(), 0};

@@ -105,14 +105,14 @@ void TextView::setLineFragmentPadding(double padding) {
 }
 
 void TextView::post(const char* name) {
-  NotificationCenter::defaultCenter().post(name, Value(ObjectRef(shared_from_this())));
+  NotificationCenter::defaultCenter().post(name, Value(weak_from_this().lock()));
 }
 
 // ---- Editing
 
 bool TextView::replaceRange(Range range, const std::string& replacement) {
   if (!editing_) return false;
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   range = text_editing::clampRange(text(), range);
   if (auto d = delegate()) {
     if (!d->textViewShouldChangeText(*this, range, replacement)) return false;
@@ -162,7 +162,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 void TextView::didBecomeFirstResponder() {
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // kept alive while callbacks run
   editing_ = true;
   selection_ = {text().size(), 0};
   if (auto d = delegate()) d->textViewDidBeginEditing(*this);
@@ -199,7 +199,7 @@ void TextView::touchesEnded(const TouchList& touches, const Event*) {
     pressedLink_.reset();
     auto hit = linkAt(p);
     if (!hit || hit->link != pressed) return;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();  // kept alive while callbacks run
     auto d = delegate();
     if (d && !d->textViewShouldInteractWithURL(*this, hit->link, hit->range)) return;
     if (linkHandler_) {

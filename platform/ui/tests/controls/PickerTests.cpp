@@ -59,6 +59,15 @@ TEST_F(PickerTest, EmptyComponentsHaveNoSelection) {
   EXPECT_EQ(picker.selectedRow(1), 0);
 }
 
+TEST_F(PickerTest, PickerNotOwnedBySharedPointerStillPicks) {
+  PickerView picker;
+  auto face = std::make_shared<Clockface>();
+  picker.setDataSource(face);
+  picker.setDelegate(face);
+  picker.pickRow(3, 0);
+  EXPECT_EQ(face->picks, (std::vector<std::string>{"0:3"}));
+}
+
 class DatePickerTest : public ControlsTest {
  protected:
   void SetUp() override {
