@@ -44,7 +44,15 @@ void Switch::setThumbTintColor(const Color& color) {
 
 void Switch::geometryDidChange(const Rect& oldBounds) {
   View::geometryDidChange(oldBounds);
-  if (bounds().size != kSize) setFrame({frame().origin, kSize});
+  if (resizing_ || bounds().size == kSize) return;
+  resizing_ = true;
+  if (transform().isIdentity()) {
+    setFrame({frame().origin, kSize});
+  } else {
+    // Under a transform the frame is derived; size the bounds instead.
+    setBounds({bounds().origin, kSize});
+  }
+  resizing_ = false;
 }
 
 void Switch::endTracking(const Touch* touch, const Event* event) {

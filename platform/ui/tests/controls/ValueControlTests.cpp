@@ -27,7 +27,12 @@ class ValueControlTest : public ControlsTest {
 
 TEST_F(ValueControlTest, SwitchTogglesOnTapButNotInCode) {
   auto toggle = add(std::make_shared<Switch>(), {100, 100, 0, 0});
+  EXPECT_EQ(toggle->frame().origin, (Point{100, 100}));
   EXPECT_EQ(toggle->frame().size, Switch::kSize);
+  toggle->setTransform(AffineTransform::makeScale(0.8, 0.8));
+  toggle->setBounds({0, 0, 10, 10});
+  EXPECT_EQ(toggle->bounds().size, Switch::kSize);
+  toggle->setTransform(AffineTransform());
   std::vector<double> values;
   watch(*toggle, values, [](Switch& s) { return s.isOn() ? 1.0 : 0.0; });
   tap(*toggle);

@@ -41,6 +41,7 @@ class Switch : public Control {
 
  private:
   bool on_ = false;
+  bool resizing_ = false;
   Color onTint_;
   Color offTint_;
   Color thumbTint_;
