@@ -1,0 +1,1 @@
+namespace vx_module_manager_detail { int placeholder = 0; }

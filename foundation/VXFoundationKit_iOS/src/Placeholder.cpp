@@ -1,0 +1,1 @@
+namespace vx_foundation_kit_detail { int placeholder = 0; }
