@@ -600,7 +600,8 @@ bool TableView::tapRow(const IndexPath& ip) {
   if (!validIndexPath(ip)) return false;
   bool canSelect = editing_ ? allowsSelectionDuringEditing_ : allowsSelection_;
   if (!canSelect) return false;
-  auto self = std::static_pointer_cast<TableView>(shared());
+  // A delegate may drop the last outside reference to the table.
+  auto self = weak_from_this().lock();
   auto d = tableDelegate();
   if (d && !d->shouldHighlightRowAtIndexPath(*this, ip)) return false;
   if (auto it = visibleCells_.find(ip); it != visibleCells_.end()) it->second->setHighlighted(true);

@@ -262,7 +262,7 @@ class TableView : public ScrollView {
 
   TableView();
   explicit TableView(TableViewStyle style);
-  TableView(const Rect& frame, TableViewStyle style);
+  explicit TableView(const Rect& frame, TableViewStyle style = TableViewStyle::plain);
   ~TableView() override;
 
   TableViewStyle style() const { return style_; }
