@@ -43,6 +43,7 @@ TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
 TextField::~TextField() = default;
 
 void TextField::setText(std::string text) {
+  replacesAllOnNextKey_ = false;
   text_ = std::move(text);
   selection_ = {text_.size(), 0};
   didChangeText();
@@ -103,6 +104,7 @@ void TextField::setBorderStyle(TextBorderStyle style) {
 }
 
 void TextField::setSelectedRange(Range range) {
+  replacesAllOnNextKey_ = false;
   selection_ = text_editing::clampRange(text_, range);
   if (auto d = delegate()) d->textFieldDidChangeSelection(*this);
 }
@@ -184,10 +186,17 @@ bool TextField::replaceRange(Range range, const std::string& replacement) {
   return true;
 }
 
-void TextField::insertText(const std::string& text) { replaceRange(selection_, text); }
+void TextField::insertText(const std::string& text) {
+  Range r = selection_;
+  if (replacesAllOnNextKey_) r = {0, text_.size()};
+  replacesAllOnNextKey_ = false;
+  replaceRange(r, text);
+}
 
 void TextField::deleteBackward() {
   Range r = text_editing::deletionRange(text_, selection_);
+  if (replacesAllOnNextKey_) r = {0, text_.size()};
+  replacesAllOnNextKey_ = false;
   if (r.length == 0) return;
   replaceRange(r, std::string());
 }
@@ -243,6 +252,9 @@ void TextField::didBecomeFirstResponder() {
   auto self = weak_from_this().lock();  // kept alive while callbacks run
   editing_ = true;
   if (clearsOnBeginEditing_) text_.clear();
+  // A password typed earlier is not edited but replaced: the first key
+  // press takes the whole text.
+  replacesAllOnNextKey_ = secure_ && !text_.empty();
   selection_ = {text_.size(), 0};
   didChangeText();
   stateDidChange();

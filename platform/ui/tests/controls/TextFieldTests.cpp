@@ -288,3 +288,27 @@ TEST_F(TextFieldTest, AccessoryBarMakesTheKeyboardTaller) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(TextFieldTest, SecureFieldEditedAgainStartsOver) {
+  auto field = makeField();
+  field->setSecureTextEntry(true);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  keyboard().typeText("old1");
+  keyboard().typeText("2");  // still the same editing session: appended
+  EXPECT_EQ(field->text(), "old12");
+  ASSERT_TRUE(field->resignFirstResponder());
+  auto delegate = std::make_shared<DigitsOnly>();
+  field->setDelegate(delegate);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  keyboard().typeText("7");
+  EXPECT_EQ(field->text(), "7");
+  EXPECT_EQ(delegate->log.back(), "change 0+5 '7'");
+  keyboard().typeText("8");
+  EXPECT_EQ(field->text(), "78");
+}
+
+}  // namespace
+}  // namespace vx

@@ -13,7 +13,9 @@
 // the field sends editingDidEndOnExit and primaryActionTriggered, and ends
 // editing when someone listens to editingDidEndOnExit.
 //
-// A secure field shows a bullet for every character (visibleText()).
+// A secure field shows a bullet for every character (visibleText()); when
+// it begins editing again with text in it, the first key press replaces
+// the whole text, as password fields do.
 
 #include <memory>
 #include <optional>
@@ -182,6 +184,7 @@ class TextField : public Control, public TextInput {
   bool editing_ = false;
   bool clearsOnBeginEditing_ = false;
   bool secure_ = false;
+  bool replacesAllOnNextKey_ = false;
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
   std::shared_ptr<Button> clearButton_;
   std::shared_ptr<View> leftView_;
