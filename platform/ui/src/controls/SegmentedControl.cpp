@@ -215,12 +215,33 @@ std::vector<Rect> SegmentedControl::segmentFrames() const {
     double share = automatic ? std::max(0.0, b.width() - fixed) / static_cast<double>(automatic) : 0;
     for (std::size_t i = 0; i < n; ++i) widths[i] = segments_[i].width > 0 ? segments_[i].width : share;
   }
-  double x = b.minX();
+  double total = 0;
+  for (double w : widths) total += w;
+  // Segments wider than the control together scroll so that the selected
+  // one is in view, centred where the ends allow.
+  double offset = 0;
+  if (total > b.width() && selected_ != kNoSegment) {
+    double mid = 0;
+    for (int i = 0; i < selected_; ++i) mid += widths[static_cast<std::size_t>(i)];
+    mid += widths[static_cast<std::size_t>(selected_)] / 2;
+    offset = std::clamp(mid - b.width() / 2 + scrollAdjustment_, 0.0, total - b.width());
+  }
+  double x = b.minX() - offset;
   for (double w : widths) {
     frames.push_back({x, b.minY(), w, b.height()});
     x += w;
   }
   return frames;
+}
+
+double SegmentedControl::contentOffset() const {
+  auto frames = segmentFrames();
+  return frames.empty() ? 0 : bounds().minX() - frames.front().minX();
+}
+
+void SegmentedControl::setSelectionScrollAdjustment(double shift) {
+  scrollAdjustment_ = shift;
+  setNeedsDisplay();
 }
 
 int SegmentedControl::segmentAt(Point point) const {

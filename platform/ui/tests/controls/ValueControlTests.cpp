@@ -151,6 +151,26 @@ TEST_F(ValueControlTest, SegmentWidthsEqualOrByContent) {
   EXPECT_DOUBLE_EQ(segments.selectionIndicatorRect().width(), 26);
 }
 
+TEST_F(ValueControlTest, WideSegmentsScrollTheSelectedOneIntoView) {
+  auto segments = add(std::make_shared<SegmentedControl>(), {0, 100, 100, 40});
+  for (int i = 0; i < 6; ++i) segments->insertSegment("s" + std::to_string(i), static_cast<std::size_t>(i));
+  for (int i = 0; i < 6; ++i) segments->setWidth(50, static_cast<std::size_t>(i));
+  segments->setSelectedSegmentIndex(0);
+  EXPECT_DOUBLE_EQ(segments->contentOffset(), 0);
+  segments->setSelectedSegmentIndex(3);  // centre 175: offset 125
+  EXPECT_DOUBLE_EQ(segments->contentOffset(), 125);
+  segments->setSelectedSegmentIndex(5);  // limited to the end: 300 - 100
+  EXPECT_DOUBLE_EQ(segments->contentOffset(), 200);
+  segments->setSelectedSegmentIndex(2);
+  segments->setSelectionScrollAdjustment(10);
+  EXPECT_DOUBLE_EQ(segments->contentOffset(), 85);
+  // Taps land on the scrolled segments: x 10 is segment 1 now.
+  std::vector<double> values;
+  watch(*segments, values, [](SegmentedControl& s) { return s.selectedSegmentIndex(); });
+  tapAt({10, 120});
+  EXPECT_EQ(values, (std::vector<double>{1}));
+}
+
 TEST_F(ValueControlTest, SegmentTitleFormatterSeesSelection) {
   SegmentedControl segments({"One", "Two"});
   segments.setTitleFormatter([](const std::string& title, std::size_t index, bool selected) {

@@ -96,7 +96,15 @@ class SegmentedControl : public Control {
   std::optional<Color> selectedSegmentTintColor() const { return selectedTint_; }
   void setSelectedSegmentTintColor(std::optional<Color> color);
 
-  // ---- Geometry
+  // ---- Scrolling. Segments wider than the control together scroll so
+  // that the selected one is centred where the ends allow, shifted by the
+  // adjustment (to leave room for a view beside the control).
+  double selectionScrollAdjustment() const { return scrollAdjustment_; }
+  void setSelectionScrollAdjustment(double shift);
+  // How far the segments are scrolled (0 when they fit).
+  double contentOffset() const;
+
+  // ---- Geometry (scrolled)
   std::vector<Rect> segmentFrames() const;
   // The segment under a point of the bounds; kNoSegment when none.
   int segmentAt(Point point) const;
@@ -138,6 +146,7 @@ class SegmentedControl : public Control {
   double indicatorRadius_ = 0;
   EdgeInsets indicatorInsets_;
   std::optional<Color> selectedTint_;
+  double scrollAdjustment_ = 0;
 };
 
 using SegmentedControlRef = std::shared_ptr<SegmentedControl>;
