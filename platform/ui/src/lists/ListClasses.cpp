@@ -18,8 +18,6 @@ Status registerListClasses() {
   add(registry.registerClass<TableView>());
   add(registry.registerClass<TableViewCell>());
   add(registry.registerClass<TableViewHeaderFooterView>());
-  add(registry.registerClass<CellLabel>());
-  add(registry.registerClass<CellImageView>());
   add(registry.registerClass<ContextualAction>());
   add(registry.registerClass<SwipeActionsConfiguration>());
   add(registry.registerClass<CollectionView>());

@@ -16,7 +16,7 @@ TableViewHeaderFooterView::TableViewHeaderFooterView() : TableViewHeaderFooterVi
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)
     : reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>()),
-      textLabel_(std::make_shared<CellLabel>()) {
+      textLabel_(std::make_shared<Label>()) {
   addSubview(contentView_);
   contentView_->addSubview(textLabel_);
   textLabel_->setFont(Font::systemFont(13));

@@ -6,7 +6,6 @@
 #include "vx/ui/Canvas.h"
 #include "vx/ui/Screen.h"
 #include "vx/ui/TableView.h"
-#include "vx/ui/TextLayout.h"
 
 namespace vx {
 
@@ -36,94 +35,6 @@ void appendState(std::string& state, const std::string& part) {
 
 }  // namespace
 
-// ---- CellLabel
-
-CellLabel::CellLabel() { setUserInteractionEnabled(false); }
-
-void CellLabel::setText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
-  invalidateIntrinsicContentSize();
-  setNeedsDisplay();
-  if (superview() != nullptr) superview()->setNeedsLayout();
-}
-
-void CellLabel::setFont(const Font& font) {
-  font_ = font;
-  invalidateIntrinsicContentSize();
-  setNeedsDisplay();
-}
-
-void CellLabel::setTextColor(const Color& color) {
-  textColor_ = color;
-  setNeedsDisplay();
-}
-
-void CellLabel::setNumberOfLines(int lines) {
-  lines_ = lines;
-  invalidateIntrinsicContentSize();
-}
-
-void CellLabel::setTextAlignment(TextAlignment alignment) {
-  alignment_ = alignment;
-  setNeedsDisplay();
-}
-
-Size CellLabel::sizeThatFits(Size size) const {
-  if (text_.empty()) return {0, 0};
-  TextContainer container;
-  container.size = {size.width > 0 ? size.width : kUnboundedLength, kUnboundedLength};
-  container.maximumNumberOfLines = lines_;
-  container.lineBreakMode = LineBreakMode::byTruncatingTail;
-  Size s = TextLayout::make(text_, font_, container).size();
-  return {std::ceil(s.width), std::ceil(s.height)};
-}
-
-Size CellLabel::intrinsicContentSize() const { return sizeThatFits({0, 0}); }
-
-void CellLabel::drawContent(Canvas& canvas, const Rect& rect) const {
-  (void)rect;
-  if (text_.empty()) return;
-  Rect b = bounds();
-  TextContainer container;
-  container.size = b.size;
-  container.maximumNumberOfLines = lines_;
-  container.lineBreakMode = LineBreakMode::byTruncatingTail;
-  TextLayout layout = TextLayout::make(text_, font_, container);
-  Size s = layout.size();
-  double x = b.minX();
-  if (alignment_ == TextAlignment::center) x += (b.width() - s.width) / 2;
-  if (alignment_ == TextAlignment::right) x += b.width() - s.width;
-  canvas.drawText(layout, {x, b.minY() + (b.height() - s.height) / 2}, textColor_.resolvedColor(traitCollection()));
-}
-
-DumpDescription CellLabel::debugDescriptionForDump() const { return {"Label", text_, {}}; }
-
-// ---- CellImageView
-
-CellImageView::CellImageView() { setUserInteractionEnabled(false); }
-
-void CellImageView::setImage(ImageRef image) {
-  image_ = std::move(image);
-  invalidateIntrinsicContentSize();
-  setNeedsDisplay();
-  if (superview() != nullptr) superview()->setNeedsLayout();
-}
-
-Size CellImageView::sizeThatFits(Size size) const {
-  (void)size;
-  return image_ ? image_->size() : Size{0, 0};
-}
-
-Size CellImageView::intrinsicContentSize() const { return sizeThatFits({}); }
-
-void CellImageView::drawContent(Canvas& canvas, const Rect& rect) const {
-  (void)rect;
-  if (image_) canvas.drawImage(*image_, bounds(), ContentMode::ScaleAspectFit, true);
-}
-
-DumpDescription CellImageView::debugDescriptionForDump() const { return {"ImageView", {}, image_ ? "image" : ""}; }
-
 // ---- TableViewCell
 
 TableViewCell::TableViewCell() : TableViewCell(TableViewCellStyle::defaultStyle, {}) {}
@@ -139,9 +50,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 
 TableViewCell::~TableViewCell() = default;
 
-std::shared_ptr<CellLabel> TableViewCell::textLabel() {
+std::shared_ptr<Label> TableViewCell::textLabel() {
   if (!textLabel_) {
-    textLabel_ = std::make_shared<CellLabel>();
+    textLabel_ = std::make_shared<Label>();
     if (style_ == TableViewCellStyle::value2) {
       textLabel_->setTextAlignment(TextAlignment::right);
       textLabel_->setFont(Font::boldSystemFont(12));
@@ -153,10 +64,10 @@ std::shared_ptr<CellLabel> TableViewCell::textLabel() {
   return textLabel_;
 }
 
-std::shared_ptr<CellLabel> TableViewCell::detailTextLabel() {
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
   if (style_ == TableViewCellStyle::defaultStyle) return nullptr;
   if (!detailTextLabel_) {
-    detailTextLabel_ = std::make_shared<CellLabel>();
+    detailTextLabel_ = std::make_shared<Label>();
     switch (style_) {
       case TableViewCellStyle::value1:
         detailTextLabel_->setTextColor(Color::gray());
@@ -174,9 +85,9 @@ std::shared_ptr<CellLabel> TableViewCell::detailTextLabel() {
   return detailTextLabel_;
 }
 
-std::shared_ptr<CellImageView> TableViewCell::imageView() {
+std::shared_ptr<ImageView> TableViewCell::imageView() {
   if (!imageView_) {
-    imageView_ = std::make_shared<CellImageView>();
+    imageView_ = std::make_shared<ImageView>();
     contentView_->addSubview(imageView_);
     setNeedsLayout();
   }

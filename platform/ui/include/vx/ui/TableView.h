@@ -49,7 +49,7 @@ class TableViewHeaderFooterView : public View {
 
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   const std::shared_ptr<View>& contentView() const { return contentView_; }
-  const std::shared_ptr<CellLabel>& textLabel() const { return textLabel_; }
+  const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
   virtual void prepareForReuse() {}
 
   void layoutSubviews() override;
@@ -58,7 +58,7 @@ class TableViewHeaderFooterView : public View {
   friend class TableView;
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_;
-  std::shared_ptr<CellLabel> textLabel_;
+  std::shared_ptr<Label> textLabel_;
 };
 
 // ---- Swipe actions

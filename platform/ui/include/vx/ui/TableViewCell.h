@@ -3,9 +3,8 @@
 // the standard styles (text, detail text, image), an accessory at the
 // trailing edge, selection and highlight states, and the editing look.
 //
-// The text and image parts are small stand-ins (CellLabel, CellImageView)
-// that show one text or one image; they give way to the controls' Label
-// and ImageView once those are part of the build, with the same calls.
+// The text parts are labels and the image part an image view of the
+// controls, created on first use.
 
 #include <memory>
 #include <optional>
@@ -15,65 +14,13 @@
 #include "vx/ui/Color.h"
 #include "vx/ui/Font.h"
 #include "vx/ui/Image.h"
+#include "vx/ui/ImageView.h"
+#include "vx/ui/Label.h"
 #include "vx/ui/View.h"
 
 namespace vx {
 
 class TableView;
-
-// One text (the standard cells' labels).
-class CellLabel : public View {
-  VX_DECLARE_CLASS(CellLabel, View)
-
- public:
-  CellLabel();
-
-  const std::string& text() const { return text_; }
-  void setText(std::string text);
-  const Font& font() const { return font_; }
-  void setFont(const Font& font);
-  Color textColor() const { return textColor_; }
-  void setTextColor(const Color& color);
-  int numberOfLines() const { return lines_; }
-  void setNumberOfLines(int lines);
-  TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment);
-  bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
-
-  Size sizeThatFits(Size size) const override;
-  Size intrinsicContentSize() const override;
-  void drawContent(Canvas& canvas, const Rect& rect) const override;
-  std::string visibleText() const override { return text_; }
-  DumpDescription debugDescriptionForDump() const override;
-
- private:
-  std::string text_;
-  Font font_ = Font::systemFont(17);
-  Color textColor_ = Color::black();
-  int lines_ = 1;
-  TextAlignment alignment_ = TextAlignment::left;
-  bool highlighted_ = false;
-};
-
-// One image drawn aspect-fit (the standard cells' image).
-class CellImageView : public View {
-  VX_DECLARE_CLASS(CellImageView, View)
-
- public:
-  CellImageView();
-
-  ImageRef image() const { return image_; }
-  void setImage(ImageRef image);
-
-  Size sizeThatFits(Size size) const override;
-  Size intrinsicContentSize() const override;
-  void drawContent(Canvas& canvas, const Rect& rect) const override;
-  DumpDescription debugDescriptionForDump() const override;
-
- private:
-  ImageRef image_;
-};
 
 enum class TableViewCellStyle { defaultStyle, value1, value2, subtitle };
 enum class TableViewCellAccessoryType { none, disclosureIndicator, detailDisclosureButton, checkmark, detailButton };
@@ -99,10 +46,10 @@ class TableViewCell : public View {
   // editing controls; custom cells add their views to it.
   const std::shared_ptr<View>& contentView() const { return contentView_; }
   // Created on first use (and then shown by the style's layout).
-  std::shared_ptr<CellLabel> textLabel();
+  std::shared_ptr<Label> textLabel();
   // Null for the default style, as on the phone.
-  std::shared_ptr<CellLabel> detailTextLabel();
-  std::shared_ptr<CellImageView> imageView();
+  std::shared_ptr<Label> detailTextLabel();
+  std::shared_ptr<ImageView> imageView();
 
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessoryType type);
@@ -171,9 +118,9 @@ class TableViewCell : public View {
   TableViewCellStyle style_ = TableViewCellStyle::defaultStyle;
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_;
-  std::shared_ptr<CellLabel> textLabel_;
-  std::shared_ptr<CellLabel> detailTextLabel_;
-  std::shared_ptr<CellImageView> imageView_;
+  std::shared_ptr<Label> textLabel_;
+  std::shared_ptr<Label> detailTextLabel_;
+  std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<View> accessoryView_;
   std::shared_ptr<View> backgroundView_;
   std::shared_ptr<View> selectedBackgroundView_;
