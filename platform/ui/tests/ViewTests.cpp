@@ -568,7 +568,9 @@ TEST_F(ViewTreeTest, SnapshotGoesThroughTheRendererAfterLayout) {
 TEST(UIClasses, RegistersByNameAndMayBeCalledAgain) {
   ASSERT_TRUE(registerUIClasses().ok());
   ASSERT_TRUE(registerUIClasses().ok());
-  for (const char* name : {"View", "Window", "StackView", "ShapeLayer", "GradientLayer", "LayoutConstraint"}) {
+  // Core classes, and one of each other area's, found by name.
+  for (const char* name : {"View", "Window", "StackView", "ShapeLayer", "GradientLayer", "LayoutConstraint", "Button",
+                           "TableView", "ViewController", "TapGestureRecognizer"}) {
     EXPECT_NE(ClassRegistry::shared().classNamed(name), nullptr) << name;
   }
   EXPECT_EQ(ClassRegistry::shared().classNamed("View"), &View::staticClass());

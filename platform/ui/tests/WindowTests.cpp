@@ -99,6 +99,25 @@ TEST_F(WindowTest, RootViewControllerGoesThroughTheHook) {
                                                                              {first.get(), second.get()}}));
 }
 
+TEST_F(WindowTest, OwnersHearWhenTheWindowIsShownOrHidden) {
+  struct Owner : Responder, ViewOwnerHooks {
+    std::vector<bool> seen;
+    void ownedViewWindowVisibilityDidChange(bool visible) override { seen.push_back(visible); }
+  };
+  auto window = std::make_shared<Window>();
+  auto root = std::make_shared<View>();
+  auto inner = std::make_shared<View>();
+  window->addSubview(root);
+  root->addSubview(inner);
+  auto rootOwner = std::make_shared<Owner>(), innerOwner = std::make_shared<Owner>();
+  root->setOwningController(rootOwner);
+  inner->setOwningController(innerOwner);
+  window->makeKeyAndVisible();
+  window->setHidden(true);
+  EXPECT_EQ(rootOwner->seen, (std::vector<bool>{true, false}));
+  EXPECT_EQ(innerOwner->seen, (std::vector<bool>{true, false}));
+}
+
 TEST_F(WindowTest, WindowAtPointIsTheTopmostThatTakesTheTouch) {
   auto main = makeWindow();
   auto banner = std::make_shared<Window>(Rect{0, 0, 375, 100});

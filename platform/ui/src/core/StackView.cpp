@@ -16,9 +16,6 @@ struct StackView::Item {
 StackView::StackView() = default;
 
 StackView::StackView(std::vector<std::shared_ptr<View>> arrangedSubviews) {
-  // Adding subviews needs shared ownership of this view, which a
-  // constructor does not have yet; the list is taken now and the views are
-  // added as subviews here, which needs no ownership of the stack.
   for (auto& view : arrangedSubviews) {
     if (!view || std::find(arranged_.begin(), arranged_.end(), view) != arranged_.end()) continue;
     arranged_.push_back(view);

@@ -2,9 +2,12 @@
 
 #include "vx/runtime/Class.h"
 #include "vx/ui/Animation.h"
+#include "vx/ui/Control.h"
+#include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/Layer.h"
 #include "vx/ui/LayoutConstraint.h"
 #include "vx/ui/Screen.h"
+#include "vx/ui/ScrollView.h"
 #include "vx/ui/StackView.h"
 #include "vx/ui/View.h"
 #include "vx/ui/ViewController.h"
@@ -37,7 +40,8 @@ Status registerUIClasses() {
   // Each area of the UI layer registers its own classes; the first failure
   // is reported, the others still run.
   Status status = okStatus();
-  for (auto registrar : {&registerCoreUIClasses, &registerControllerClasses}) {
+  for (auto registrar : {&registerCoreUIClasses, &registerControlClasses, &registerListClasses,
+                         &registerControllerClasses, &registerExtrasUIClasses}) {
     Status result = registrar();
     if (status.ok() && !result.ok()) status = std::move(result);
   }

@@ -315,6 +315,13 @@ void View::notifyDidMoveToWindow() {
   for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->notifyDidMoveToWindow();
 }
 
+void View::notifyWindowVisibility(bool visible) {
+  if (auto* hooks = ownerHooks()) hooks->ownedViewWindowVisibilityDidChange(visible);
+  for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) {
+    if (sub->superview_ == this) sub->notifyWindowVisibility(visible);
+  }
+}
+
 std::shared_ptr<View> View::viewWithTag(int tag) {
   if (tag_ == tag) return shared();
   for (auto& sub : subviews_) {

@@ -90,11 +90,13 @@ std::shared_ptr<Window> Window::windowAtPoint(Point screenPoint) {
 }
 
 void Window::didChangeHidden() {
+  auto keep = weak_from_this().lock();  // hiding drops the registry's reference
   if (isHidden()) {
     unregisterShown();
   } else {
     registerShown();
   }
+  notifyWindowVisibility(!isHidden());
 }
 
 void Window::registerShown() {

@@ -73,6 +73,9 @@ class ViewOwnerHooks {
   virtual void ownedViewDidMoveToWindow(Window* /*window*/) {}
   virtual void ownedViewSafeAreaInsetsDidChange() {}
   virtual void ownedViewTraitCollectionDidChange(const TraitCollection& /*previous*/) {}
+  // The window the view is in was shown (visible) or hidden; told to the
+  // owners of every view in that window, top down.
+  virtual void ownedViewWindowVisibilityDidChange(bool /*visible*/) {}
 
  protected:
   ~ViewOwnerHooks() = default;
@@ -371,6 +374,7 @@ class View : public Responder {
   void detachSubview(View* view, Window* newWindow);
   void notifyWillMoveToWindow(Window* newWindow);
   void notifyDidMoveToWindow();
+  void notifyWindowVisibility(bool visible);
   void markDescendantNeedsLayout();
   void layoutSubtree();
   void runLayoutOnce();
