@@ -11,7 +11,7 @@
 namespace vx::testing {
 namespace {
 
-constexpr RenderOptions kOnePixelPerPoint{.scale = 1, .backgroundColor = std::nullopt};
+const RenderOptions kOnePixelPerPoint{.scale = 1, .backgroundColor = std::nullopt};
 
 class RendererTest : public ToolsTest {
  protected:
