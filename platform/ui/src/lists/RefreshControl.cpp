@@ -48,14 +48,10 @@ std::string RefreshControl::titleForState(RefreshState state) const {
   return it == titles_.end() ? std::string() : it->second;
 }
 
-void RefreshControl::addTarget(std::weak_ptr<void> owner, std::function<void(RefreshControl&)> action) {
-  targets_.push_back({std::move(owner), std::move(action)});
-}
-
 // ---- Attaching
 
 void RefreshControl::willMoveToSuperview(View* newSuperview) {
-  View::willMoveToSuperview(newSuperview);
+  Control::willMoveToSuperview(newSuperview);
   if (auto* sv = scrollView(); sv != nullptr && sv != newSuperview) {
     if (isRefreshing()) state_ = RefreshState::idle;
     applyInset(false);
@@ -64,7 +60,7 @@ void RefreshControl::willMoveToSuperview(View* newSuperview) {
 }
 
 void RefreshControl::didMoveToSuperview() {
-  View::didMoveToSuperview();
+  Control::didMoveToSuperview();
   ScrollView* sv = scrollView();
   if (sv == nullptr) return;
   auto self = std::static_pointer_cast<RefreshControl>(shared_from_this());
@@ -134,13 +130,7 @@ void RefreshControl::startRefreshing() {
 void RefreshControl::runActions() {
   // Keep this control alive while actions run (one may remove it).
   auto self = weak_from_this().lock();
-  auto targets = targets_;
-  for (auto& target : targets) {
-    std::weak_ptr<void> empty;
-    bool ownerless = !target.owner.owner_before(empty) && !empty.owner_before(target.owner);
-    auto owner = target.owner.lock();
-    if ((owner || ownerless) && target.action) target.action(*this);
-  }
+  sendActions(ControlEvent::valueChanged);
   if (refreshingAction_) {
     auto action = refreshingAction_;
     action();
@@ -214,7 +204,8 @@ void RefreshControl::scrollViewDidEndDragging(ScrollView& sv, bool willDecelerat
 std::string RefreshControl::visibleText() const { return titleForState(state_); }
 
 DumpDescription RefreshControl::debugDescriptionForDump() const {
-  DumpDescription d = View::debugDescriptionForDump();
+  DumpDescription d = Control::debugDescriptionForDump();
+  d.kind = "RefreshControl";
   d.state = toString(state_);
   return d;
 }

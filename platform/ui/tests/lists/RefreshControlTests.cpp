@@ -73,14 +73,14 @@ TEST_F(RefreshControlTest, ShortPullOrPullingBackDoesNotRefresh) {
   EXPECT_EQ(header->refreshCount(), 0);
 }
 
-TEST_F(RefreshControlTest, BeginRefreshingRunsLiveTargetsOnly) {
+TEST_F(RefreshControlTest, BeginRefreshingSendsValueChangedToLiveTargets) {
   auto header = std::make_shared<RefreshControl>();
   sv_->setRefreshControl(header);
-  auto owner = std::make_shared<int>(0);
-  auto gone = std::make_shared<int>(0);
+  auto owner = std::make_shared<View>();
+  auto gone = std::make_shared<View>();
   int calls = 0;
-  header->addTarget(owner, [&](RefreshControl&) { calls += 1; });
-  header->addTarget(gone, [&](RefreshControl&) { calls += 100; });
+  header->addTarget(owner, [&](Control&) { calls += 1; }, ControlEvent::valueChanged);
+  header->addTarget(gone, [&](Control&) { calls += 100; }, ControlEvent::valueChanged);
   gone.reset();
   header->beginRefreshing();
   header->beginRefreshing();  // already refreshing

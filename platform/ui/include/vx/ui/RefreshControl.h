@@ -13,9 +13,10 @@
 // up a list too short to fill the view. It stops offering more after
 // endRefreshingWithNoMoreData until resetNoMoreData.
 //
-// Programmatic beginRefreshing runs the actions too, as the list screens
-// expect (they start their first load with it). Subclasses restyle the
-// control by overriding setState and the scroll hooks.
+// Starting a refresh sends the control's value-changed actions and runs the
+// refreshing action. Programmatic beginRefreshing does so too, as the list
+// screens expect (they start their first load with it). Subclasses restyle
+// the control by overriding setState and the scroll hooks.
 
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "vx/ui/Control.h"
 #include "vx/ui/ScrollView.h"
 
 namespace vx {
@@ -33,8 +35,8 @@ enum class RefreshControlKind { header, footer };
 
 const char* toString(RefreshState state);
 
-class RefreshControl : public View, public ScrollViewDelegate {
-  VX_DECLARE_CLASS(RefreshControl, View)
+class RefreshControl : public Control, public ScrollViewDelegate {
+  VX_DECLARE_CLASS(RefreshControl, Control)
 
  public:
   static constexpr double kDefaultHeaderHeight = 54;
@@ -64,9 +66,8 @@ class RefreshControl : public View, public ScrollViewDelegate {
   // How far a header has been pulled, in heights (0 when not pulled).
   double pullingPercent() const { return pullingPercent_; }
 
-  // ---- Actions, run when refreshing starts
-  // Skipped once `owner` has gone.
-  void addTarget(std::weak_ptr<void> owner, std::function<void(RefreshControl&)> action);
+  // ---- Actions, run when refreshing starts (after the value-changed
+  // targets)
   void setRefreshingAction(std::function<void()> action) { refreshingAction_ = std::move(action); }
   int refreshCount() const { return refreshCount_; }
 
@@ -109,11 +110,6 @@ class RefreshControl : public View, public ScrollViewDelegate {
   // bottom for a footer).
   double addedInset_ = 0;
   int refreshCount_ = 0;
-  struct Target {
-    std::weak_ptr<void> owner;
-    std::function<void(RefreshControl&)> action;
-  };
-  std::vector<Target> targets_;
   std::function<void()> refreshingAction_;
   std::map<RefreshState, std::string> titles_;
 };
