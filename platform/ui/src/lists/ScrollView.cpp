@@ -109,7 +109,17 @@ void ScrollView::setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavio
 void ScrollView::checkAdjustedInsetChange() {
   EdgeInsets now = adjustedContentInset();
   if (now == lastAdjustedInset_) return;
+  EdgeInsets old = lastAdjustedInset_;
   lastAdjustedInset_ = now;
+  // Content resting at its top (or leading) edge stays there when the edge
+  // moves, so the first row starts below the bars as the insets grow.
+  if (!dragging_ && !decelerating_) {
+    Point offset = contentOffset();
+    Point target = offset;
+    if (offset.y == 0 - old.top) target.y = 0 - now.top;
+    if (offset.x == 0 - old.left) target.x = 0 - now.left;
+    if (target != offset) setContentOffset(target);
+  }
   adjustedContentInsetDidChange();
   notify([this](ScrollViewDelegate& d) { d.scrollViewDidChangeAdjustedContentInset(*this); });
 }

@@ -137,10 +137,16 @@ TEST_F(ScrollViewTest, AdjustedInsetAddsTheSafeAreaUnlessTurnedOff) {
   sv->setContentSize({375, 2000});
   sv->setContentInset({10, 0, 5, 0});
   EXPECT_EQ(sv->adjustedContentInset(), (EdgeInsets{54, 0, 39, 0}));
+  EXPECT_EQ(sv->contentOffset(), (Point{0, -54}));  // resting at the top, it follows the edge
   EXPECT_EQ(sv->minimumContentOffset(), (Point{0, -54}));
   EXPECT_EQ(sv->maximumContentOffset(), (Point{0, 2000 + 39 - 812}));
   sv->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::never);
   EXPECT_EQ(sv->adjustedContentInset(), (EdgeInsets{10, 0, 5, 0}));
+  EXPECT_EQ(sv->contentOffset(), (Point{0, -10}));
+  sv->setContentOffset({0, 300});  // scrolled away: stays put
+  sv->setContentInset({20, 0, 5, 0});
+  EXPECT_EQ(sv->contentOffset(), (Point{0, 300}));
+  sv->setContentInset({10, 0, 5, 0});
   sv->setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior::scrollableAxes);
   sv->setContentSize({375, 100});  // not scrollable: nothing added
   EXPECT_EQ(sv->adjustedContentInset(), (EdgeInsets{10, 0, 5, 0}));
