@@ -243,6 +243,12 @@ Size TableViewCell::sizeThatFits(Size size) const {
   // their own or use constraints).
   double height = kDefaultRowHeight;
   double width = size.width > 0 ? size.width : bounds().width();
+  // A custom cell built with constraints in its content view is as tall
+  // as they make the content view.
+  if (!contentView_->constraints().empty()) {
+    double contentWidth = std::max(0.0, width - accessoryWidth());
+    return {width, contentView_->systemLayoutSizeFitting({contentWidth, 0}).height};
+  }
   double available = std::max(0.0, width - 2 * kHorizontalMargin - accessoryWidth());
   if (style_ == TableViewCellStyle::subtitle) {
     double total = (textLabel_ ? textLabel_->sizeThatFits({available, 0}).height : 0) +

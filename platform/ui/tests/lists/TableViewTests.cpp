@@ -193,6 +193,40 @@ TEST_F(TableViewTest, RowHeights) {
   }
 }
 
+// Rows as tall as the constraints inside their content view make them.
+class ConstrainedSource : public CountingSource {
+ public:
+  using CountingSource::CountingSource;
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
+    auto cell = table.dequeueReusableCell("constrained", ip);
+    if (cell->contentView()->subviews().empty()) {
+      auto box = std::make_shared<View>();
+      cell->contentView()->addSubview(box);
+      pinEdges(*box, *cell->contentView(), {10, 15, 10, 15});
+      box->setTag(1);
+    }
+    auto box = cell->contentView()->viewWithTag(1);
+    for (const auto& c : box->constraints()) {
+      if (c->firstAttribute() == LayoutAttribute::height) c->setActive(false);
+    }
+    box->heightAnchor().constraintEqualToConstant(20.0 + 50 * ip.row)->setActive(true);
+    return cell;
+  }
+};
+
+TEST_F(TableViewTest, AutomaticHeightsFromConstraints) {
+  auto source = std::make_shared<ConstrainedSource>(std::vector<int>{3});
+  auto table = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+  table->registerCell<TableViewCell>("constrained");
+  table->setRowHeight(TableView::kAutomaticDimension);
+  table->setDataSource(source);
+  table->layoutIfNeeded();
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 40);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}), (Rect{0, 40 + 90, 320, 140}));
+  auto cell = table->cellForRowAtIndexPath({0, 2});
+  EXPECT_EQ(cell->contentView()->viewWithTag(1)->frame(), (Rect{15, 10, 290, 120}));
+}
+
 class TitledSource : public CountingSource {
  public:
   using CountingSource::CountingSource;
