@@ -294,6 +294,39 @@ TEST_F(TableViewTest, SelectionByTapsAsksTheDelegate) {
   EXPECT_FALSE(table->tapRow({0, 1}));
 }
 
+TEST_F(TableViewTest, ATouchOnACellSelectsItsRow) {
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  auto source = std::make_shared<CountingSource>(std::vector<int>{20});
+  auto table = std::make_shared<TableView>(window->bounds());
+  source->install(*table);
+  table->setDataSource(source);
+  table->setDelegate(source);
+  window->addSubview(table);
+  window->layoutIfNeeded();
+  ASSERT_EQ(table->contentOffset().y, -44);  // the first row below the status bar
+
+  // A finger at the middle of row 2 on the screen, delivered as the window
+  // delivers touches to the view it hits.
+  Point p{100, 44 + 2 * 44 + 22};
+  auto hit = window->hitTest(p, nullptr);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->isDescendantOf(table->cellForRowAtIndexPath({0, 2}).get()));
+  auto touch = std::make_shared<Touch>();
+  touch->setWindow(window);
+  touch->setView(hit);
+  touch->setLocationInWindow(p);
+  Event event(EventType::touches);
+  event.addTouch(touch);
+  hit->touchesBegan({touch}, &event);
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+  touch->setPhase(TouchPhase::ended);
+  hit->touchesEnded({touch}, &event);
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  EXPECT_EQ(source->log.back(), "didSelect [0, 2]");
+}
+
 TEST_F(TableViewTest, MultipleSelectionTogglesRows) {
   auto source = std::make_shared<CountingSource>(std::vector<int>{5});
   auto table = makeTable(source);
