@@ -1,1 +1,0 @@
-namespace vx_module_manager_detail { int placeholder = 0; }
