@@ -462,6 +462,15 @@ void TableView::tileSupplementary(bool footer, const Rect& visible) {
   auto ds = dataSource();
   for (int s = 0; s < numberOfSections(); ++s) {
     Rect r = footer ? rectForFooterInSection(s) : rectForHeaderInSection(s);
+    if (!footer && style_ == TableViewStyle::plain && r.height() > 0) {
+      // Plain headers float: they stay at the top of the visible area while
+      // their section passes under it, and are pushed away by the next one.
+      Rect section = rectForSection(s);
+      if (section.maxY() <= visible.minY() || section.minY() >= visible.maxY()) continue;
+      double top = visible.minY() + adjustedContentInset().top;
+      double limit = section.maxY() - sections_[s].footerHeight - r.height();
+      r.origin.y = std::max(r.minY(), std::min(top, limit));
+    }
     if (r.height() <= 0 || r.maxY() <= visible.minY() || r.minY() >= visible.maxY()) continue;
     auto it = shown.find(s);
     std::shared_ptr<View> view;

@@ -261,6 +261,21 @@ TEST_F(TableViewTest, SectionHeadersAndTableHeader) {
   EXPECT_EQ(grouped->rectForFooterInSection(1).height(), 0);
 }
 
+TEST_F(TableViewTest, PlainHeadersFloatOverTheirSection) {
+  auto source = std::make_shared<TitledSource>(std::vector<int>{20, 20});
+  auto table = makeTable(source);
+  auto header = table->headerViewForSection(0);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->frame().minY(), 0);
+  table->setContentOffset({0, 300});
+  table->layoutIfNeeded();
+  EXPECT_EQ(header->frame().minY(), 300);  // held at the top of the view
+  table->setContentOffset({0, 28 + 20 * 44 - 10});
+  table->layoutIfNeeded();
+  EXPECT_EQ(header->frame().maxY(), 28 + 20 * 44);  // pushed up by the section's end
+  EXPECT_EQ(table->rectForHeaderInSection(0).minY(), 0);  // the rectangle stays the resting one
+}
+
 TEST_F(TableViewTest, SelectionByTapsAsksTheDelegate) {
   auto source = std::make_shared<CountingSource>(std::vector<int>{5});
   auto table = makeTable(source);
