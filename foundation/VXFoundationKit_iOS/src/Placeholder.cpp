@@ -1,1 +1,0 @@
-namespace vx_foundation_kit_detail { int placeholder = 0; }
