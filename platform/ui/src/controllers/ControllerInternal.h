@@ -11,8 +11,8 @@
 namespace vx {
 
 struct ViewController::Internal {
-  static void setTransition(ViewController& vc, std::shared_ptr<TransitionContext> context) {
-    vc.activeTransition_ = std::move(context);
+  static void setTransition(ViewController& vc, const std::shared_ptr<TransitionContext>& context) {
+    vc.activeTransition_ = context;
   }
   static std::vector<std::shared_ptr<ViewController>>& children(ViewController& vc) { return vc.children_; }
   static void setMovingToParent(ViewController& vc, bool value) { vc.movingToParent_ = value; }

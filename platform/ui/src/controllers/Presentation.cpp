@@ -69,7 +69,7 @@ void ViewController::Internal::present(ViewController& source, const std::shared
     presenter = &source;
     while (presenter->parent_) presenter = presenter->parent_;
   }
-  if (presenter->presented_ || presenter->activeTransition_) {
+  if (presenter->presented_ || !presenter->activeTransition_.expired()) {
     refuse("presenting while already presenting", *presenter);
     return;
   }
@@ -209,7 +209,7 @@ void ViewController::Internal::dismiss(ViewController& source, bool animated, st
     if (completion) completion();
     return;
   }
-  if (target->activeTransition_ || presenter->activeTransition_) {
+  if (!target->activeTransition_.expired() || !presenter->activeTransition_.expired()) {
     refuse("dismissing during a transition", *target);
     return;
   }

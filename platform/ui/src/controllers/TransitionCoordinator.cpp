@@ -7,7 +7,21 @@
 
 namespace vx {
 
+namespace {
+std::vector<std::shared_ptr<TransitionContext>>& runningList() {
+  static std::vector<std::shared_ptr<TransitionContext>> list;
+  return list;
+}
+}  // namespace
+
 TransitionContext::~TransitionContext() = default;
+
+std::size_t TransitionContext::runningCount() { return runningList().size(); }
+
+void TransitionContext::resetForTesting() {
+  auto list = std::move(runningList());
+  runningList().clear();
+}
 
 std::shared_ptr<TransitionContext> TransitionContext::make(Setup setup) {
   auto context = std::make_shared<TransitionContext>();
@@ -27,6 +41,7 @@ std::shared_ptr<TransitionContext> TransitionContext::make(Setup setup) {
   context->coordinator_ = std::make_shared<TransitionCoordinator>();
   context->coordinator_->context_ = context;
   context->coordinator_->initiallyInteractive_ = setup.interactive;
+  runningList().push_back(context);
   return context;
 }
 
@@ -95,6 +110,7 @@ void TransitionContext::tryFinish() {
   auto finish = std::move(onFinish_);
   onFinish_ = nullptr;
   if (finish) finish(!cancelled_);
+  std::erase(runningList(), self);
 }
 
 void TransitionContext::runAlongsideAnimations() {

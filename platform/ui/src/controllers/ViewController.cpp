@@ -228,7 +228,8 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 std::shared_ptr<TransitionCoordinator> ViewController::transitionCoordinator() const {
   for (const ViewController* p = this; p; p = p->parent_) {
-    if (p->activeTransition_ && !p->activeTransition_->isCompleted()) return p->activeTransition_->coordinator();
+    auto transition = p->activeTransition_.lock();
+    if (transition && !transition->isCompleted()) return transition->coordinator();
   }
   return nullptr;
 }
@@ -280,10 +281,10 @@ void ViewController::ownedViewDidMoveToWindow(Window* window) {
   // this module run the calls themselves before moving views.
   if (!parent_) return;
   if (window && appearance_ == AppearanceState::disappeared &&
-      parent_->appearance_ == AppearanceState::appeared && !activeTransition_) {
+      parent_->appearance_ == AppearanceState::appeared && activeTransition_.expired()) {
     beginAppearanceTransition(true, false);
     endAppearanceTransition();
-  } else if (!window && appearance_ == AppearanceState::appeared && !activeTransition_) {
+  } else if (!window && appearance_ == AppearanceState::appeared && activeTransition_.expired()) {
     beginAppearanceTransition(false, false);
     endAppearanceTransition();
   }

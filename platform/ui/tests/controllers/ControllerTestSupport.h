@@ -74,6 +74,7 @@ class ControllerTest : public UICoreTest {
     log_ = std::make_shared<Log>();
   }
   void TearDown() override {
+    TransitionContext::resetForTesting();
     Application::resetForTesting();
     UICoreTest::TearDown();
   }

@@ -98,6 +98,12 @@ class TransitionContext : public Object {
   // appearance-start calls, when the screens have registered theirs).
   void runAlongsideAnimations();
 
+  // Transitions made and not yet finished; the list owns them (controllers
+  // and drivers hold them weakly).
+  static std::size_t runningCount();
+  // Forgets the running transitions without finishing them (between tests).
+  static void resetForTesting();
+
  private:
   void tryFinish();
 

@@ -256,8 +256,8 @@ class ViewController : public Responder, public ViewOwnerHooks {
   virtual void layoutChildViews() {}
   // The controller whose transition this container runs (for the
   // coordinator question).
-  void setActiveTransition(std::shared_ptr<TransitionContext> context) { activeTransition_ = std::move(context); }
-  const std::shared_ptr<TransitionContext>& activeTransition() const { return activeTransition_; }
+  void setActiveTransition(const std::shared_ptr<TransitionContext>& context) { activeTransition_ = context; }
+  std::shared_ptr<TransitionContext> activeTransition() const { return activeTransition_.lock(); }
   void setMovingToParent(bool value) { movingToParent_ = value; }
   void setMovingFromParent(bool value) { movingFromParent_ = value; }
 
@@ -304,7 +304,10 @@ class ViewController : public Responder, public ViewOwnerHooks {
   bool definesContext_ = false;
   bool modalInPresentation_ = false;
   bool capturesStatusBar_ = false;
-  std::shared_ptr<TransitionContext> activeTransition_;
+  // Held weakly: running transitions are owned by TransitionContext's
+  // list of running transitions, so none of them keeps a controller alive
+  // through a cycle.
+  std::weak_ptr<TransitionContext> activeTransition_;
   // Where the presenter's view sat before a covering presentation took it
   // off screen.
   std::weak_ptr<View> removedViewSuperview_;
