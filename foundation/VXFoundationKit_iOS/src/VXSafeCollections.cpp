@@ -123,8 +123,8 @@ bool vx_boolValue(std::string_view text) noexcept {
 vx::Value vx_numberValue(std::string_view text) {
   // The whole text must be a numeral in the current locale: sign, digits,
   // the locale's decimal separator and digits, an exponent.
-  std::string separator = vx::Locale::current().decimalSeparator();
-  if (separator.empty()) separator = ".";
+  std::string localeSeparator = vx::Locale::current().decimalSeparator();
+  std::string_view separator = localeSeparator.empty() ? std::string_view(".") : std::string_view(localeSeparator);
   std::string normalized;
   std::size_t i = 0;
   bool fraction = false, digits = false;
