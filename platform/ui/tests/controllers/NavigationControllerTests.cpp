@@ -352,6 +352,42 @@ TEST_F(NavigationTest, DelegateHearsTransitionsAndMayAnimateThem) {
   EXPECT_EQ(nav->navigationBar().topItem()->title(), "C");
 }
 
+// A finger on the screen: hit testing finds the view, the window delivers.
+void tapAt(Window& window, Point point) {
+  auto hit = window.hitTest(point, nullptr);
+  ASSERT_NE(hit, nullptr);
+  auto touch = std::make_shared<Touch>();
+  touch->setView(hit);
+  touch->setWindow(std::static_pointer_cast<Window>(window.shared()));
+  touch->setLocationInWindow(point);
+  Event down;
+  down.addTouch(touch);
+  window.sendEvent(down);
+  touch->setPhase(TouchPhase::ended);
+  Event up;
+  up.addTouch(touch);
+  window.sendEvent(up);
+}
+
+TEST_F(NavigationTest, FingerTapsOnBarButtonsAct) {
+  auto nav = showStack({"Home", "Detail"});
+  int taps = 0;
+  auto add = std::make_shared<BarButtonItem>(BarButtonSystemItem::add, [&](BarButtonItem&) { ++taps; });
+  vc("Detail")->navigationItem().setRightBarButtonItem(add);
+  window_->layoutIfNeeded();
+  auto view = add->view();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->visibleText(), "+");
+  Rect frame = view->convertRectTo(view->bounds(), nullptr);
+  tapAt(*window_, {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+  EXPECT_EQ(taps, 1);
+  Rect back = nav->navigationBar().backButtonView()->convertRectTo(nav->navigationBar().backButtonView()->bounds(),
+                                                                    nullptr);
+  tapAt(*window_, {back.origin.x + back.size.width / 2, back.origin.y + back.size.height / 2});
+  drain();
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
 TEST_F(NavigationTest, SwipeBackCompletes) {
   auto nav = showStack({"A", "B"});
   ASSERT_TRUE(nav->canBeginInteractivePop());
