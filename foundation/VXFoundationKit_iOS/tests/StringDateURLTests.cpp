@@ -124,3 +124,26 @@ TEST(VXURLHelpers, PartsAndQueryItems) {
   EXPECT_TRUE(VXURL::_vx_dictionaryFromQuery("").isNull());
   EXPECT_FALSE(VXURL::URLWithString("has space"));
 }
+
+TEST(VXStringHelpers, SubstringsKeepComposedCharacters) {
+  const std::string text = "a\U0001F44Db";  // a👍b: four UTF-16 units
+  struct Case {
+    std::string actual;
+    const char* expected;
+  } cases[] = {
+      {vx_substringToIndex(text, 2, true), "a"},
+      {vx_substringToIndex(text, 2, false), "a\U0001F44D"},
+      {vx_substringFromIndex(text, 2, true), "b"},
+      {vx_substringFromIndex(text, 2, false), "\U0001F44Db"},
+      {vx_substringFromIndex(text, 4, false), ""},
+      {vx_substringFromIndex(text, 9, true), ""},
+      {vx_substringToIndex(text, 99, true), "a\U0001F44Db"},
+      {vx_substringWithRange(text, 2, 1, false), "\U0001F44D"},
+      {vx_substringWithRange(text, 2, 1, true), ""},
+      {vx_substringWithRange("e\xCC\x81x", 0, 1, false), "e\xCC\x81"},  // e + combining acute
+      {vx_substringWithRange("e\xCC\x81x", 0, 1, true), ""},  // the cut letter is dropped
+      {vx_substringToIndex("e\xCC\x81x", 1, true), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+  EXPECT_EQ(vx_utf16Length(text), 4u);
+}

@@ -17,6 +17,16 @@ std::string vx_trimWithWhitespaceAndNewline(std::string_view text);
 // Removes the given characters (each one byte; ASCII sets) at both ends.
 std::string vx_trimWithCharacterSet(std::string_view text, std::string_view characters);
 
+// ---- Substrings by UTF-16 unit positions (the positions the phone's text
+// APIs and the cloud's lengths use), adjusted so that a composed character
+// (an emoji sequence, a letter with combining marks, a surrogate pair) is
+// never cut: with `ignore` a cut character is dropped, without it kept whole.
+std::string vx_substringWithRange(std::string_view text, std::size_t location, std::size_t length, bool ignore);
+std::string vx_substringToIndex(std::string_view text, std::size_t index, bool ignore);
+std::string vx_substringFromIndex(std::string_view text, std::size_t index, bool ignore);
+// Length in UTF-16 units.
+std::size_t vx_utf16Length(std::string_view text);
+
 // ---- Percent-encoding: A-Z a-z 0-9 - . _ ~ stay, every other byte is %XX.
 std::string vx_urlEncode(std::string_view text);
 // Nullopt when an escape is malformed or the bytes are not UTF-8.
