@@ -6,6 +6,7 @@
 
 #include "ToolsTestFixture.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/ui/AlertController.h"
 #include "vx/ui/Application.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/TestDriver.h"
@@ -119,6 +120,37 @@ TEST_F(DriverFlowTest, PresentThenDismiss) {
   ASSERT_TRUE(driver_.dismiss().ok());
   EXPECT_EQ(first->presentedViewController(), nullptr);
   EXPECT_THAT(driver_.visibleTexts(), Not(Contains("Searching nearby")));
+  EXPECT_TRUE(driver_.tap("next").ok());
+}
+
+TEST_F(DriverFlowTest, AnswersAnAlertByTappingItsButton) {
+  auto first = std::make_shared<Page>("Home", "Kitchen lamp");
+  std::vector<std::string> answers;
+  std::weak_ptr<Page> weakFirst = first;
+  first->buttonAction = [weakFirst, &answers] {
+    auto alert = AlertController::alertControllerWithTitle("Remove device?", "It will be unpaired.",
+                                                           AlertControllerStyle::alert);
+    alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::cancel,
+                                                  [&answers](AlertAction&) { answers.push_back("cancel"); }));
+    alert->addAction(AlertAction::actionWithTitle("Remove", AlertActionStyle::destructive,
+                                                  [&answers](AlertAction&) { answers.push_back("remove"); }));
+    if (auto f = weakFirst.lock()) f->present(alert, true);
+  };
+  window_->setRootViewController(first);
+  driver_.runUntilIdle();
+
+  ASSERT_TRUE(driver_.tap("next").ok());
+  EXPECT_THAT(driver_.visibleTexts(), Contains("Remove device?"));
+  EXPECT_THAT(driver_.visibleTexts(), Contains("It will be unpaired."));
+  EXPECT_THAT(driver_.visibleTexts(), Contains("Kitchen lamp")) << "the screen below stays visible";
+  auto covered = driver_.tap("next");
+  ASSERT_FALSE(covered.ok());
+  EXPECT_EQ(covered.error().code(), static_cast<int>(TestDriverError::covered));
+
+  ASSERT_TRUE(driver_.tap("Remove").ok());
+  driver_.runUntilIdle();
+  EXPECT_EQ(answers, std::vector<std::string>{"remove"});
+  EXPECT_THAT(driver_.visibleTexts(), Not(Contains("Remove device?")));
   EXPECT_TRUE(driver_.tap("next").ok());
 }
 
