@@ -162,11 +162,78 @@ std::uint32_t vx_hexToIntValue(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::optional<std::string> vx_UTF8String(const vx::Bytes& data) {
-  std::string text(data.begin(), data.end());
-  if (!vx::isValidUtf8(text)) return std::nullopt;
-  return text;
+namespace {
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
+
+std::optional<std::string> fromUtf16(const vx::Bytes& data) {
+  if (data.size() % 2) return std::nullopt;
+  std::size_t i = 0;
+  bool little = false;
+  if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE) little = true, i = 2;
+  else if (data.size() >= 2 && data[0] == 0xFE && data[1] == 0xFF) i = 2;
+  auto unitAt = [&](std::size_t at) -> char32_t {
+    return little ? (data[at] | (data[at + 1] << 8)) : ((data[at] << 8) | data[at + 1]);
+  };
+  std::string out;
+  for (; i < data.size(); i += 2) {
+    char32_t u = unitAt(i);
+    if (u >= 0xD800 && u < 0xDC00) {
+      if (i + 3 >= data.size()) return std::nullopt;
+      char32_t low = unitAt(i + 2);
+      if (low < 0xDC00 || low >= 0xE000) return std::nullopt;
+      u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (u >= 0xDC00 && u < 0xE000) {
+      return std::nullopt;
+    }
+    appendUtf8(out, u);
+  }
+  return out;
+}
+}  // namespace
+
+std::optional<std::string> vx_stringWithEncode(const vx::Bytes& data, unsigned long encoding) {
+  switch (encoding) {
+    case 1: {  // ASCII
+      for (std::uint8_t b : data) {
+        if (b >= 0x80) return std::nullopt;
+      }
+      return std::string(data.begin(), data.end());
+    }
+    case 4: {  // UTF-8
+      std::string text(data.begin(), data.end());
+      if (!vx::isValidUtf8(text)) return std::nullopt;
+      return text;
+    }
+    case 5: {  // ISO Latin-1: every byte is the code point of that number
+      std::string out;
+      for (std::uint8_t b : data) appendUtf8(out, b);
+      return out;
+    }
+    case 10:
+      return fromUtf16(data);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> vx_UTF8String(const vx::Bytes& data) { return vx_stringWithEncode(data, 4); }
 
 std::string vx_stringFromInteger(std::int64_t value) { return std::to_string(value); }
 

@@ -147,3 +147,13 @@ TEST(VXStringHelpers, SubstringsKeepComposedCharacters) {
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
   EXPECT_EQ(vx_utf16Length(text), 4u);
 }
+
+TEST(VXStringHelpers, DataWithEncodings) {
+  EXPECT_EQ(vx_UTF8String(vx::Bytes{'h', 0xC3, 0xA9}), "h\xC3\xA9");
+  EXPECT_FALSE(vx_UTF8String(vx::Bytes{0xFF}));
+  EXPECT_EQ(vx_stringWithEncode(vx::Bytes{'a', 0xE9}, 5), "a\xC3\xA9");
+  EXPECT_FALSE(vx_stringWithEncode(vx::Bytes{0xE9}, 1));
+  EXPECT_EQ(vx_stringWithEncode(vx::Bytes{0xFF, 0xFE, 'A', 0, 0x3D, 0xD8, 0x4D, 0xDC}, 10), "A\U0001F44D");
+  EXPECT_FALSE(vx_stringWithEncode(vx::Bytes{0x00, 0x41, 0xDC, 0x00}, 10));  // lone low surrogate
+  EXPECT_FALSE(vx_stringWithEncode(vx::Bytes{'a'}, 99));
+}

@@ -27,6 +27,7 @@ inline bool vx_is24HourClock() { return vxIs24HourClock(); }
 
 // Components in the current calendar and time zone.
 vx::DateComponents vx_dateComponents(vx::Date date);
+inline vx::DateComponents vx_dateComponments(vx::Date date) { return vx_dateComponents(date); }
 std::int64_t vx_year(vx::Date date);
 std::int64_t vx_month(vx::Date date);
 std::int64_t vx_day(vx::Date date);

@@ -56,6 +56,10 @@ std::optional<std::string> vx_hexToUTF8String(std::string_view text);
 std::optional<vx::Bytes> vx_hexToData(std::string_view text);
 // The leading hex number (white space and "0x" skipped), saturating at 2^32 - 1.
 std::uint32_t vx_hexToIntValue(std::string_view text);
+// Bytes decoded with a string encoding number (1 ASCII, 4 UTF-8, 5 ISO
+// Latin-1, 10 UTF-16 with byte order mark or big-endian); nullopt when the
+// bytes are not valid in it or the encoding is not one of these.
+std::optional<std::string> vx_stringWithEncode(const vx::Bytes& data, unsigned long encoding);
 std::optional<std::string> vx_UTF8String(const vx::Bytes& data);
 
 // ---- Number texts
