@@ -78,8 +78,7 @@ class DriverFlowTest : public ToolsTest {
 
 TEST_F(DriverFlowTest, PushThenSwipeBack) {
   auto first = std::make_shared<Page>("Home", "Two devices online");
-  auto nav = std::make_shared<NavigationController>();
-  nav->setViewControllers({first});
+  auto nav = std::make_shared<NavigationController>(first);
   std::weak_ptr<NavigationController> weakNav = nav;
   first->buttonAction = [weakNav] {
     if (auto n = weakNav.lock()) n->pushViewController(std::make_shared<Page>("Details", "Living room lamp"), true);
