@@ -14,19 +14,27 @@
 #include "vx/sys/ProcessInfo.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
+#include "vx/ui/Renderer.h"
+#include "vx/ui/ScreenDump.h"
+#include "vx/ui/UIClasses.h"
+#include "vx/ui/Window.h"
 
 namespace {
 
 struct LaunchOptions {
   bool exitAfterLaunch = false;
+  bool dumpScreen = false;
+  std::filesystem::path screenshot;
   std::filesystem::path sandboxRoot;
   std::filesystem::path resources = VX_RESOURCES_DIR;
 };
 
 void printUsage() {
   std::puts(
-      "usage: vxsmart [--exit-after-launch] [--sandbox DIR] [--resources DIR]\n"
+      "usage: vxsmart [--exit-after-launch] [--dump-screen] [--screenshot FILE] [--sandbox DIR] [--resources DIR]\n"
       "  --exit-after-launch  launch, then leave the main loop and exit\n"
+      "  --dump-screen        after launch, print the visible screen as a text tree and exit\n"
+      "  --screenshot FILE    after launch, draw the screen into a PNG file and exit\n"
       "  --sandbox DIR        the application's data folder (default $VX_SANDBOX_ROOT,\n"
       "                       else $XDG_DATA_HOME/vxsmart, else ~/.local/share/vxsmart)\n"
       "  --resources DIR      the packaged resources folder");
@@ -47,13 +55,18 @@ bool parseOptions(int argc, char** argv, LaunchOptions& options) {
     std::string_view arg = argv[i];
     auto next = [&](std::filesystem::path& into) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "vxsmart: %s needs a folder\n", argv[i]);
+        std::fprintf(stderr, "vxsmart: %s needs a path\n", argv[i]);
         return false;
       }
       into = argv[++i];
       return true;
     };
     if (arg == "--exit-after-launch") {
+      options.exitAfterLaunch = true;
+    } else if (arg == "--dump-screen") {
+      options.dumpScreen = options.exitAfterLaunch = true;
+    } else if (arg == "--screenshot") {
+      if (!next(options.screenshot)) return false;
       options.exitAfterLaunch = true;
     } else if (arg == "--sandbox") {
       if (!next(options.sandboxRoot)) return false;
@@ -115,20 +128,44 @@ int runApplication(int argc, char** argv) {
   }
   vx::Bundle::setMainBundlePath(options.resources.string());
 
+  if (auto status = vx::registerUIClasses(); !status.ok()) {
+    std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
+    return 1;
+  }
+  vx::installSnapshotRenderer();
+
   auto& loop = vx::RunLoop::main();
   TerminationSignals signals;
   if (!signals.watch(loop)) std::fprintf(stderr, "vxsmart: cannot watch termination signals\n");
 
+  // Until the module launcher builds the root screen, the application shows
+  // its white full-screen key window.
+  auto window = std::make_shared<vx::Window>();
+  window->setBackgroundColor(vx::Color::white());
+  window->makeKeyAndVisible();
+
+  int status = 0;
   loop.post([&] {
     vx::ApplicationLifecycle::setState(vx::ApplicationState::Active);
     std::printf("vxsmart: launched (%s)\n", vx::Bundle::main()->bundleIdentifier().c_str());
-    std::fflush(stdout);
-    if (options.exitAfterLaunch) loop.stop();
+    if (!options.exitAfterLaunch) return;
+    // Let the work posted by the launch run before the screen is read.
+    loop.post([&] {
+      if (options.dumpScreen) std::fputs(vx::dumpScreen().c_str(), stdout);
+      if (!options.screenshot.empty()) {
+        if (auto written = vx::renderScreenshot(options.screenshot.string()); !written.ok()) {
+          std::fprintf(stderr, "vxsmart: %s\n", written.error().description().c_str());
+          status = 1;
+        }
+      }
+      loop.stop();
+    });
   });
   loop.run();
+  std::fflush(stdout);
 
   vx::ApplicationLifecycle::willTerminate();
-  return 0;
+  return status;
 }
 
 }  // namespace
