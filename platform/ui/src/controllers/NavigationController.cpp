@@ -80,6 +80,8 @@ void NavigationController::loadView() {
   });
   setView(std::move(view));
   showTopViewWithoutTransition();
+  // The swipe-back gesture lives on the navigation view from the start.
+  if (auto gesture = interactivePopGestureRecognizer()) this->view()->addGestureRecognizer(gesture);
 }
 
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {

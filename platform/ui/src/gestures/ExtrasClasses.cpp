@@ -4,6 +4,7 @@
 #include "vx/ui/DisplayLink.h"
 #include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/Haptics.h"
+#include "vx/ui/NavigationController.h"
 #include "vx/ui/LongPressGestureRecognizer.h"
 #include "vx/ui/PanGestureRecognizer.h"
 #include "vx/ui/ScreenEdgePanGestureRecognizer.h"
@@ -13,8 +14,46 @@
 
 namespace vx {
 
+namespace {
+
+// A pan from the left edge of a navigation controller's view drives its
+// interactive pop, as a person's swipe back does.
+std::shared_ptr<GestureRecognizer> makeSwipeBackGesture(NavigationController& navigation) {
+  std::weak_ptr<Object> weak = navigation.weak_from_this();
+  auto gesture = std::make_shared<ScreenEdgePanGestureRecognizer>([weak](GestureRecognizer& recognizer) {
+    auto navigation = std::static_pointer_cast<NavigationController>(weak.lock());
+    if (!navigation) return;
+    auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+    const View* view = navigation->view().get();
+    const double translation = pan.translationInView(view).x;
+    const double velocity = pan.velocityInView(view).x;
+    switch (recognizer.state()) {
+      case GestureRecognizerState::began:
+        navigation->handleInteractivePop(InteractivePopPhase::began, translation, velocity);
+        break;
+      case GestureRecognizerState::changed:
+        navigation->handleInteractivePop(InteractivePopPhase::changed, translation, velocity);
+        break;
+      case GestureRecognizerState::ended:
+        navigation->handleInteractivePop(InteractivePopPhase::ended, translation, velocity);
+        break;
+      case GestureRecognizerState::cancelled:
+      case GestureRecognizerState::failed:
+        navigation->handleInteractivePop(InteractivePopPhase::cancelled, translation, velocity);
+        break;
+      case GestureRecognizerState::possible:
+        break;
+    }
+  });
+  gesture->setEdges(kRectEdgeLeft);
+  return gesture;
+}
+
+}  // namespace
+
 Status registerExtrasUIClasses() {
   detail::installGestureHooks();
+  NavigationController::setInteractivePopGestureFactory(&makeSwipeBackGesture);
   auto& registry = ClassRegistry::shared();
   Status status = okStatus();
   auto add = [&status](Status result) {

@@ -462,18 +462,12 @@ Status TestDriver::swipeBack() {
     return refusal(TestDriverError::unsupported, "swipe back", nullptr,
                    nav->viewControllers().size() < 2 ? "already at the first screen" : "the screen does not allow it");
   }
-  // The finger from the left edge to well past the middle, released with
-  // some speed to the right.
-  const double width = nav->view()->bounds().width();
-  if (!nav->handleInteractivePop(InteractivePopPhase::began, 0)) {
-    return refusal(TestDriverError::unsupported, "swipe back", nullptr, "the screen does not allow it");
-  }
-  runUntilIdle();
-  for (int step = 1; step <= 4; ++step) {
-    wait(0.05);
-    nav->handleInteractivePop(InteractivePopPhase::changed, width * 0.15 * step, 1000);
-  }
-  nav->handleInteractivePop(InteractivePopPhase::ended, width * 0.6, 1000);
+  // A finger from the left edge of the navigation view to well past its
+  // middle, through the view's own edge-pan gesture.
+  const Rect frame = nav->view()->convertRectTo(nav->view()->bounds(), nullptr);
+  const Point from{frame.minX() + 2, frame.midY()};
+  const Point to{frame.minX() + frame.width() * 0.7, frame.midY()};
+  if (Status moved = pan(from, to, 0.25, 8); !moved.ok()) return moved;
   runUntilIdle();
   waitUntil([nav] { return !nav->isTransitioning(); }, 2);
   return okStatus();

@@ -9,6 +9,7 @@
 #include "ImageTestSupport.h"
 #include "vx/ui/Renderer.h"
 #include "vx/ui/TouchDispatcher.h"
+#include "vx/ui/UIClasses.h"
 #include "vx/ui/View.h"
 #include "vx/ui/Window.h"
 
@@ -19,6 +20,9 @@ class ToolsTest : public UICoreTest {
   void SetUp() override {
     UICoreTest::SetUp();
     TouchDispatcher::resetForTesting();
+    // As the application does at start: every class known, touch delivery
+    // and the swipe-back gesture installed.
+    ASSERT_TRUE(registerUIClasses().ok());
     installSnapshotRenderer();
   }
   void TearDown() override {
