@@ -217,8 +217,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index)
 
   if (view->superview_ == this) {
     // A move within the list: no hooks, as nothing changes for the view.
-    auto it = std::find(subviews_.begin(), subviews_.end(), view);
-    subviews_.erase(it);
+    if (auto it = std::find(subviews_.begin(), subviews_.end(), view); it != subviews_.end()) subviews_.erase(it);
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   } else {
@@ -230,7 +229,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index)
     if (View* old = view->superview_) {
       old->willRemoveSubview(view.get());
       auto& list = old->subviews_;
-      list.erase(std::find(list.begin(), list.end(), view));
+      if (auto it = std::find(list.begin(), list.end(), view); it != list.end()) list.erase(it);
       old->setNeedsLayout();
     }
     index = std::min(index, subviews_.size());
@@ -290,7 +289,7 @@ void View::removeFromSuperview() {
   if (oldWindow != nullptr) notifyWillMoveToWindow(nullptr);
   if (superview_ != parent) return;  // a hook moved it elsewhere
   auto& list = parent->subviews_;
-  list.erase(std::find(list.begin(), list.end(), keep));
+  if (auto it = std::find(list.begin(), list.end(), keep); it != list.end()) list.erase(it);
   layer_->detachFromSuperlayer();
   superview_ = nullptr;
   parent->setNeedsLayout();
