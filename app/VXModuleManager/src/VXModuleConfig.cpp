@@ -271,7 +271,8 @@ void VXModuleConfigProviderRegistry::generalCustomerConfig() {
     if (provider->respondsTo(vx::sel("provideTabBarModules")))
       names(vx::sendClass(*provider, "provideTabBarModules"), tabs);
     if (provider->respondsTo(vx::sel("provideMixMaps"))) {
-      for (const auto& [k, v] : vx::sendClass(*provider, "provideMixMaps").asDictionary()) mix[k] = v;
+      const vx::Value maps = vx::sendClass(*provider, "provideMixMaps");
+      for (const auto& [k, v] : maps.asDictionary()) mix[k] = v;
     }
     if (selected.empty() && provider->respondsTo(vx::sel("provideTabBarDefaultSelectModule"))) {
       selected = vx::sendClass(*provider, "provideTabBarDefaultSelectModule").asString();

@@ -165,7 +165,8 @@ void VXRouteService::registRoute(std::string_view route, const vx::ObjectRef& mo
     priority = 0;
     static const vx::Selector prioritySel("registPriorityForRoutes");
     if (module->respondsTo(prioritySel)) {
-      const vx::Value& number = vx::send(module, prioritySel)[route];
+      const vx::Value priorities = vx::send(module, prioritySel);
+      const vx::Value& number = priorities[route];
       if (number.isNumber()) priority = static_cast<std::int32_t>(number.asInt());
     }
   }
