@@ -86,14 +86,14 @@ TEST_F(WindowTest, RootViewControllerGoesThroughTheHook) {
   auto first = controller();
   auto second = controller();
   std::vector<std::pair<ViewController*, ViewController*>> calls;
-  Window::setRootViewControllerHook(
+  auto installed = Window::setRootViewControllerHook(
       [&calls](Window&, const std::shared_ptr<ViewController>& previous, const std::shared_ptr<ViewController>& now) {
         calls.emplace_back(previous.get(), now.get());
       });
   window->setRootViewController(first);
   window->setRootViewController(first);
   window->setRootViewController(second);
-  Window::setRootViewControllerHook(nullptr);
+  Window::setRootViewControllerHook(std::move(installed));
   EXPECT_EQ(window->rootViewController(), second);
   EXPECT_EQ(calls, (std::vector<std::pair<ViewController*, ViewController*>>{{nullptr, first.get()},
                                                                              {first.get(), second.get()}}));

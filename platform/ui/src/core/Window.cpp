@@ -1,5 +1,7 @@
 #include "vx/ui/Window.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "vx/ui/Screen.h"
@@ -64,7 +66,9 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   if (auto& hook = registry().rootHook) hook(*this, previous, rootViewController_);
 }
 
-void Window::setRootViewControllerHook(RootViewControllerHook hook) { registry().rootHook = std::move(hook); }
+Window::RootViewControllerHook Window::setRootViewControllerHook(RootViewControllerHook hook) {
+  return std::exchange(registry().rootHook, std::move(hook));
+}
 
 std::shared_ptr<Screen> Window::screen() const { return Screen::main(); }
 

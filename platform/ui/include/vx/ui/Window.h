@@ -55,7 +55,8 @@ class Window : public View {
   void setRootViewController(std::shared_ptr<ViewController> controller);
   using RootViewControllerHook = std::function<void(Window& window, const std::shared_ptr<ViewController>& previous,
                                                     const std::shared_ptr<ViewController>& controller)>;
-  static void setRootViewControllerHook(RootViewControllerHook hook);
+  // Answers the hook installed before, so a test can put it back.
+  static RootViewControllerHook setRootViewControllerHook(RootViewControllerHook hook);
 
   std::shared_ptr<Screen> screen() const;
 
