@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-// The fuzz targets link only the platform libraries, so the conversions are
-// compiled in here from their one source file.
-#include "../foundation/VXFoundationKit_iOS/src/VXSafeCollections.cpp"
+#include "VXFoundationKit_iOS/VXSafeCollections.h"
 #include "vx/runtime/Json.h"
 
 namespace {

@@ -65,7 +65,7 @@ TEST_F(TabBarTest, SwitchingRunsBothSides) {
 
 TEST_F(TabBarTest, TapsAskTheDelegate) {
   auto delegate = std::make_shared<RecordingTabDelegate>();
-  delegate->refused = "C";
+  delegate->refused.assign(1, 'C');  // not = "C": g++ 12 warns falsely (-Wrestrict) there
   tabs_->setDelegate(delegate);
   EXPECT_TRUE(tabs_->tabBar().buttons()[1]->performTap());
   EXPECT_EQ(tabs_->selectedIndex(), 1u);
