@@ -7,79 +7,12 @@
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/sys/Locale.h"
+#include "vx/sys/TextNumbers.h"
 
 namespace {
 
 bool isSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-std::string_view skipSpace(std::string_view text) noexcept {
-  std::size_t i = 0;
-  while (i < text.size() && isSpace(text[i])) ++i;
-  return text.substr(i);
-}
-
-// Optional sign and the longest run of digits, saturating at [lo, hi].
-template <class T>
-T scanInteger(std::string_view text) noexcept {
-  text = skipSpace(text);
-  bool negative = false;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulate as a negative number so the lowest value fits.
-  constexpr T lo = std::numeric_limits<T>::min();
-  constexpr T hi = std::numeric_limits<T>::max();
-  T acc = 0;
-  bool overflow = false;
-  for (; i < text.size() && isDigit(text[i]); ++i) {
-    if (overflow) continue;
-    T digit = static_cast<T>(text[i] - '0');
-    if (acc < (lo + digit) / 10) {
-      overflow = true;
-      continue;
-    }
-    acc = static_cast<T>(acc * 10 - digit);
-  }
-  if (overflow) return negative ? lo : hi;
-  if (negative) return acc;
-  return acc == lo ? hi : static_cast<T>(-acc);
-}
-
-// The longest leading decimal numeral (no hexadecimal, infinity or NaN).
-template <class F>
-F scanFloating(std::string_view text) noexcept {
-  text = skipSpace(text);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t start = i;
-  std::size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  std::size_t end = i;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && isDigit(text[j])) {
-      while (j < text.size() && isDigit(text[j])) ++j;
-      end = j;
-    }
-  }
-  F value = 0;
-  auto result = std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large saturates to infinity, too small to zero, as strtod does.
-    std::string_view numeral = text.substr(start, end - start);
-    std::size_t e = numeral.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && e + 1 < numeral.size() && numeral[e + 1] == '-';
-    value = tiny ? F(0) : std::numeric_limits<F>::infinity();
-  }
-  return negative ? -value : value;
-}
 
 template <class T>
 T saturatingFromDouble(double d) noexcept {
@@ -104,21 +37,12 @@ std::string formatDouble(double d) {
 
 }  // namespace
 
-std::int32_t vx_intValue(std::string_view text) noexcept { return scanInteger<std::int32_t>(text); }
-std::int64_t vx_integerValue(std::string_view text) noexcept { return scanInteger<std::int64_t>(text); }
-std::int64_t vx_longValue(std::string_view text) noexcept { return scanInteger<std::int64_t>(text); }
-float vx_floatValue(std::string_view text) noexcept { return scanFloating<float>(text); }
-double vx_doubleValue(std::string_view text) noexcept { return scanFloating<double>(text); }
-
-bool vx_boolValue(std::string_view text) noexcept {
-  text = skipSpace(text);
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < text.size() && text[i] == '0') ++i;
-  if (i >= text.size()) return false;
-  char c = text[i];
-  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
+std::int32_t vx_intValue(std::string_view text) noexcept { return vx::textInt32Value(text); }
+std::int64_t vx_integerValue(std::string_view text) noexcept { return vx::textIntegerValue(text); }
+std::int64_t vx_longValue(std::string_view text) noexcept { return vx::textIntegerValue(text); }
+float vx_floatValue(std::string_view text) noexcept { return vx::textFloatValue(text); }
+double vx_doubleValue(std::string_view text) noexcept { return vx::textDoubleValue(text); }
+bool vx_boolValue(std::string_view text) noexcept { return vx::textBoolValue(text); }
 
 vx::Value vx_numberValue(std::string_view text) {
   // The whole text must be a numeral in the current locale: sign, digits,

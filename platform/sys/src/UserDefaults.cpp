@@ -7,7 +7,7 @@
 #include "storage/PerRootRegistry.h"
 #include "storage/PersistentDocument.h"
 #include "storage/TaggedJson.h"
-#include "storage/TextNumbers.h"
+#include "vx/sys/TextNumbers.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/sys/Sandbox.h"
 
@@ -115,7 +115,7 @@ Value UserDefaults::objectForKey(std::string_view key) const { return impl_->loo
 bool UserDefaults::boolForKey(std::string_view key) const {
   Value v = impl_->lookup(key);
   if (v.isNumber()) return v.asDouble() != 0;
-  if (v.isString()) return storage::textBoolValue(v.asString());
+  if (v.isString()) return textBoolValue(v.asString());
   return false;
 }
 
@@ -123,14 +123,14 @@ std::int64_t UserDefaults::integerForKey(std::string_view key) const {
   Value v = impl_->lookup(key);
   if (v.isInt() || v.isBool()) return v.asInt();
   if (v.isDouble()) return truncateToInteger(v.asDouble());
-  if (v.isString()) return storage::textIntegerValue(v.asString());
+  if (v.isString()) return textIntegerValue(v.asString());
   return 0;
 }
 
 double UserDefaults::doubleForKey(std::string_view key) const {
   Value v = impl_->lookup(key);
   if (v.isNumber()) return v.asDouble();
-  if (v.isString()) return storage::textDoubleValue(v.asString());
+  if (v.isString()) return textDoubleValue(v.asString());
   return 0;
 }
 
@@ -139,7 +139,7 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
   if (v.isString()) return v.asString();
   if (v.isBool()) return std::string(v.asBool() ? "1" : "0");
   if (v.isInt()) return std::to_string(v.asInt());
-  if (v.isDouble()) return storage::numberText(v.asDouble());
+  if (v.isDouble()) return numberText(v.asDouble());
   return std::nullopt;
 }
 
