@@ -8,7 +8,10 @@
 #include "VXModuleManager/VXLaunchTaskService.h"
 #include "VXModuleManager/VXNotifyService.h"
 #include "VXModuleManager/VXRouteService.h"
+#include "vx/runtime/Message.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/ui/Color.h"
+#include "vx/ui/Window.h"
 
 namespace {
 
@@ -23,6 +26,23 @@ std::unique_ptr<VXModuleLoader>& loaderSlot() {
 VXModuleLoader::KeyWindowHandler& keyWindowHandler() {
   static VXModuleLoader::KeyWindowHandler handler;
   return handler;
+}
+
+// Launch step 1: a key window exists before the modules build screens: the
+// application service's window when it has one, else a white full-screen
+// window.
+void ensureKeyWindow(const vx::ObjectRef& applicationService) {
+  if (vx::Window::keyWindow()) return;
+  static const vx::Selector kWindow("window");
+  std::shared_ptr<vx::Window> window;
+  if (applicationService && applicationService->respondsTo(kWindow)) {
+    window = vx::send(applicationService, kWindow).asObjectOf<vx::Window>();
+  }
+  if (!window) {
+    window = std::make_shared<vx::Window>();
+    window->setBackgroundColor(vx::Color::white());
+  }
+  window->makeKeyAndVisible();
 }
 
 // The loader works with the registry directly: it is itself what the module
@@ -136,7 +156,13 @@ bool VXModuleLoader::runSteps(bool withApplication, const vx::Value& application
   if (!coreRegistered_) return false;
   launched_ = true;
   auto applicationService = registry()->serviceOfProtocol(vx::protocolOf<VXApplicationServiceProtocol>());
-  if (withApplication && keyWindowHandler()) keyWindowHandler()(applicationService);
+  if (withApplication) {
+    if (keyWindowHandler()) {
+      keyWindowHandler()(applicationService);
+    } else {
+      ensureKeyWindow(applicationService);
+    }
+  }
 
   auto& bridge = VXModuleMixBridge::shareInstance();
   bridge.loadMixMap();

@@ -1,4 +1,6 @@
 #include "ModuleTestSupport.h"
+#include "vx/ui/Screen.h"
+#include "vx/ui/Window.h"
 
 #include "vx/sys/NotificationCenter.h"
 
@@ -278,6 +280,19 @@ TEST_F(MixHookTest, LaunchSequenceWiresModulesInOrder) {
   events().clear();
   loader.loadConfig();
   EXPECT_TRUE(events().empty());
+}
+
+TEST_F(MixHookTest, LaunchWithoutAKeyWindowShowsAWhiteOne) {
+  for (const auto* cls : {&LaunchModA::staticClass(), &LaunchModB::staticClass(), &LaunchMix::staticClass(),
+                          &LaunchApp::staticClass(), &LaunchTaskA::staticClass(), &LaunchMixTask::staticClass()})
+    ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(*cls).ok());
+  useModuleList("launch.json");
+  ASSERT_EQ(vx::Window::keyWindow(), nullptr);
+  EXPECT_TRUE(VXModuleLoader::sharedInstance().application(vx::Value(), vx::Value()));
+  auto window = vx::Window::keyWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->backgroundColor(), vx::Color::white());
+  EXPECT_EQ(window->frame(), vx::Screen::main()->bounds());
 }
 
 TEST_F(MixHookTest, ConfigurationErrorStopsLaunch) {

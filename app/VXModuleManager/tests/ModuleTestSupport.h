@@ -22,6 +22,7 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/ui/Window.h"
 
 inline std::filesystem::path fixturePath(const std::string& name) {
   const char* root = std::getenv("VX_SOURCE_DIR");
@@ -48,6 +49,7 @@ class ModuleManagerTest : public ::testing::Test {
   static void resetAll() {
     VXModuleLoader::resetForTesting();
     VXModuleLoader::setKeyWindowHandler(nullptr);
+    vx::Window::resetForTesting();
     VXModuleServiceRegistry::oneInstance()->resetForTesting();
     VXModuleMixBridge::shareInstance().resetForTesting();
     VXRouteService::oneInstance()->resetForTesting();

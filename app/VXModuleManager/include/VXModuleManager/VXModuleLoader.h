@@ -37,9 +37,9 @@ class VXModuleLoader {
   // core services again); the caller resets the registry and bridge too.
   static void resetForTesting();
 
-  // Makes sure a key window exists before launch. The shell that owns the
-  // window installs it (given the application service, which may offer a
-  // "window"); without one the step does nothing.
+  // Makes sure a key window exists before launch. Without a handler the
+  // loader does it itself: when no window is key it shows the application
+  // service's "window", or else a new white full-screen window.
   using KeyWindowHandler = std::function<void(const vx::ObjectRef& applicationService)>;
   static void setKeyWindowHandler(KeyWindowHandler handler);
 
