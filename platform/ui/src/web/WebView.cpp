@@ -228,24 +228,15 @@ std::uint64_t WebView::reload() {
   return decide(std::move(action), std::move(navigation));
 }
 
-std::uint64_t WebView::goBack() {
-  if (!canGoBack()) return 0;
-  Navigation navigation;
-  navigation.type = NavigationType::backForward;
-  navigation.historyIndex = historyIndex_ - 1;
-  navigation.request.url = history_[static_cast<std::size_t>(navigation.historyIndex)].url;
-  NavigationAction action;
-  action.request = navigation.request;
-  action.navigationType = NavigationType::backForward;
-  return decide(std::move(action), std::move(navigation));
-}
+std::uint64_t WebView::goBack() { return canGoBack() ? goToHistoryIndex(historyIndex_ - 1) : 0; }
 
-std::uint64_t WebView::goForward() {
-  if (!canGoForward()) return 0;
+std::uint64_t WebView::goForward() { return canGoForward() ? goToHistoryIndex(historyIndex_ + 1) : 0; }
+
+std::uint64_t WebView::goToHistoryIndex(int index) {
   Navigation navigation;
   navigation.type = NavigationType::backForward;
-  navigation.historyIndex = historyIndex_ + 1;
-  navigation.request.url = history_[static_cast<std::size_t>(navigation.historyIndex)].url;
+  navigation.historyIndex = index;
+  navigation.request.url = history_[static_cast<std::size_t>(index)].url;
   NavigationAction action;
   action.request = navigation.request;
   action.navigationType = NavigationType::backForward;

@@ -331,6 +331,7 @@ class WebView : public View {
   };
   static void defineClass(ClassBuilder<WebView>& c);
 
+  std::uint64_t goToHistoryIndex(int index);
   std::uint64_t decide(NavigationAction action, Navigation navigation);
   void begin(Navigation navigation);
   void endCurrent();
