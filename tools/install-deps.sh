@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libssl-dev libicu-dev libplist-dev zlib1g-dev
+  nlohmann-json3-dev libssl-dev libicu-dev libplist-dev zlib1g-dev libarchive-dev
   libcairo2-dev libfreetype-dev libpng-dev libjpeg-dev fonts-dejavu-core
 )
 

@@ -1,0 +1,43 @@
+#include "VXLogMacro/VXLogMacro.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "vx/runtime/Value.h"
+#include "vx/sys/NotificationCenter.h"
+
+std::string vxFormatLogMessage(const char* format, va_list args) {
+  if (!format) return {};
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return {};
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  va_list fill;
+  va_copy(fill, args);
+  std::vsnprintf(buffer.data(), buffer.size(), format, fill);
+  va_end(fill);
+  return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+void vxLogv(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format,
+            va_list args) {
+  vx::Dictionary info;
+  info["level"] = vx::Value(static_cast<int64_t>(level));
+  info["module"] = vx::Value(std::string(module ? module : ""));
+  info["file"] = vx::Value(std::string(file ? file : ""));
+  info["func"] = vx::Value(std::string(func ? func : ""));
+  info["line"] = vx::Value(static_cast<int64_t>(line));
+  info["isSDK"] = vx::Value(false);
+  info["message"] = vx::Value(vxFormatLogMessage(format, args));
+  vx::NotificationCenter::defaultCenter().post(std::string(kKavoSmartLogNotification), vx::Value(), std::move(info));
+}
+
+void vxLog(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format,
+           ...) {
+  va_list args;
+  va_start(args, format);
+  vxLogv(level, module, file, func, line, format, args);
+  va_end(args);
+}
