@@ -34,3 +34,15 @@ function(vx_module_tests target)
                        PROPERTIES TIMEOUT 120
                        ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# A benchmark or fuzz target that needs modules beyond the platform lists
+# them, whitespace-separated, in a "<name>.libs" file beside its source.
+function(vx_link_listed_modules target list_file)
+  if(EXISTS ${list_file})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+    file(READ ${list_file} listed)
+    string(REGEX REPLACE "[ \t\r\n]+" ";" listed "${listed}")
+    list(FILTER listed EXCLUDE REGEX "^$")
+    target_link_libraries(${target} PRIVATE ${listed})
+  endif()
+endfunction()
