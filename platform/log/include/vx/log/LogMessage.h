@@ -1,0 +1,43 @@
+#pragma once
+// One record of the leveled logger and the formatter that turns it into the
+// text a logger writes.
+
+#include <optional>
+#include <string>
+
+#include "vx/runtime/Value.h"
+
+namespace vx {
+
+// Severity flags are bits, so a logger's level mask admits any set of them.
+inline constexpr unsigned kLogFlagError = 1;
+inline constexpr unsigned kLogFlagWarning = 2;
+inline constexpr unsigned kLogFlagInfo = 4;
+inline constexpr unsigned kLogFlagDebug = 8;
+// Error, warning and info: everything but debug.
+inline constexpr unsigned kLogLevelInfo = kLogFlagError | kLogFlagWarning | kLogFlagInfo;
+inline constexpr unsigned kLogLevelAll = kLogLevelInfo | kLogFlagDebug;
+
+struct LogMessage {
+  std::string message;
+  unsigned flag = kLogFlagDebug;
+  std::string file;
+  std::string function;
+  unsigned line = 0;
+  int context = 0;
+  // Free-form annotation of the record (the application tags records with a
+  // dictionary); loggers pass it through to their formatter.
+  Value tag;
+  Date timestamp;
+};
+
+// Turns a record into the text to write; nullopt drops the record for the
+// logger that asked. Called on the logging queue, one record at a time per
+// logger.
+class LogFormatter {
+ public:
+  virtual ~LogFormatter() = default;
+  virtual std::optional<std::string> formatLogMessage(const LogMessage& message) = 0;
+};
+
+}  // namespace vx
