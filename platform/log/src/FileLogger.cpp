@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <system_error>
 
+#include "vx/log/CivilTime.h"
 #include "vx/sys/Clock.h"
 
 namespace vx {
@@ -16,47 +16,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kExtension = ".log";
-
-struct Civil {
-  int year, month, day, hour, minute, second, millisecond;
-};
-
-// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's
-// algorithm), so names need no time-zone service.
-Civil civilFromDate(Date date) {
-  const double floored = std::floor(date.secondsSince1970);
-  auto seconds = static_cast<long long>(floored);
-  int millis = static_cast<int>((date.secondsSince1970 - floored) * 1000);
-  millis = std::clamp(millis, 0, 999);
-  long long days = seconds / 86400;
-  long long rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long doe = days - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long d = doy - (153 * mp + 2) / 5 + 1;
-  const long long m = mp < 10 ? mp + 3 : mp - 9;
-  const long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(rest / 3600),
-          static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60), millis};
-}
-
-double dateFromCivil(const Civil& c) {
-  const long long y = c.month <= 2 ? c.year - 1 : c.year;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long mp = c.month > 2 ? c.month - 3 : c.month + 9;
-  const long long doy = (153 * mp + 2) / 5 + c.day - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const long long days = era * 146097 + doe - 719468;
-  return static_cast<double>(days * 86400 + c.hour * 3600 + c.minute * 60 + c.second) + c.millisecond / 1000.0;
-}
 
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -91,7 +50,7 @@ void FileLogger::setRolling(const LogFileRolling& rolling) {
 }
 
 std::string FileLogger::fileNameFor(Date date, int copy) const {
-  const Civil c = civilFromDate(date);
+  const CivilTime c = civilTimeFromDate(date);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d-%02d-%02d-%03d", c.year, c.month, c.day, c.hour, c.minute,
                 c.second, c.millisecond);
@@ -106,7 +65,7 @@ std::optional<Date> FileLogger::dateFromFileName(const std::string& name) const 
     return std::nullopt;
   }
   const std::string stamp = name.substr(head.size(), name.size() - head.size() - 4);
-  Civil c{};
+  CivilTime c{};
   int consumed = 0;
   if (std::sscanf(stamp.c_str(), "%4d-%2d-%2d %2d-%2d-%2d-%3d%n", &c.year, &c.month, &c.day, &c.hour, &c.minute,
                   &c.second, &c.millisecond, &consumed) != 7 || consumed != 23) {
@@ -120,7 +79,7 @@ std::optional<Date> FileLogger::dateFromFileName(const std::string& name) const 
       return std::nullopt;
     }
   }
-  return Date{dateFromCivil(c)};
+  return dateFromCivilTime(c);
 }
 
 std::vector<LogFileInfo> FileLogger::listFiles() const {
