@@ -1,0 +1,90 @@
+#include "VXUIKit/VXColorHelpers.h"
+
+#include <string>
+
+#include "vx/runtime/Utf8.h"
+
+namespace {
+
+bool isSpaceOrNewline(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Length as the phone's texts count it (UTF-16 units), so a text with
+// non-ASCII characters qualifies or not exactly as it would there.
+std::size_t utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const vx::Utf8Char ch = vx::decodeUtf8At(text, i);
+    units += ch.codePoint > 0xFFFF ? 2 : 1;
+    i += ch.length == 0 ? 1 : ch.length;
+  }
+  return units;
+}
+
+double channel(std::uint32_t hex, int shift) { return static_cast<double>((hex >> shift) & 0xFFu) / 255.0; }
+
+}  // namespace
+
+vx::Color vx_colorWithHex(std::uint32_t hex) {
+  const std::uint32_t alphaByte = (hex >> 24) & 0xFFu;
+  const double alpha = alphaByte == 0 ? 1.0 : static_cast<double>(alphaByte) / 255.0;
+  return vx_colorWithHex(hex, alpha);
+}
+
+vx::Color vx_colorWithHex(std::uint32_t hex, double alpha) {
+  return vx::Color::rgba(channel(hex, 16), channel(hex, 8), channel(hex, 0), alpha);
+}
+
+std::optional<std::uint32_t> vx_hexValueOfColorString(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isSpaceOrNewline(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && isSpaceOrNewline(static_cast<unsigned char>(text[end - 1]))) --end;
+  std::string_view trimmed = text.substr(begin, end - begin);
+  // Only ASCII hex digits are read below, so upper-casing changes nothing
+  // that is read and the text is scanned as it is.
+  const std::size_t length = utf16Length(trimmed);
+  if (length < 6 || length > 9) return std::nullopt;
+  if (trimmed.front() == '#') trimmed.remove_prefix(1);
+  std::uint64_t value = 0;
+  for (char c : trimmed) {
+    const int digit = hexDigit(c);
+    if (digit < 0) break;
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) {
+      value = 0xFFFFFFFFull;
+      break;
+    }
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<vx::Color> vx_colorWithHexString(std::string_view text) {
+  auto hex = vx_hexValueOfColorString(text);
+  if (!hex) return std::nullopt;
+  return vx_colorWithHex(*hex);
+}
+
+std::optional<vx::Color> vx_colorWithHexString(const vx::Value& text) {
+  if (!text.isString()) return std::nullopt;
+  return vx_colorWithHexString(std::string_view(text.asString()));
+}
+
+std::optional<vx::Color> vx_colorWithHexString(std::string_view text, double alpha) {
+  auto hex = vx_hexValueOfColorString(text);
+  if (!hex) return std::nullopt;
+  return vx_colorWithHex(*hex, alpha);
+}
+
+vx::ImageRef vx_imageWithColor(const vx::Color& color, vx::Size size) { return vx::Image::withColor(color, size); }
+
+vx::ImageRef vx_imageApplyingCornerRadius(const vx::ImageRef& image, double radius) {
+  if (!image) return nullptr;
+  return image->roundedCorners(radius);
+}

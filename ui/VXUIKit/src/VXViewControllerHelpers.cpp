@@ -1,0 +1,44 @@
+#include "VXUIKit/VXViewControllerHelpers.h"
+
+#include "vx/ui/Application.h"
+#include "vx/ui/NavigationController.h"
+#include "vx/ui/TabBarController.h"
+#include "vx/ui/ViewController.h"
+#include "vx/ui/Window.h"
+
+std::shared_ptr<vx::Window> vxMainWindow() {
+  if (auto delegate = vx::Application::shared()->delegate()) {
+    if (auto window = delegate->window()) return window;
+  }
+  const auto windows = vx::Window::windows();
+  if (windows.size() == 1) return windows.front();
+  for (const auto& window : windows) {
+    if (window->windowLevel() == vx::WindowLevel::normal) return window;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<vx::ViewController> vxTopViewControllerFrom(std::shared_ptr<vx::ViewController> root) {
+  auto current = std::move(root);
+  // Each step goes one screen deeper; a cycle cannot occur in a real
+  // hierarchy, but the bound keeps a broken one from hanging the caller.
+  for (int step = 0; current && step < 256; ++step) {
+    std::shared_ptr<vx::ViewController> next;
+    if (auto* nav = dynamic_cast<vx::NavigationController*>(current.get())) {
+      next = nav->visibleViewController();
+    } else if (auto* tab = dynamic_cast<vx::TabBarController*>(current.get())) {
+      next = tab->selectedViewController();
+    } else {
+      next = current->presentedViewController();
+    }
+    if (!next || next == current) break;
+    current = std::move(next);
+  }
+  return current;
+}
+
+std::shared_ptr<vx::ViewController> vxTopViewController() {
+  auto window = vxMainWindow();
+  if (!window) return nullptr;
+  return vxTopViewControllerFrom(window->rootViewController());
+}
