@@ -6,6 +6,7 @@
 #include "VXModuleManager/VXModuleMixBridge.h"
 #include "VXModuleManager/VXNotifyService.h"
 #include "VXModuleManager/VXRouteService.h"
+#include "VXModuleManager/VXTabService.h"
 
 // ---- VXModuleServiceInfo
 

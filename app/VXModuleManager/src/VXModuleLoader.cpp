@@ -8,6 +8,7 @@
 #include "VXModuleManager/VXLaunchTaskService.h"
 #include "VXModuleManager/VXNotifyService.h"
 #include "VXModuleManager/VXRouteService.h"
+#include "VXModuleManager/VXTabService.h"
 #include "vx/runtime/Message.h"
 #include "vx/sys/UserDefaults.h"
 #include "vx/ui/Color.h"
@@ -123,8 +124,8 @@ void VXModuleLoader::registService(const vx::ClassInfo* implClass, vx::ProtocolI
 void VXModuleLoader::registCoreModule() {
   registService(&VXModuleConfigService::staticClass(), vx::protocolOf<VXModuleConfigProtocol>());
   registService(&VXRouteService::staticClass(), vx::protocolOf<VXRouteServiceProtocol>());
-  // The tab service class belongs to the tab bar's module; registered by
-  // name when it is linked in.
+  // The tab service is created by name like every service.
+  (void)vx::ClassRegistry::shared().registerClass<VXTabService>();
   registService(vx::ClassRegistry::shared().classNamed("VXTabService"), vx::protocolOf<VXTabServiceProtocol>());
   registService(&VXNotifyService::staticClass(), vx::protocolOf<VXNotifyServiceProtocol>());
   registService(&VXLaunchTaskService::staticClass(), vx::protocolOf<VXLaunchTaskServiceProtocol>());

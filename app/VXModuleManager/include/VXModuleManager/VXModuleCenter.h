@@ -34,13 +34,8 @@ class VXApplicationServiceProtocol {
   virtual ~VXApplicationServiceProtocol() = default;
 };
 
-// The tab service (built with the tab bar); named here so the center can
-// answer tabService().
-class VXTabServiceProtocol {
- public:
-  static constexpr std::string_view kProtocolName = "VXTabServiceProtocol";
-  virtual ~VXTabServiceProtocol() = default;
-};
+// The tab service (VXModuleManager/VXTabService.h).
+class VXTabServiceProtocol;
 
 // One registration: protocol and implementing class.
 class VXModuleServiceInfo : public vx::Object {
