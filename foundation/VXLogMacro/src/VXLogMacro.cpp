@@ -1,10 +1,31 @@
 #include "VXLogMacro/VXLogMacro.h"
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
+#include "vx/runtime/Class.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
+
+namespace {
+
+// Whether the log library is part of the program: its class VXLoggerService
+// is registered. Classes are registered explicitly at start-up, so a miss is
+// asked again (a lookup under a shared lock, cheaper than the record); once
+// found, the answer stays for the process.
+std::atomic<bool> gLibraryFound{false};
+
+bool logLibraryPresent() {
+  if (gLibraryFound.load(std::memory_order_relaxed)) return true;
+  if (!vx::ClassRegistry::shared().classNamed("VXLoggerService")) return false;
+  gLibraryFound.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace
+
+void vxLogResetLibraryCheckForTesting() { gLibraryFound.store(false, std::memory_order_relaxed); }
 
 std::string vxFormatLogMessage(const char* format, va_list args) {
   if (!format) return {};
@@ -23,6 +44,7 @@ std::string vxFormatLogMessage(const char* format, va_list args) {
 
 void vxLogv(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format,
             va_list args) {
+  if (!format || !logLibraryPresent()) return;
   vx::Dictionary info;
   info["level"] = vx::Value(static_cast<int64_t>(level));
   info["module"] = vx::Value(std::string(module ? module : ""));

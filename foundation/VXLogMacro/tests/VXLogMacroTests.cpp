@@ -1,16 +1,40 @@
 #include <gtest/gtest.h>
 
 #include "VXLogMacro/VXLogMacro.h"
+#include "vx/runtime/Class.h"
 #include "vx/sys/NotificationCenter.h"
 
 namespace {
 
-TEST(VXLogMacro, PostsOneRecordWithEveryField) {
+// Stands for the log library: its presence is what vxLog looks for.
+class VXLoggerService : public vx::Object {
+  VX_DECLARE_CLASS(VXLoggerService, vx::Object)
+};
+
+class VXLogMacroTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vx::ClassRegistry::shared().resetForTesting();
+    vxLogResetLibraryCheckForTesting();
+    token = vx::NotificationCenter::defaultCenter().addObserver(
+        std::string(kKavoSmartLogNotification), [this](const vx::Notification& n) { seen.push_back(n.userInfo); });
+  }
+  void TearDown() override {
+    vx::ClassRegistry::shared().resetForTesting();
+    vxLogResetLibraryCheckForTesting();
+  }
   std::vector<vx::Dictionary> seen;
-  auto token = vx::NotificationCenter::defaultCenter().addObserver(
-      std::string(kKavoSmartLogNotification), [&](const vx::Notification& n) { seen.push_back(n.userInfo); });
+  vx::ObserverToken token;
+};
+
+TEST_F(VXLogMacroTest, PostsOneRecordWithEveryFieldOnceTheLibraryIsThere) {
+  vxLog(1, "Mod", "a.cpp", "f", 1, "before the library");
+  EXPECT_TRUE(seen.empty());
+
+  ASSERT_TRUE(vx::ClassRegistry::shared().registerClass<VXLoggerService>().ok());
   vxLog(7, nullptr, "a.cpp", "f", 12, "%s=%d", "count", 3);
   VXLogWarn("Mod", "plain");
+  vxLog(1, "Mod", "a.cpp", "f", 1, nullptr);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].at("level").asInt(), 7);
   EXPECT_EQ(seen[0].at("module").asString(), "");

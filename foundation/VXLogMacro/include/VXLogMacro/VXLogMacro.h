@@ -16,11 +16,17 @@ inline constexpr std::string_view kKavoSmartLogNotification = "KavoSmartLogNotif
 enum VXLogLevel : unsigned { VXLogLevelDebug = 0, VXLogLevelInfo = 1, VXLogLevelWarning = 2, VXLogLevelError = 3 };
 
 // module may be null or empty; file and func are the caller's source path and
-// function name. format is a printf format.
+// function name. format is a printf format; a null format logs nothing. When
+// the log library is not part of the program (no class VXLoggerService is
+// registered) the record is dropped.
 void vxLog(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 void vxLogv(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format,
             va_list args) __attribute__((format(printf, 6, 0)));
+
+// Forgets that the log library was found (tests that register and reset
+// classes).
+void vxLogResetLibraryCheckForTesting();
 
 // Formats a printf format with its arguments into a string (empty on a null
 // format).
