@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vx/runtime/Value.h"
@@ -32,6 +33,13 @@ std::optional<std::uint32_t> vx_hexValueOfColorString(std::string_view text);
 // qualify or (for the Value form) is not a string.
 std::optional<vx::Color> vx_colorWithHexString(std::string_view text);
 std::optional<vx::Color> vx_colorWithHexString(const vx::Value& text);
+// Texts of either kind read as text (not as a Value).
+inline std::optional<vx::Color> vx_colorWithHexString(const std::string& text) {
+  return vx_colorWithHexString(std::string_view(text));
+}
+inline std::optional<vx::Color> vx_colorWithHexString(const char* text) {
+  return text ? vx_colorWithHexString(std::string_view(text)) : std::nullopt;
+}
 // The same with the given alpha in place of the text's alpha byte.
 std::optional<vx::Color> vx_colorWithHexString(std::string_view text, double alpha);
 
