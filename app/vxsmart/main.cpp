@@ -9,11 +9,13 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
 #include "vx/sys/ProcessInfo.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
+#include "vx/ui/Application.h"
 #include "vx/ui/Renderer.h"
 #include "vx/ui/ScreenDump.h"
 #include "vx/ui/UIClasses.h"
@@ -134,19 +136,26 @@ int runApplication(int argc, char** argv) {
   }
   vx::installSnapshotRenderer();
 
+  auto prepared = vxPrepareApplication();
+  if (!prepared.ok()) {
+    std::fprintf(stderr, "vxsmart: %s\n", prepared.error().description().c_str());
+    return 1;
+  }
+
   auto& loop = vx::RunLoop::main();
   TerminationSignals signals;
   if (!signals.watch(loop)) std::fprintf(stderr, "vxsmart: cannot watch termination signals\n");
 
-  // Until the module launcher builds the root screen, the application shows
-  // its white full-screen key window.
-  auto window = std::make_shared<vx::Window>();
-  window->setBackgroundColor(vx::Color::white());
-  window->makeKeyAndVisible();
-
   int status = 0;
   loop.post([&] {
-    vx::ApplicationLifecycle::setState(vx::ApplicationState::Active);
+    // The module launcher builds the modules and the application service
+    // the root screen; a configuration error has been said and stops here.
+    if (!vx::Application::shared()->launch()) {
+      std::fprintf(stderr, "vxsmart: the launch stopped\n");
+      status = 1;
+      loop.stop();
+      return;
+    }
     std::printf("vxsmart: launched (%s)\n", vx::Bundle::main()->bundleIdentifier().c_str());
     if (!options.exitAfterLaunch) return;
     // Let the work posted by the launch run before the screen is read.
@@ -171,7 +180,8 @@ int runApplication(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vx::ProcessInfo::processStartTime();  // read first, so it is the entry time
+  // Read first, so it is the entry time the start-up duration counts from.
+  vxSetProcessStartTime(vx::ProcessInfo::processStartTime().secondsSince1970);
   vx::ProcessInfo::setArguments(argc, argv);
 
   struct sigaction ignore {};
