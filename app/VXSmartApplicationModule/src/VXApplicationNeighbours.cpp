@@ -3,10 +3,10 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "VXAPMLibrary/VXAPMServices.h"
+#include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXModuleManager/VXModuleMixBridge.h"
 #include "VXModuleManager/VXTabService.h"
 #include "vx/sys/Bundle.h"
-#include "vx/sys/UserDefaults.h"
 #include "vx/ui/Image.h"
 #include "vx/ui/TabBarController.h"
 #include "vx/ui/ViewController.h"
@@ -39,10 +39,12 @@ std::string iflyAppKey() { return {}; }
 std::string ggAppKey() { return {}; }
 ThemeColors themeColors() { return {}; }
 
-vx::Value keyValueObject(std::string_view key) { return vx::UserDefaults::standard()->objectForKey(key); }
-void setKeyValueObject(std::string_view key, const vx::Value& value) {
-  vx::UserDefaults::standard()->setObject(value, key);
+std::optional<std::string> keyValueString(std::string_view key) {
+  const vx::Value value = VXKVStorage::stringValueForKey(key);
+  if (!value.isString()) return std::nullopt;
+  return value.asString();
 }
+void setKeyValueString(std::string_view key, const std::string& value) { VXKVStorage::setStringValue(value, key); }
 
 void tabClear() {
   if (auto tabs = tabService()) tabs->clearTabs();

@@ -41,8 +41,9 @@ struct ThemeColors {
 };
 ThemeColors themeColors();
 
-vx::Value keyValueObject(std::string_view key);
-void setKeyValueObject(std::string_view key, const vx::Value& value);
+// Texts of the application-wide key-value store.
+std::optional<std::string> keyValueString(std::string_view key);
+void setKeyValueString(std::string_view key, const std::string& value);
 
 // The tab service's part of the root screen.
 void tabClear();

@@ -452,9 +452,8 @@ void VXSmartApplicationModuleImpl::performActionForShortcutItem(const vx::Shortc
 void VXSmartApplicationModuleImpl::applicationDidBecomeActive() {
   vxapp::analyticsEvent(kVXEventBecameActive);
   const std::string language = vxSystemLanguage();
-  const vx::Value last = vxapp::keyValueObject(kVXLastLanguageKey);
-  if (!last.isString() || last.asString() != language) {
-    vxapp::setKeyValueObject(kVXLastLanguageKey, vx::Value(language));
+  if (vxapp::keyValueString(kVXLastLanguageKey) != language) {
+    vxapp::setKeyValueString(kVXLastLanguageKey, language);
     vxapp::analyticsEvent(kVXEventLanguageChanged);
   }
 }

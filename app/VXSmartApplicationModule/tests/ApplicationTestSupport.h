@@ -14,6 +14,7 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "VXAPMLibrary/VXAPMServices.h"
+#include "VXKVStorageLibrary/VXKVInstance.h"
 #include "VXMessageCenterModule/VXUserNotificationCenter.h"
 #include "VXModuleManager/VXModuleLoader.h"
 #include "VXModuleManager/VXModuleMixBridge.h"
@@ -95,6 +96,7 @@ class ApplicationTest : public ::testing::Test {
     VXUserNotificationCenter::currentNotificationCenter().resetForTesting();
     KavoSmartUser::sharedInstance()->resetForTesting();
     KavoSmartSDK::sharedInstance()->resetForTesting();
+    VXKVInstance::resetForTesting();
     vx::UserDefaults::resetForTesting();
     vx::Bundle::setMainBundlePath("");
     vx::Bundle::resetForTesting();
