@@ -1,6 +1,8 @@
 #include "VXOEMConfig_iOS/VXCustomConfig.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <functional>
 #include <system_error>
 
@@ -62,6 +64,19 @@ bool isNonEmptyText(const vx::Value& v) { return v.isString() && !v.asString().e
 bool fileExistsNonEmpty(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
+}
+
+// Credentials from the environment replace the file's placeholders (under
+// their file keys, so remote overrides and rebuilds keep them).
+void applyCredentialOverrides(vx::Dictionary& values) {
+  const std::pair<const char*, const char*> overrides[] = {
+      {VXCustomConfigSettings::kAppKeyEnvironmentVariable, "appEncryptKeyProd"},
+      {VXCustomConfigSettings::kAppSecretEnvironmentVariable, "appEncryptSecretProd"},
+  };
+  for (const auto& [variable, fileKey] : overrides) {
+    const char* value = std::getenv(variable);
+    if (value && *value) values[fileKey] = std::string(value);
+  }
 }
 
 }  // namespace
@@ -144,7 +159,9 @@ std::shared_ptr<VXCustomConfig> VXCustomConfig::sharedInstance() {
     state.lastError = dict.error();
     return std::make_shared<VXCustomConfig>();
   }
-  auto config = modelWithDictionary(dict.value());
+  vx::Dictionary values = std::move(dict.value());
+  applyCredentialOverrides(values);
+  auto config = modelWithDictionary(values);
   state.config = config;
   state.lastError.reset();
   // During the store review the theme shows its built-in colours.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "OEMTestSupport.h"
@@ -36,6 +37,18 @@ TEST_F(CustomConfigTest, WrappedAndPlainFilesGiveTheSameObject) {
   }
   EXPECT_EQ(VXCustomConfig::loadedInstance(), plain);
   EXPECT_EQ(VXCustomConfig::sharedInstance(), plain);  // kept, not rebuilt
+}
+
+TEST_F(CustomConfigTest, CredentialsFromTheEnvironmentReplaceThePlaceholders) {
+  ::setenv(VXCustomConfigSettings::kAppKeyEnvironmentVariable, "real-key", 1);
+  ::setenv(VXCustomConfigSettings::kAppSecretEnvironmentVariable, "", 1);  // empty: not an override
+  auto c = load(R"({"appEncryptKeyProd":"placeholder","appEncryptSecretProd":"placeholder-secret"})");
+  ::unsetenv(VXCustomConfigSettings::kAppKeyEnvironmentVariable);
+  ::unsetenv(VXCustomConfigSettings::kAppSecretEnvironmentVariable);
+  EXPECT_EQ(c->vxAppKey(), "real-key");
+  EXPECT_EQ(c->vxAppSecret(), "placeholder-secret");
+  c->updateConfig({{"app_scheme", "x"}});
+  EXPECT_EQ(VXCustomConfig::sharedInstance()->vxAppKey(), "real-key");  // kept through overrides
 }
 
 TEST_F(CustomConfigTest, AbsentKeysLeaveSwitchesOffAndTextsEmpty) {

@@ -44,6 +44,12 @@ struct VXCustomConfigSettings {
   static constexpr const char* kDefaultApSsidPrefix = "HomeNexus";
   // The store-review window's end date is a day in this zone.
   static constexpr const char* kReviewTimeZone = "Asia/Shanghai";
+  // The packaged file carries placeholder credentials only; a build or a
+  // deployment hands the real app key and secret in through these
+  // environment variables, which win over the file's values, so secrets
+  // never sit in the repository or the package.
+  static constexpr const char* kAppKeyEnvironmentVariable = "VX_APP_KEY";
+  static constexpr const char* kAppSecretEnvironmentVariable = "VX_APP_SECRET";
   // Suffix of the enterprise build's bundle identifier.
   static constexpr const char* kEnterpriseBundleIdFormat = "%@.Ruz";
 };
