@@ -1,6 +1,8 @@
 #include "VXLogNeighbours.h"
 
 #include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
+#include "VXOEMConfig_iOS/VXCustomConfig.h"
 #include "vx/sys/Bundle.h"
 
 namespace {
@@ -10,9 +12,9 @@ constexpr std::size_t kShortCommitLength = 7;
 
 }  // namespace
 
-std::string vxLogAppKey() { return {}; }
-std::string vxLogGitCommitHash() { return {}; }
-std::string vxLogLocalized(std::string_view key) { return std::string(key); }
+std::string vxLogAppKey() { return VXCustomConfig::sharedInstance()->vxAppKey(); }
+std::string vxLogGitCommitHash() { return VXCustomConfig::sharedInstance()->gitCommitHash(); }
+std::string vxLogLocalized(std::string_view key) { return vx_localized(key); }
 
 std::string vxLogAppVersion() {
   return vx::Bundle::main()->objectForInfoDictionaryKey("CFBundleShortVersionString").asString();

@@ -1,6 +1,6 @@
 #pragma once
-// What the log library reads from the application configuration and the
-// localized strings, behind one seam while those modules are being built.
+// What the log library reads from the application configuration, the
+// bundle, the signed-in user and the localized strings, in one place.
 
 #include <string>
 #include <string_view>
