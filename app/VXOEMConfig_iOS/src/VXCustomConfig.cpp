@@ -154,8 +154,11 @@ std::shared_ptr<VXCustomConfig> VXCustomConfig::sharedInstance() {
   if (state.config) return state.config;
   auto dict = configurationFromFile(mainBundleResource("custom", "json"));
   if (!dict) {
-    // Reported once per failed attempt; the file's contents are not logged.
-    VXLogError(kLogTag, "application configuration not loaded: %s", dict.error().description().c_str());
+    // Every call tries again; the same failure is reported once, and the
+    // file's contents are never logged.
+    if (!state.lastError || !(*state.lastError == dict.error())) {
+      VXLogError(kLogTag, "application configuration not loaded: %s", dict.error().description().c_str());
+    }
     state.lastError = dict.error();
     return std::make_shared<VXCustomConfig>();
   }
