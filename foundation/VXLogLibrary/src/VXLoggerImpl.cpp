@@ -124,3 +124,7 @@ void VXLoggerService::logWithLevel(unsigned level, const char* module, const cha
                             format, &args);
   va_end(args);
 }
+
+void VXLoggerService::uploadLogWithSuccess(VXLogUploadSuccess success, VXLogUploadFailure failure) {
+  VXLogLibraryProtocolImpl().uploadLogFileWithSuccess(std::move(success), std::move(failure));
+}

@@ -205,6 +205,13 @@ TEST_F(UploadTest, WithoutFilesAskAnalyticsToUploadThenSucceedEmpty) {
   EXPECT_TRUE(outcome.succeeded);
   EXPECT_TRUE(outcome.paths.empty());
   EXPECT_EQ(gAnalytics, std::vector<std::string>{"forceUpload"});
+
+  // The class-level entry does the same upload.
+  std::optional<std::vector<std::string>> paths;
+  VXLoggerService::uploadLogWithSuccess([&](const std::vector<std::string>& p) { paths = p; }, nullptr);
+  vx::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(paths);
+  EXPECT_TRUE(paths->empty());
 }
 
 TEST_F(UploadTest, TheFileBeingWrittenIsClosedFirstAndLaterRecordsGoToANewFile) {

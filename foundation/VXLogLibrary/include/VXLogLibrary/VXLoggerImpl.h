@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <memory>
 
+#include "VXLogLibrary/VXLogLibraryProtocol.h"
 #include "vx/log/FileLogger.h"
 #include "vx/log/Logger.h"
 #include "vx/runtime/Class.h"
@@ -50,4 +51,6 @@ class VXLoggerService : public vx::Object {
   // nothing.
   static void logWithLevel(unsigned level, const char* module, const char* file, const char* function,
                            unsigned line, const char* format, ...) __attribute__((format(printf, 6, 7)));
+  // The same upload as the service's uploadLogFileWithSuccess.
+  static void uploadLogWithSuccess(VXLogUploadSuccess success, VXLogUploadFailure failure);
 };
