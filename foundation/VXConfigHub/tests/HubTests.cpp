@@ -364,3 +364,39 @@ TEST_F(HubTest, ReadsAndWritesWaitForSetupAndTheFacadeForwardsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same pull with real queues: observer registration waits for the hub
+// queue, patches are applied on it, files are written on the io queue, and
+// callbacks come back to the main thread.
+class ThreadedHubTest : public ConfigHubTest {
+ protected:
+  void SetUp() override {
+    ConfigHubTest::SetUp();
+    vx::DispatchQueue::setRunAllOnMainForTesting(false);
+    vx::Clock::setShared(nullptr);
+  }
+};
+
+TEST_F(ThreadedHubTest, PullAppliesOnTheHubQueueAndCallsBackOnMain) {
+  auto hub = startHub();
+  std::vector<Change> changes;
+  auto quic = VXConfigValue::initWithKey("use_quic", "mqtt", "sdk", VXConfigValueClass::number(), vx::Value(true),
+                                         recordInto(changes));
+  transport_.answer(kPullApi, pullAnswer({patchElement("sdk:mqtt", true, vx::Value::dict({{"use_quic", "0.5"}}), 2)}));
+  auto outcome = pull(hub);
+  ASSERT_TRUE(vx::RunLoop::main().runUntil([&] { return !changes.empty() && !hub->isUpdating(); },
+                                           std::chrono::seconds(10)));
+  EXPECT_TRUE(outcome->finished);
+  EXPECT_TRUE(changes[0].onMain);
+  EXPECT_EQ(quic->value(), vx::Value(0.5));
+
+  hub->localStore()->ioTaskSync([] {});  // the queued writes have run
+  VXConfigHubCenter::resetForTesting();
+  EXPECT_EQ(VXConfigHubCenter::sharedInstance()->isSetup(), false);
+  startHub();
+  EXPECT_EQ(VXConfigHub::valueForKey("use_quic", "mqtt", "sdk"), vx::Value("0.5"));
+}
+
+}  // namespace
