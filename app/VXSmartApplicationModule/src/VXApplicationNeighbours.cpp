@@ -5,6 +5,9 @@
 #include "VXAPMLibrary/VXAPMServices.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXModuleManager/VXModuleMixBridge.h"
+#include "VXOEMConfig_iOS/VXCustomConfig.h"
+#include "VXOEMConfig_iOS/VXTheme.h"
+#include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXModuleManager/VXTabService.h"
 #include "vx/sys/Bundle.h"
 #include "vx/ui/Image.h"
@@ -32,12 +35,30 @@ void sdkSetDeviceToken(const std::optional<vx::Bytes>& token, const std::optiona
 
 void analyticsEvent(std::string_view eventId, const vx::Dictionary& attributes) { vxAPMEvent(eventId, attributes); }
 
-// The application configuration and the theme are not part of this build
-// yet: no scheme, no voice keys, no theme colours.
-std::string appScheme() { return {}; }
-std::string iflyAppKey() { return {}; }
-std::string ggAppKey() { return {}; }
-ThemeColors themeColors() { return {}; }
+std::string appScheme() { return VXCustomConfig::sharedInstance()->appScheme(); }
+std::string iflyAppKey() { return VXCustomConfig::sharedInstance()->iflyAppKey(); }
+std::string ggAppKey() { return VXCustomConfig::sharedInstance()->ggAppKey(); }
+
+ThemeColors themeColors() {
+  ThemeColors colors;
+  auto theme = VXTheme::theme();
+  if (!theme) return colors;
+  colors.statusBackground = theme->status_bg_color();
+  colors.statusFont = theme->status_font_color();
+  colors.statusDisable = theme->status_disable_color();
+  colors.statusSelect = theme->status_select_color();
+  const vx::Color center = N1(theme->B2());
+  colors.centerItem = center;
+  colors.centerItemHighlighted = vx_highlyColor(center);
+  colors.centerItemSelected = center.withAlphaComponent(0.2);
+  colors.tabSelected = theme->tab_selected_color();
+  colors.tabBackground = theme->tab_bg_color();
+  colors.tabNotSelected = theme->tab_no_selected_color();
+  colors.appBackground = theme->app_bg_color();
+  colors.m1 = theme->M1();
+  colors.b1 = theme->B1();
+  return colors;
+}
 
 std::optional<std::string> keyValueString(std::string_view key) {
   const vx::Value value = VXKVStorage::stringValueForKey(key);

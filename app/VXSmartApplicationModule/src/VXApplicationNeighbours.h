@@ -35,7 +35,7 @@ std::string ggAppKey();
 struct ThemeColors {
   std::optional<vx::Color> statusBackground, statusFont, statusDisable, statusSelect;
   std::optional<vx::Color> centerItem;  // N1 on the background B2
-  std::optional<vx::Color> centerItemHighlighted;
+  std::optional<vx::Color> centerItemHighlighted, centerItemSelected;
   std::optional<vx::Color> tabSelected, tabBackground, tabNotSelected;
   std::optional<vx::Color> appBackground, m1, b1;
 };

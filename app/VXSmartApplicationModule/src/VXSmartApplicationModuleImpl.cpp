@@ -285,11 +285,9 @@ void VXSmartApplicationModuleImpl::_vx_setupAppearance() {
   bar.setNaviBarBackItem(side);
   bar.setNaviBarLeftItem(side);
   VXNaviBarItemAppearance center;
-  if (colors.centerItem) {
-    center.normalTintColor = colors.centerItem;
-    center.disableTintColor = colors.centerItemHighlighted;
-    center.selectTintColor = colors.centerItem->withAlphaComponent(0.2);
-  }
+  center.normalTintColor = colors.centerItem;
+  center.disableTintColor = colors.centerItemHighlighted;
+  center.selectTintColor = colors.centerItemSelected;
   bar.setNaviBarCenterItem(center);
   bar.setNaviBarSeparatorAlpha(0);
 }

@@ -21,6 +21,8 @@
 #include "VXModuleManager/VXNotifyService.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
+#include "VXOEMConfig_iOS/VXCustomConfig.h"
+#include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "vx/runtime/Message.h"
 #include "vx/sys/Bundle.h"
@@ -97,6 +99,8 @@ class ApplicationTest : public ::testing::Test {
     KavoSmartUser::sharedInstance()->resetForTesting();
     KavoSmartSDK::sharedInstance()->resetForTesting();
     VXKVInstance::resetForTesting();
+    VXCustomConfig::resetForTesting();
+    VXTheme::resetForTesting();
     vx::UserDefaults::resetForTesting();
     vx::Bundle::setMainBundlePath("");
     vx::Bundle::resetForTesting();
@@ -108,11 +112,13 @@ class ApplicationTest : public ::testing::Test {
   // A bundle of the test's own with this module list.
   void useModuleList(const std::string& json) {
     static std::atomic<int> counter{0};
-    auto dir = sandbox_.root() / ("bundle" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "config_modules.json") << json;
-    vx::Bundle::setMainBundlePath(dir.string());
+    bundleDir_ = sandbox_.root() / ("bundle" + std::to_string(counter++));
+    std::filesystem::create_directories(bundleDir_);
+    std::ofstream(bundleDir_ / "config_modules.json") << json;
+    vx::Bundle::setMainBundlePath(bundleDir_.string());
   }
+  // The application configuration of that bundle.
+  void writeCustomConfig(const std::string& json) { std::ofstream(bundleDir_ / "custom.json") << json; }
   void signIn(const std::string& uid = "u1") {
     KavoSmartUser::sharedInstance()->setUid(uid);
     KavoSmartUser::sharedInstance()->setSid("sid-" + uid);
@@ -139,6 +145,7 @@ class ApplicationTest : public ::testing::Test {
   static std::shared_ptr<vx::ViewController> rootScreen();
 
   vx::TemporarySandbox sandbox_;
+  std::filesystem::path bundleDir_;
   std::shared_ptr<vx::ManualClock> clock_;
   std::shared_ptr<AppDelegate> delegate_;
 };

@@ -151,6 +151,29 @@ TEST_F(ServiceTest, UniversalLinksOpenBindingsAndInAppRoutesOnly) {
   EXPECT_EQ(FakeState::shared().socialCalls.size(), 1u);
 }
 
+TEST_F(ServiceTest, ApplicationURLsOpenTheirRouteOncePerSecond) {
+  writeCustomConfig(R"({"app_scheme": "vxsmart"})");
+  ASSERT_TRUE(launch());
+  ASSERT_EQ(VXCustomConfig::sharedInstance()->appScheme(), "vxsmart");
+  auto& app = *vx::Application::shared();
+  auto& state = FakeState::shared();
+  EXPECT_TRUE(app.deliverURL("VXSmart://messageCenter/detail?id=5", {{"source", vx::Value("mail")}}));
+  ASSERT_EQ(state.routes, std::vector<std::string>{"messageCenter /detail"});
+  EXPECT_EQ(state.routeParams[0].at("id").asString(), "5");
+  EXPECT_EQ(state.routeParams[0].at("source").asString(), "mail") << "the options travel as parameters";
+
+  EXPECT_TRUE(app.deliverURL("VXSmart://messageCenter/detail?id=5")) << "the repeat is answered";
+  EXPECT_EQ(state.routes.size(), 1u) << "but not opened again";
+  clock_->advance(vx::durationFromSeconds(0.5));
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(app.deliverURL("VXSmart://messageCenter/detail?id=5"));
+  EXPECT_EQ(state.routes.size(), 1u);
+  clock_->advance(vx::durationFromSeconds(0.6));
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(app.deliverURL("VXSmart://messageCenter/detail?id=5"));
+  EXPECT_EQ(state.routes.size(), 2u) << "a second after the first it opens again";
+}
+
 TEST_F(ServiceTest, OpenedURLsOfOtherSchemesGoToTheSocialService) {
   ASSERT_TRUE(launch());
   EXPECT_FALSE(vx::Application::shared()->deliverURL("wx123://oauth?code=1")) << "nobody handles it";
