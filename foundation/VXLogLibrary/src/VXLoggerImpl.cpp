@@ -99,11 +99,15 @@ void VXLoggerImpl::_logFromNotification(const vx::Notification& notification) {
     auto it = info.find(key);
     return it == info.end() ? vx::Value::null() : it->second;
   };
+  // Debug records are posted by every module and written by none of the
+  // loggers attached at start: drop them before building the record.
+  const unsigned flag = vxLogFlagForLevel(field("level").asInt(0));
+  if (!vx::Log::shared().admits(flag)) return;
   const vx::Value& console = field("consoleLog");
   auto tag = makeTag(field("module").asString(), field("isSDK").asBool(), console.isNull() || console.asBool(true));
   // The message was formatted by the sender: pass it as the format with no
   // arguments, so a "%" in it is written as it is.
-  logWithFlag(vxLogFlagForLevel(field("level").asInt(0)), field("file").asString().c_str(),
+  logWithFlag(flag, field("file").asString().c_str(),
               field("func").asString().c_str(), static_cast<unsigned>(field("line").asInt(0)), tag,
               field("message").asString().c_str(), nullptr);
 }

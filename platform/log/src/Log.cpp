@@ -28,8 +28,9 @@ void Log::addLogger(std::shared_ptr<Logger> logger, unsigned levelMask) {
   } else {
     next->push_back({std::move(logger), levelMask});
   }
-  combinedMask_ = 0;
-  for (const auto& a : *next) combinedMask_ |= a.levelMask;
+  unsigned mask = 0;
+  for (const auto& a : *next) mask |= a.levelMask;
+  combinedMask_.store(mask, std::memory_order_relaxed);
   loggers_ = std::move(next);
 }
 
@@ -37,15 +38,16 @@ void Log::removeLogger(const std::shared_ptr<Logger>& logger) {
   std::lock_guard lock(mutex_);
   auto next = std::make_shared<std::vector<AttachedLogger>>(*loggers_);
   std::erase_if(*next, [&](const AttachedLogger& a) { return a.logger == logger; });
-  combinedMask_ = 0;
-  for (const auto& a : *next) combinedMask_ |= a.levelMask;
+  unsigned mask = 0;
+  for (const auto& a : *next) mask |= a.levelMask;
+  combinedMask_.store(mask, std::memory_order_relaxed);
   loggers_ = std::move(next);
 }
 
 void Log::removeAllLoggers() {
   std::lock_guard lock(mutex_);
   loggers_ = std::make_shared<const std::vector<AttachedLogger>>();
-  combinedMask_ = 0;
+  combinedMask_.store(0, std::memory_order_relaxed);
 }
 
 std::vector<AttachedLogger> Log::allLoggers() const {
@@ -57,7 +59,7 @@ void Log::log(LogMessage message) {
   std::shared_ptr<const std::vector<AttachedLogger>> loggers;
   {
     std::lock_guard lock(mutex_);
-    if ((combinedMask_ & message.flag) == 0) return;
+    if (!admits(message.flag)) return;
     loggers = loggers_;
   }
   // The loggers attached when the record was made get it, even if the list

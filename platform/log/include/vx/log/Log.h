@@ -4,6 +4,7 @@
 // caller never waits for a formatter or a file. A record whose flag no
 // attached logger admits is dropped at once, before anything is queued.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,10 @@ class Log {
   void removeAllLoggers();
   std::vector<AttachedLogger> allLoggers() const;
 
+  // Whether any attached logger takes records of this flag; lets a caller
+  // skip building a record nobody writes.
+  bool admits(unsigned flag) const noexcept { return (combinedMask_.load(std::memory_order_relaxed) & flag) != 0; }
+
   // Queues the record for every logger whose mask admits its flag.
   void log(LogMessage message);
   // Waits until every record queued so far has been written, then flushes
@@ -44,7 +49,7 @@ class Log {
   std::shared_ptr<DispatchQueue> queue_;
   mutable std::mutex mutex_;
   std::shared_ptr<const std::vector<AttachedLogger>> loggers_;
-  unsigned combinedMask_ = 0;
+  std::atomic<unsigned> combinedMask_{0};
 };
 
 }  // namespace vx
