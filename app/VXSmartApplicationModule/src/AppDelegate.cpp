@@ -1,5 +1,6 @@
 #include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXModuleManager/VXModuleLoader.h"
+#include "VXTabBarController/VXTabBarController.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "VXUIKit/VXSearchAppearance.h"
 #include "vx/runtime/Message.h"
@@ -88,7 +89,8 @@ vx::Status VXSmartApplicationModuleRegisterClasses() {
 
 vx::Result<std::shared_ptr<AppDelegate>> vxPrepareApplication() {
   for (auto* registerClasses :
-       {&VXSmartApplicationModuleRegisterClasses, &vxRegisterLoginModuleClasses, &VXUIKitRegisterClasses}) {
+       {&VXSmartApplicationModuleRegisterClasses, &vxRegisterLoginModuleClasses, &VXUIKitRegisterClasses,
+        &VXTabBarControllerRegisterClasses}) {
     if (auto status = registerClasses(); !status.ok()) return status.error();
   }
   auto delegate = std::make_shared<AppDelegate>();

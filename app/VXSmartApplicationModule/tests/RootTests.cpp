@@ -49,6 +49,7 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
       {"signed out, lock and consent ignored", false, true, true, false, 1, "sign-in", true},
       {"signed in, one tab: its screen without a tab bar", true, false, false, false, 1, "Tab0", true},
       {"signed in, no tabs: a plain screen", true, false, false, false, 0, "", true},
+      {"signed in, three tabs: the tab bar itself", true, false, false, false, 3, "tab bar", true},
       {"gesture lock first", true, true, true, false, 1, "Lock", true},
       {"consent page before the tabs", true, false, true, false, 1, "Consent", true},
       {"splash before everything, announced later", true, true, false, true, 1, "Splash", false},
@@ -72,8 +73,15 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
     service()->reloadRootViewController();
     vx::RunLoop::main().runUntilIdle();
 
+    if (c.screen == "tab bar") {
+      auto tabBar = std::dynamic_pointer_cast<vx::TabBarController>(root());
+      ASSERT_TRUE(tabBar) << "a tab bar controller is the root as it is";
+      EXPECT_EQ(tabBar->viewControllers().size(), 3u);
+      EXPECT_EQ(state.rootAnnouncements.size(), 1u);
+      continue;
+    }
     auto nav = std::dynamic_pointer_cast<VXAppNavigationController>(root());
-    ASSERT_TRUE(nav) << "every root here is wrapped in the application's navigation controller";
+    ASSERT_TRUE(nav) << "every other root here is wrapped in the application's navigation controller";
     auto screen = rootScreen();
     ASSERT_TRUE(screen);
     if (c.screen == "sign-in") {
