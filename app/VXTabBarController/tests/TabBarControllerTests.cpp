@@ -2,6 +2,7 @@
 // service, the default tab, selection hooks, badges, custom buttons and
 // badge views, the bar's layout and touches.
 #include "TabBarTestSupport.h"
+#include "vx/ui/AlertController.h"
 #include "vx/ui/NavigationController.h"
 
 namespace tabtest {
@@ -299,6 +300,35 @@ TEST_F(TabBarControllerTest, BarHeightIncludesTheBottomSafeAreaAndCustomButtonsS
   std::size_t buttons = 0;
   for (const auto& view : bar->subviews()) buttons += VXTabBar::isCustomButton(*view) ? 1 : 0;
   EXPECT_EQ(buttons, 1u);
+}
+
+class LandscapeOnly : public vx::ViewController {
+ public:
+  unsigned supportedInterfaceOrientations() const override { return vx::kOrientationMaskLandscape; }
+  bool shouldAutorotate() const override { return false; }
+};
+
+TEST_F(TabBarControllerTest, OrientationFollowsThePresentedScreenUnlessItIsAnAlert) {
+  useThreeTabModules();
+  auto landscape = std::make_shared<LandscapeOnly>();
+  modules()["HomeTab"].tabs = {{"Home"}};
+  modules()["HomeTab"].dress = [landscape](VXTabItemAttribute& attribute) { attribute.setViewController(landscape); };
+  auto controller = showTabs();
+  EXPECT_EQ(controller->supportedInterfaceOrientations(), vx::kOrientationMaskLandscape) << "the selected tab decides";
+  EXPECT_EQ(controller->childViewControllerForStatusBarStyle(), landscape.get());
+
+  auto alert = vx::AlertController::alertControllerWithTitle("Title", "Message", vx::AlertControllerStyle::alert);
+  controller->present(alert, false);
+  driver_.runUntilIdle();
+  EXPECT_EQ(controller->supportedInterfaceOrientations(), vx::kOrientationMaskLandscape) << "an alert does not decide";
+  alert->dismiss(false);
+  driver_.runUntilIdle();
+
+  auto sheet = std::make_shared<vx::ViewController>();
+  controller->present(sheet, false);
+  driver_.runUntilIdle();
+  EXPECT_EQ(controller->supportedInterfaceOrientations(), sheet->supportedInterfaceOrientations());
+  EXPECT_TRUE(controller->shouldAutorotate());
 }
 
 TEST(VXTabBarLayout, ItemLayoutPlacesButtonsAroundTheirCentres) {
