@@ -167,6 +167,17 @@ vx::Status writeEntryData(archive* reader, archive* writer) {
   }
 }
 
+// Removes a tree the archive wrote, also when its entries made folders
+// unreadable or unwritable for their owner.
+void removeTree(const fs::path& root) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(root, ec))) {
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) removeTree(it->path());
+  }
+  fs::remove_all(root, ec);
+}
+
 // A fresh folder beside `folder`, named after it with `tag` and a random suffix.
 vx::Result<fs::path> freshSibling(const fs::path& folder, std::string_view tag) {
   std::string pattern = (folder.parent_path() / (folder.filename().string() + std::string(tag) + "XXXXXX")).string();
@@ -221,7 +232,7 @@ vx::Status replaceFolder(const fs::path& fresh, const fs::path& folder) {
     if (previous) fs::rename(*previous, folder, ignored);
     return vxLanguagePackError(Code::FileError, "cannot put the unpacked folder in place");
   }
-  if (previous) fs::remove_all(*previous, ec);
+  if (previous) removeTree(*previous);
   return vx::okStatus();
 }
 
@@ -261,7 +272,7 @@ vx::Status unpackChecked(const vx::Bytes& bytes, const fs::path& folder,
   vx::Status status = extractInto(bytes, fresh.value());
   if (status.ok() && check) status = check(fresh.value());
   if (status.ok()) status = replaceFolder(fresh.value(), folder);
-  if (!status.ok()) fs::remove_all(fresh.value(), ec);
+  if (!status.ok()) removeTree(fresh.value());
   return status;
 }
 
