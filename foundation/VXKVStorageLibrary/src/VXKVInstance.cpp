@@ -74,8 +74,8 @@ VXKVInstance::VXKVInstance(VXKVStorageSettings settings) : settings_(std::move(s
   const std::string identifier = storeIdentifier(identity);
   const vx::Bytes key = cipherKey(keyDigits(identity, settings_),
                                   installationSecret(settings_.keychainService, identifier));
-  const std::filesystem::path library = vx::Sandbox::library();
-  kvInstance_ = VXKVStore::open(identifier, key, library.empty() ? library : library / settings_.folderName);
+  library_ = vx::Sandbox::library();
+  kvInstance_ = VXKVStore::open(identifier, key, library_.empty() ? library_ : library_ / settings_.folderName);
   // Never leave callers without a store: keep the values for this process.
   if (!kvInstance_) kvInstance_ = VXKVStore::open(identifier.empty() ? "memory" : identifier, vx::Bytes(16, 0), {});
 }
@@ -83,7 +83,9 @@ VXKVInstance::VXKVInstance(VXKVStorageSettings settings) : settings_(std::move(s
 std::shared_ptr<VXKVInstance> VXKVInstance::defaultInstance() {
   auto& state = shared();
   std::lock_guard lock(state.mutex);
-  if (!state.instance) state.instance = std::make_shared<VXKVInstance>(state.settings);
+  if (!state.instance || state.instance->library_ != vx::Sandbox::library()) {
+    state.instance = std::make_shared<VXKVInstance>(state.settings);
+  }
   return state.instance;
 }
 

@@ -293,6 +293,20 @@ TEST_F(KVPersistenceTest, WithoutASandboxRootTheStoreLivesInMemory) {
   ASSERT_TRUE(vx::Sandbox::setRoot(sandbox_.root()).ok());
 }
 
+TEST_F(KVPersistenceTest, AnotherSandboxRootIsAnotherInstallation) {
+  VXKVStorage::setStringValue(std::string("first"), "k");
+  {
+    vx::TemporarySandbox other;
+    vx::UserDefaults::resetForTesting();
+    setDeviceId(kTestDeviceId);
+    EXPECT_EQ(VXKVStorage::stringValueForKey("k", vx::Value("none")), vx::Value("none"));
+    EXPECT_TRUE(VXKVStorage::setStringValue(std::string("second"), "k"));
+    EXPECT_EQ(store()->path().parent_path(), vx::Sandbox::library() / "VXKVStorage");
+  }
+  vx::UserDefaults::resetForTesting();
+  EXPECT_EQ(VXKVStorage::stringValueForKey("k"), vx::Value("first"));
+}
+
 TEST_F(KVPersistenceTest, ReadsAndWritesFromManyThreads) {
   VXKVStorage::createKVInstance();
   std::vector<std::thread> threads;

@@ -4,6 +4,7 @@
 // identifier and the SDK's device identifier): a different identity opens a
 // different, empty store.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ struct VXKVStorageSettings {
 
 class VXKVInstance {
  public:
-  // The shared instance; the first call opens the store (thread-safe, once).
+  // The shared instance; the first call opens the store (thread-safe, once
+  // per sandbox root: a new root is another installation, with its own store).
   static std::shared_ptr<VXKVInstance> defaultInstance();
 
   // The opened store.
@@ -55,5 +57,6 @@ class VXKVInstance {
 
  private:
   VXKVStorageSettings settings_;
+  std::filesystem::path library_;  // the sandbox's Library folder when opened
   std::shared_ptr<VXKVStore> kvInstance_;
 };
