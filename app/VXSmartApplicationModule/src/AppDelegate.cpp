@@ -89,7 +89,7 @@ vx::Status VXSmartApplicationModuleRegisterClasses() {
 
 vx::Result<std::shared_ptr<AppDelegate>> vxPrepareApplication() {
   for (auto* registerClasses :
-       {&VXSmartApplicationModuleRegisterClasses, &vxRegisterLoginModuleClasses, &VXUIKitRegisterClasses,
+       {&VXSmartApplicationModuleRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXUIKitRegisterClasses,
         &VXTabBarControllerRegisterClasses}) {
     if (auto status = registerClasses(); !status.ok()) return status.error();
   }

@@ -56,7 +56,7 @@ void VXFirstSignInViewController::viewDidLoad() {
   root->addSubview(signIn);
 }
 
-vx::Status vxRegisterLoginModuleClasses() {
+vx::Status VXLoginModuleBizKitRegisterClasses() {
   auto& registry = vx::ClassRegistry::shared();
   if (auto status = registry.registerClass<VXLoginModuleBizKitImpl>(); !status.ok()) return status;
   return registry.registerClass<VXFirstSignInViewController>();

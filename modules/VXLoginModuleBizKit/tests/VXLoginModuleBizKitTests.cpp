@@ -34,7 +34,7 @@ class LoginModuleTest : public ::testing::Test {
     vx::Clock::setShared(std::make_shared<vx::ManualClock>());
     vx::Window::resetForTesting();
     vx::Bundle::setMainBundlePath(sandbox_.root().string());
-    ASSERT_TRUE(vxRegisterLoginModuleClasses().ok());
+    ASSERT_TRUE(VXLoginModuleBizKitRegisterClasses().ok());
   }
   void TearDown() override {
     vx::RunLoop::main().runUntilIdle();

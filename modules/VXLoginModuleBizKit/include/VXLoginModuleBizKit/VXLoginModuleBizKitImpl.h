@@ -38,4 +38,4 @@ inline constexpr const char* kVXLoginRoute = "login";
 
 // Registers the module's classes for lookup by name (the module list names
 // them).
-vx::Status vxRegisterLoginModuleClasses();
+vx::Status VXLoginModuleBizKitRegisterClasses();
