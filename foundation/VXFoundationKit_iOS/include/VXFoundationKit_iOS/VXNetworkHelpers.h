@@ -33,7 +33,8 @@ using VXNetworkStatusHandler = std::function<void(VXNetworkStatus status)>;
 
 VXNetworkStatus vx_networkStatus(const vx::Reachability& monitor);
 // Adds the observer (held weakly) with its handler; an observer already
-// added keeps its first handler. The monitor starts listening with its first
+// added keeps its first handler. Main thread only, like the change
+// notifications that read the same table. The monitor starts listening with its first
 // observer and stops at the first change that finds none left alive.
 void vx_addNetworkStatusObserver(const std::shared_ptr<vx::Reachability>& monitor, const vx::ObjectRef& observer,
                                  VXNetworkStatusHandler handler);
