@@ -1,7 +1,6 @@
 #include "VXConfigHub/VXConfigStore.h"
 
 #include <algorithm>
-#include <set>
 #include <system_error>
 
 #include "ConfigPrimitives.h"
