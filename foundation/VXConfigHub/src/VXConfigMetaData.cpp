@@ -5,7 +5,7 @@
 
 #include "ConfigPrimitives.h"
 #include "vx/runtime/Json.h"
-#include "vx/sys/Bundle.h"
+#include "VXFoundationKit_iOS/VXFileHelpers.h"
 
 std::optional<VXConfigMetaData> VXConfigMetaData::createMetaDataWithGroup(std::string group, std::string name,
                                                                           std::int64_t version,
@@ -64,10 +64,7 @@ std::string vxConfigFileName(const VXConfigMetaData& meta) {
   return vxconfig::md5Hex(meta.group + "_" + meta.name + "_" + std::to_string(meta.version)) + ".cfg";
 }
 
-std::string vxConfigAppShortVersion() {
-  auto bundle = vx::Bundle::main();
-  return bundle ? bundle->objectForInfoDictionaryKey("CFBundleShortVersionString").asString() : std::string();
-}
+std::string vxConfigAppShortVersion() { return vxBundleShortVersion(); }
 
 // ---------------------------------------------------------------------------
 
