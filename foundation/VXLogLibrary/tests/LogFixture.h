@@ -69,12 +69,17 @@ class LogFixture : public ::testing::Test {
     std::vector<vx::Value> records;
     std::istringstream lines(readAll(path));
     for (std::string line; std::getline(lines, line);) {
+      // Whole cipher blocks as lower-case hex, one record per line.
+      EXPECT_EQ(line.size() % 32, 0u) << line;
+      EXPECT_EQ(line.find_first_not_of("0123456789abcdef"), std::string::npos) << line;
       auto json = vxLogAES128DecryptFromHex(line, VXLogLibrarySettings::logKey());
       EXPECT_TRUE(json.has_value()) << line;
       if (!json) continue;
       auto value = vx::parseJson(*json);
       EXPECT_TRUE(value.ok()) << *json;
-      if (value.ok()) records.push_back(value.value());
+      if (!value.ok()) continue;
+      EXPECT_EQ(value.value().size(), 4u) << *json;  // payload, timestamp, level, module
+      records.push_back(value.value());
     }
     return records;
   }
