@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "vx/log/FileLogger.h"
 #include "vx/log/Log.h"
@@ -188,6 +189,34 @@ TEST_F(LogSystemTest, RecordsWaitOnTheQueueUntilItRuns) {
   EXPECT_TRUE(lines.empty());
   log.flush();
   EXPECT_EQ(lines, std::vector<std::string>{"queued"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogSystemThreads, RecordsFromManyThreadsAllReachTheFile) {
+  vx::TemporarySandbox sandbox;
+  vx::Log log;
+  auto logger = std::make_shared<vx::FileLogger>(sandbox.root() / "Logs", "app");
+  log.addLogger(logger, vx::kLogLevelInfo);
+  constexpr int kThreads = 4, kRecords = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < kRecords; ++i) {
+        log.log(record("t" + std::to_string(t) + " " + std::to_string(i)));
+        log.log(record("debug is dropped", vx::kLogFlagDebug));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  log.flush();
+  const std::string text = readAll(logger->currentLogFilePath());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kThreads * kRecords);
+  EXPECT_EQ(text.find("debug"), std::string::npos);
+  // Each thread's records keep their order.
+  EXPECT_LT(text.find("t0 0\n"), text.find("t0 199\n"));
 }
 
 }  // namespace
