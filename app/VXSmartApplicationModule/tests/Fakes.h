@@ -32,6 +32,8 @@ struct FakeState {
   bool splashShowing = false;
   std::shared_ptr<VXRouteCallBackBox> splashFinish;
   bool voiceEnabled = false;
+  bool reviewMode = false;
+  bool debugPrompt = false;
   std::vector<std::string> pushCalls;
   std::vector<std::string> socialCalls;
   std::vector<std::string> routes;  // "host path" of every route handled
@@ -77,6 +79,24 @@ class FakeSplash : public vx::Object {
       FakeState::shared().splashFinish = args.empty() ? nullptr : args[0].asObjectOf<VXRouteCallBackBox>();
       return vx::Value();
     });
+  }
+};
+
+class FakeReview : public vx::Object, public VXReviewModeProtocol {
+  VX_DECLARE_CLASS(FakeReview, vx::Object)
+ public:
+  bool inAppleReviewMode() override { return FakeState::shared().reviewMode; }
+  std::shared_ptr<vx::ViewController> singlePanelViewController() override { return titled("Panel"); }
+};
+
+// The release debugger is reached by message name.
+class FakeDebugger : public vx::Object {
+  VX_DECLARE_CLASS(FakeDebugger, vx::Object)
+ public:
+  static void defineClass(vx::ClassBuilder<FakeDebugger>& c) {
+    c.method("needShowLaunchDebugAlert",
+             [](FakeDebugger&, const vx::Array&) { return vx::Value(FakeState::shared().debugPrompt); });
+    c.method("debugAlertVC", [](FakeDebugger&, const vx::Array&) { return vx::Value(vx::ObjectRef(titled("Debug"))); });
   }
 };
 

@@ -27,6 +27,8 @@ class RootTest : public ApplicationTest {
     registerService<VXGesturePasswordProtocol, FakeGesture>();
     registerService<VXMessageCenterProtocol, FakeMessageCenter>();
     VXModuleCenter::registService(&FakeSplash::staticClass(), vx::ProtocolId::named("VXSplashServiceProtocol"));
+    VXModuleCenter::registService(&FakeDebugger::staticClass(), vx::ProtocolId::named("VXReleaseDebuggerProtocol"));
+    registerService<VXReviewModeProtocol, FakeReview>();
     recorder_ = std::make_shared<RouteRecorder>();
     notify()->registResponder(recorder_, vx::Selector(kVXRootViewControllerDidReloaded));
   }
@@ -41,8 +43,9 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
     const char* name;
     bool signedIn, gesture, consent, splash;
     int tabs;
-    std::string screen;          // title of the root's screen; "sign-in" for the first sign-in screen
-    bool announced;              // vx_rootViewControllerDidReloaded triggered
+    std::string screen;  // title of the root's screen; "sign-in" for the first sign-in screen
+    bool announced;      // vx_rootViewControllerDidReloaded triggered
+    bool review = false, debug = false;
   };
   const Case cases[] = {
       {"signed out", false, false, false, false, 1, "sign-in", true},
@@ -54,6 +57,9 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
       {"consent page before the tabs", true, false, true, false, 1, "Consent", true},
       {"splash before everything, announced later", true, true, false, true, 1, "Splash", false},
       {"splash while signed out", false, false, false, true, 1, "Splash", false},
+      {"review mode: no splash, the single panel before the lock", true, true, false, true, 1, "Panel", true, true},
+      {"review mode while signed out: the sign-in screen", false, false, false, true, 1, "sign-in", true, true},
+      {"debug prompt before the splash", true, false, false, true, 1, "Debug", false, false, true},
   };
   ASSERT_TRUE(launch());
   for (const auto& c : cases) {
@@ -62,6 +68,8 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
     state.gestureEnabled = c.gesture;
     state.consentFirst = c.consent;
     state.splashEnabled = c.splash;
+    state.reviewMode = c.review;
+    state.debugPrompt = c.debug;
     state.rootAnnouncements.clear();
     FakeTabModule::tabCount() = c.tabs;
     KavoSmartUser::sharedInstance()->clearSession();
