@@ -41,13 +41,17 @@ std::shared_ptr<LoggerType> firstLoggerWith() {
 
 }  // namespace
 
-void VXLoggerImpl::load() {
+void VXLoggerImpl::load() { (void)VXLogLibraryRegisterClasses(); }
+
+vx::Status VXLogLibraryRegisterClasses() {
+  vx::Status result = vx::Ok{};
   auto& registry = vx::ClassRegistry::shared();
   for (const auto* cls : {&VXLoggerService::staticClass(), &VXLogLibraryImpl::staticClass(),
                           &VXLogLibraryTask::staticClass(), &VXLogLibraryProtocolImpl::staticClass()}) {
-    (void)registry.registerClass(*cls);
+    if (auto status = registry.registerClass(*cls); !status.ok() && result.ok()) result = status;
   }
   KavoSmartSDK::sharedInstance()->setValue(vx::Value(true), kVXLogToVXLogLibraryOption);
+  return result;
 }
 
 void VXLoggerImpl::startLog() {

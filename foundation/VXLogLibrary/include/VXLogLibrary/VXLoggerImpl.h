@@ -41,6 +41,11 @@ class VXLoggerImpl {
   static void resetForTesting();
 };
 
+// The library's start-up work, as the application's list of module
+// registrations expects it: registers the classes and sets the SDK option
+// (what VXLoggerImpl::load does), answering the first registration error.
+vx::Status VXLogLibraryRegisterClasses();
+
 // A small class-level logger API; its class being registered is also how
 // vxLog knows the library is part of the build.
 class VXLoggerService : public vx::Object {
