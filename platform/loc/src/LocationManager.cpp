@@ -1,0 +1,7 @@
+#include "vx/loc/LocationManager.h"
+
+namespace vx {
+
+void LocationManager::requestWhenInUseAuthorization() { whenInUseRequested_ = true; }
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "vx/loc/LocationManager.h"
+#include "vx/loc/LocationProvider.h"
+#include "vx/sys/RunLoop.h"
+
+namespace {
+
+class LocationProviderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    vx::LocationProvider::setShared(nullptr);
+    vx::RunLoop::main().runUntilIdle();
+  }
+  static void drain() { vx::RunLoop::main().runUntilIdle(); }
+};
+
+TEST_F(LocationProviderTest, DefaultProviderFailsLaterOnTheMainLoop) {
+  std::optional<vx::Result<vx::Location>> answer;
+  vx::LocationProvider::shared()->requestLocation([&](vx::Result<vx::Location> r) { answer = std::move(r); });
+  EXPECT_FALSE(answer) << "never inside the request";
+  drain();
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(answer->ok());
+  EXPECT_EQ(answer->error().domain(), vx::kLocationErrorDomain);
+  EXPECT_EQ(answer->error().code(), vx::kLocationErrorLocationUnknown);
+}
+
+TEST_F(LocationProviderTest, ManualProviderAnswersWaitingRequestsOnce) {
+  auto provider = std::make_shared<vx::ManualLocationProvider>();
+  vx::LocationProvider::setShared(provider);
+  std::vector<vx::Result<vx::Location>> answers;
+  auto record = [&](vx::Result<vx::Location> r) { answers.push_back(std::move(r)); };
+  vx::LocationProvider::shared()->requestLocation(record);
+  vx::LocationProvider::shared()->requestLocation(record);
+  EXPECT_EQ(provider->pendingCount(), 2u);
+
+  provider->deliver({30.25, 120.5, 5, {}});
+  EXPECT_TRUE(answers.empty());
+  drain();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_DOUBLE_EQ(answers[0].value().latitude, 30.25);
+  EXPECT_DOUBLE_EQ(answers[1].value().longitude, 120.5);
+
+  provider->fail(vx::Error(vx::kLocationErrorDomain, vx::kLocationErrorDenied, "denied"));
+  drain();
+  EXPECT_EQ(answers.size(), 2u) << "answered requests are not answered again";
+
+  vx::LocationProvider::shared()->requestLocation(record);
+  provider->fail(vx::Error(vx::kLocationErrorDomain, vx::kLocationErrorDenied, "denied"));
+  drain();
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[2].error().code(), vx::kLocationErrorDenied);
+  EXPECT_EQ(provider->requestCount(), 3u);
+}
+
+TEST_F(LocationProviderTest, ManagerRecordsTheAuthorizationRequest) {
+  vx::LocationManager manager;
+  EXPECT_FALSE(manager.whenInUseAuthorizationRequested());
+  manager.requestWhenInUseAuthorization();
+  EXPECT_TRUE(manager.whenInUseAuthorizationRequested());
+}
+
+}  // namespace
