@@ -28,6 +28,8 @@ struct GoldenCase {
   const char* cipher;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class MediaLayoutGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(MediaLayoutGolden, EncryptsToTheLayoutByteForByte) {
