@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/build.sh -- vxsmart
-exec build/app/vxsmart "$@"
+exec build/app/vxsmart/vxsmart "$@"

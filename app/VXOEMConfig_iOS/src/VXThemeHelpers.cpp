@@ -128,6 +128,14 @@ vx::Font vx_themeSystemFontOfSize(double size) {
   return vx::Font::systemFont(size);
 }
 
+void vx_installThemeFonts() {
+  vx::Font::setSystemFontResolver(
+      [](double size, double weight, bool italic) -> std::optional<vx::Font> {
+        if (italic) return std::nullopt;
+        return themeFont(size, weight);
+      });
+}
+
 vx::Font vx_themeBoldSystemFontOfSize(double size) {
   if (auto font = themeFont(size, vx::FontWeight::bold)) return *font;
   return vx::Font::boldSystemFont(size);

@@ -119,6 +119,21 @@ TEST_F(ThemeTest, FontsNamePackagedFilesAndBoldFallsBackToRegular) {
   EXPECT_EQ(vx_themeSystemFontOfSize(12, vx::FontWeight::bold), vx::Font::systemFont(12, vx::FontWeight::bold));
 }
 
+TEST_F(ThemeTest, InstalledThemeFontsAnswerEverySystemFontRequest) {
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", bundleDir_ / "Brand.ttf");
+  configure(R"({"ui_theme":{"font":{"app_font":"Brand","app_bold_font":""}}})");
+  const std::string platformFont = vx::Font::systemFont(14).fontName();
+  ASSERT_EQ(VXTheme::theme()->appFont(), "DejaVuSerif");
+  ASSERT_NE(platformFont, "DejaVuSerif");
+  vx_installThemeFonts();
+  const std::string plain = vx::Font::systemFont(14).fontName();
+  const std::string bold = vx::Font::boldSystemFont(14).fontName();
+  vx::Font::setSystemFontResolver(nullptr);
+  EXPECT_EQ(plain, "DejaVuSerif");
+  EXPECT_EQ(bold, "DejaVuSerif");  // no bold font named: bold falls back to the app font
+  EXPECT_EQ(vx::Font::systemFont(14).fontName(), platformFont);
+}
+
 TEST_F(ThemeTest, StoredDarkPatternIsResetWhenDarkModeIsNotOffered) {
   configure(R"({"is_darkMode_support":false})", 1);
   auto manager = VXThemeManager::shareInstance();

@@ -289,5 +289,26 @@ TEST(FontConcurrencyTest, ParallelLayoutsAgree) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+// A theme's resolver replaces the system font; its own system-font calls
+// reach the registry, and removing it brings the plain system font back.
+TEST(FontResolverTest, ResolverAnswersSystemFontsUntilRemoved) {
+  const std::string plain = Font::systemFont(12).fontName();
+  const std::string bold = Font::boldSystemFont(12).fontName();
+  ASSERT_NE(plain, bold);
+  std::vector<bool> italics;
+  auto previous = Font::setSystemFontResolver([&](double size, double, bool italic) -> std::optional<Font> {
+    italics.push_back(italic);
+    if (italic) return std::nullopt;
+    return Font::boldSystemFont(size);
+  });
+  const std::string resolved = Font::systemFont(12).fontName();
+  const std::string italic = Font::italicSystemFont(12).fontName();
+  Font::setSystemFontResolver(previous);
+  EXPECT_EQ(resolved, bold);
+  EXPECT_EQ(italic, Font::italicSystemFont(12).fontName());
+  EXPECT_EQ(Font::systemFont(12).fontName(), plain);
+  EXPECT_EQ(italics, (std::vector<bool>{false, true}));
+}
+
 }  // namespace
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include "CoreTestFixture.h"
 #include "vx/ui/Screen.h"
 #include "vx/ui/Window.h"
+#include "vx/sys/NotificationCenter.h"
 
 namespace vx {
 namespace {
@@ -116,6 +117,18 @@ TEST_F(WindowTest, OwnersHearWhenTheWindowIsShownOrHidden) {
   window->setHidden(true);
   EXPECT_EQ(rootOwner->seen, (std::vector<bool>{true, false}));
   EXPECT_EQ(innerOwner->seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowTest, ShowingAWindowIsAnnouncedWithTheWindow) {
+  std::vector<const Object*> shown;
+  auto token = NotificationCenter::defaultCenter().addObserver(
+      kWindowDidBecomeVisibleNotification, [&](const Notification& n) { shown.push_back(n.object.asObject().get()); });
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  window->setHidden(true);
+  window->setHidden(false);
+  EXPECT_EQ(shown, (std::vector<const Object*>{window.get(), window.get()}));
+  window->setHidden(true);
 }
 
 TEST_F(WindowTest, WindowAtPointIsTheTopmostThatTakesTheTouch) {

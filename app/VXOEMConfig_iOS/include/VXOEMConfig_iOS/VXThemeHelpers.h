@@ -80,6 +80,10 @@ vx::Color interpolationColorFrom(const vx::Color& from, const vx::Color& to, dou
 vx::Font vx_themeSystemFontOfSize(double size);
 vx::Font vx_themeBoldSystemFontOfSize(double size);
 vx::Font vx_themeSystemFontOfSize(double size, double weight);
+// Makes every system-font request of the process answer as the three calls
+// above (once, at start-up, before screens are built). The theme's own
+// lookups that fall back to the system font reach the platform's font.
+void vx_installThemeFonts();
 // The PostScript name of a font file packaged in the main bundle (".ttf"
 // added when the name has none), registered so it can be found by name;
 // empty when missing or unreadable.

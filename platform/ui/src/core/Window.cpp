@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vx/sys/NotificationCenter.h"
 #include "vx/ui/Screen.h"
 
 namespace vx {
@@ -101,6 +102,9 @@ void Window::didChangeHidden() {
     registerShown();
   }
   notifyWindowVisibility(!isHidden());
+  if (!isHidden() && keep) {
+    NotificationCenter::defaultCenter().post(kWindowDidBecomeVisibleNotification, Value(ObjectRef(keep)));
+  }
 }
 
 void Window::registerShown() {

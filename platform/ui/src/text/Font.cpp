@@ -1,4 +1,6 @@
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 #include "text/FontInternal.h"
 #include "text/FontRegistry.h"
@@ -14,11 +16,52 @@ double sanitizeSize(double size) { return std::isfinite(size) && size > 0 ? size
 
 Font::Font(std::shared_ptr<const Descriptor> d, double size) : d_(std::move(d)), size_(sanitizeSize(size)) {}
 
+namespace {
+
+struct SystemFontResolverSlot {
+  std::mutex mutex;
+  Font::SystemFontResolver resolver;
+};
+
+SystemFontResolverSlot& resolverSlot() {
+  static SystemFontResolverSlot slot;
+  return slot;
+}
+
+// Set while a resolver runs on this thread, so its own system-font calls
+// reach the registry instead of the resolver again.
+thread_local bool insideResolver = false;
+
+std::optional<Font> resolvedSystemFont(double size, double weight, bool italic) {
+  if (insideResolver) return std::nullopt;
+  Font::SystemFontResolver resolver;
+  {
+    auto& slot = resolverSlot();
+    std::lock_guard lock(slot.mutex);
+    resolver = slot.resolver;
+  }
+  if (!resolver) return std::nullopt;
+  insideResolver = true;
+  auto font = resolver(size, weight, italic);
+  insideResolver = false;
+  return font;
+}
+
+}  // namespace
+
+Font::SystemFontResolver Font::setSystemFontResolver(SystemFontResolver resolver) {
+  auto& slot = resolverSlot();
+  std::lock_guard lock(slot.mutex);
+  return std::exchange(slot.resolver, std::move(resolver));
+}
+
 Font Font::systemFont(double size, double weight) {
+  if (auto font = resolvedSystemFont(size, weight, false)) return *font;
   return Font(text::FontRegistry::shared().system(text::SystemFamily::sans, weight, false), size);
 }
 
 Font Font::italicSystemFont(double size) {
+  if (auto font = resolvedSystemFont(size, FontWeight::regular, true)) return *font;
   return Font(text::FontRegistry::shared().system(text::SystemFamily::sans, FontWeight::regular, true), size);
 }
 

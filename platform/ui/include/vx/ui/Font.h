@@ -10,6 +10,7 @@
 // Font files can be registered at run time, e.g. a downloaded icon font.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,13 @@ class FontAccess;
 
 class Font {
  public:
+  // An application theme may put its own fonts in place of the system font:
+  // systemFont and italicSystemFont ask the resolver first and use its font
+  // when it answers one. The resolver may itself ask for system fonts (those
+  // calls skip it). Answers the resolver installed before.
+  using SystemFontResolver = std::function<std::optional<Font>(double size, double weight, bool italic)>;
+  static SystemFontResolver setSystemFontResolver(SystemFontResolver resolver);
+
   static Font systemFont(double size, double weight = FontWeight::regular);
   static Font boldSystemFont(double size) { return systemFont(size, FontWeight::bold); }
   static Font italicSystemFont(double size);

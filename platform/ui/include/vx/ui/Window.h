@@ -24,6 +24,10 @@ namespace vx {
 class ViewController;
 class Screen;
 
+// Posted (object: the window) each time a window is shown, so that code
+// styling every window, such as a theme, can reach windows made later.
+inline constexpr const char* kWindowDidBecomeVisibleNotification = "VXWindowDidBecomeVisibleNotification";
+
 // Levels are numbers, so that code can place a window just above another.
 namespace WindowLevel {
 inline constexpr double normal = 0;
