@@ -1,0 +1,257 @@
+#include "VXUIAutoTester/VXUIAutoTester.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "VXLogMacro/VXLogMacro.h"
+#include "vx/sys/ProcessInfo.h"
+#include "vx/sys/UserDefaults.h"
+#include "vx/ui/Button.h"
+#include "vx/ui/CollectionView.h"
+#include "vx/ui/CollectionViewCell.h"
+#include "vx/ui/ImageView.h"
+#include "vx/ui/Label.h"
+#include "vx/ui/NavigationBar.h"
+#include "vx/ui/NavigationItem.h"
+#include "vx/ui/TableView.h"
+#include "vx/ui/TableViewCell.h"
+#include "vx/ui/TextField.h"
+#include "vx/ui/View.h"
+#include "vx/ui/ViewController.h"
+#include "vx/ui/Window.h"
+
+namespace {
+
+std::atomic<bool> imageHooked{false};
+std::atomic<bool> viewHooked{false};
+
+// Identifiers of loaded images, by image; entries of released images are
+// dropped when the map is next written.
+struct ImageNames {
+  std::mutex mutex;
+  std::map<const vx::Image*, std::pair<std::weak_ptr<const vx::Image>, std::string>> names;
+};
+ImageNames& imageNames() {
+  static ImageNames table;
+  return table;
+}
+
+std::string lastPathComponent(std::string_view name) {
+  const auto last = std::filesystem::path(name).filename().string();
+  return last.empty() ? std::string(name) : last;
+}
+
+std::string format(const char* pattern, const std::string& value) {
+  return std::string(kVXUIAutoTestPrefix) + pattern + value;
+}
+
+bool isEmptyResult(const std::string& result) {
+  return result == "VXUIAutoTest_Button" || result == "VXUIAutoTest_" || result == "VXUIAutoTest_null" ||
+         result == "null";
+}
+
+template <class T>
+T* enclosing(vx::View& view) {
+  for (auto* v = view.superview(); v; v = v->superview()) {
+    if (auto* match = dynamic_cast<T*>(v)) return match;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void VXUIAutoTesterImpl::defineClass(vx::ClassBuilder<VXUIAutoTesterImpl>& c) {
+  c.adopts<VXModuleLaunchTasksProtocol>();
+  c.method("registLaunchTasks",
+           [](VXUIAutoTesterImpl& self, const vx::Array&) { return vx::Value(self.registLaunchTasks()); });
+}
+
+vx::Array VXUIAutoTesterImpl::registLaunchTasks() const { return {vx::Value("VXUIAutoTesterTask")}; }
+
+void VXUIAutoTesterTask::defineClass(vx::ClassBuilder<VXUIAutoTesterTask>& c) {
+  c.method("start", [](VXUIAutoTesterTask& self, const vx::Array&) {
+    self.start();
+    return vx::Value();
+  });
+}
+
+void VXUIAutoTesterTask::start() {
+  // A default, so that a value a test tool stored itself wins.
+  vx::UserDefaults::standard()->registerDefaults(
+      {{kAutoTestUITurnOnKey, vx::Value(vx::ProcessInfo::hasArgument(kVXUIAutoTestArgument))}});
+  vxuiautotest_hookImage();
+  vxuiautotest_hookView();
+}
+
+void vxuiautotest_applyLaunchArguments() {
+  if (!vx::ProcessInfo::hasArgument(kVXDisableAnimationArgument)) return;
+  VXLogDebug(kVXUIAutoTesterLogTag, "ui auto test: animation disable");
+  vx::View::setAnimationsEnabled(false);
+}
+
+bool vxuiautotest_hookImage() {
+  if (!vx::UserDefaults::standard()->boolForKey(kAutoTestUITurnOnKey)) return imageHooked;
+  imageHooked = true;
+  return true;
+}
+
+bool vxuiautotest_hookView() {
+  if (!vx::UserDefaults::standard()->boolForKey(kAutoTestUITurnOnKey)) return viewHooked;
+  viewHooked = true;
+  return true;
+}
+
+bool vxuiautotest_isViewHooked() { return viewHooked; }
+
+void vxuiautotest_resetForTesting() {
+  imageHooked = false;
+  viewHooked = false;
+  std::lock_guard lock(imageNames().mutex);
+  imageNames().names.clear();
+}
+
+void vxuiautotest_setImageIdentifier(const vx::ImageRef& image, std::string identifier) {
+  if (!image) return;
+  auto& table = imageNames();
+  std::lock_guard lock(table.mutex);
+  std::erase_if(table.names, [](const auto& entry) { return entry.second.first.expired(); });
+  table.names[image.get()] = {image, std::move(identifier)};
+}
+
+std::string vxuiautotest_imageIdentifier(const vx::ImageRef& image) {
+  if (!image) return {};
+  auto& table = imageNames();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.names.find(image.get());
+  if (found == table.names.end() || found->second.first.lock() != image) return {};
+  return found->second.second;
+}
+
+vx::ImageRef vxuiautotest_imageNamed(std::string_view name, const std::string& folder) {
+  auto image = vx::Image::imageNamed(name, folder);
+  if (imageHooked) vxuiautotest_setImageIdentifier(image, lastPathComponent(name));
+  return image;
+}
+
+vx::ImageRef vxuiautotest_imageWithContentsOfFile(const std::string& path) {
+  auto loaded = vx::Image::fromFile(path);
+  if (!loaded.ok()) return nullptr;
+  auto image = loaded.value();
+  if (imageHooked) vxuiautotest_setImageIdentifier(image, lastPathComponent(path));
+  return image;
+}
+
+std::string nameWithInstance(const vx::Object& owner, const vx::Object& object, const vx::ClassInfo& cls) {
+  for (const auto& name : cls.propertyNames()) {
+    const auto property = cls.findProperty(name);
+    if (!property || !property->getter) continue;
+    if (property->getter(owner).asObject().get() == &object) return name;
+  }
+  return {};
+}
+
+std::string nameWithInstance(const vx::Object& owner, const vx::Object& object) {
+  return nameWithInstance(owner, object, owner.classInfo());
+}
+
+std::string findNameWithInstance(vx::Responder& responder, const vx::Object& object) {
+  std::string name = nameWithInstance(responder, object);
+  auto* next = responder.nextResponder();
+  if (name.empty() && next) {
+    for (const auto* cls = &next->classInfo();
+         cls && cls != &vx::View::staticClass() && cls != &vx::ViewController::staticClass(); cls = cls->superclass()) {
+      name = nameWithInstance(*next, object, *cls);
+      if (!name.empty()) break;
+    }
+    if (name.empty()) name = findNameWithInstance(*next, object);
+  }
+  if (!name.empty() && name.front() == '_') name.erase(0, 1);
+  return name;
+}
+
+std::string labelForReuseView(vx::View& view) {
+  if (auto* cell = dynamic_cast<vx::TableViewCell*>(&view)) {
+    auto* table = enclosing<vx::TableView>(view);
+    const auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+    if (!path) return {};
+    return format("TableCell_", cell->reuseIdentifier() + "_" + std::to_string(path->section) + "_" +
+                                    std::to_string(path->row));
+  }
+  if (auto* cell = dynamic_cast<vx::CollectionViewCell*>(&view)) {
+    auto* collection = enclosing<vx::CollectionView>(view);
+    const auto path = collection ? collection->indexPathForCell(*cell) : std::nullopt;
+    if (!path) return {};
+    return format("CollectionCell_", cell->reuseIdentifier() + "_" + std::to_string(path->section) + "_" +
+                                         std::to_string(path->row));
+  }
+  return {};
+}
+
+std::string labelForOriginalLabel(vx::View& view, const std::string& original) {
+  if (!original.empty()) {
+    // Cells take a new identifier whenever they are reused; identifiers the
+    // application set itself stay.
+    if (original.starts_with(kVXUIAutoTestPrefix)) {
+      auto reuse = labelForReuseView(view);
+      if (!reuse.empty()) return reuse;
+    }
+    return original;
+  }
+  if (auto* bar = dynamic_cast<vx::NavigationBar*>(&view)) {
+    auto top = bar->topItem();
+    return top ? top->title() : std::string();
+  }
+  if (auto* field = dynamic_cast<vx::TextField*>(&view)) {
+    if (field->placeholder() && !field->placeholder()->empty()) return format("textField_", *field->placeholder());
+  }
+  if (dynamic_cast<vx::Window*>(&view)) return view.classInfo().name();
+
+  std::string result;
+  const auto name = view.superview() ? findNameWithInstance(*view.superview(), view) : std::string();
+  if (!name.empty()) {
+    result = format("Property_", name);
+  } else {
+    if (auto* label = dynamic_cast<vx::Label*>(&view); label && !label->text().empty()) {
+      result = format("Label_", label->text());
+    } else if (auto* imageView = dynamic_cast<vx::ImageView*>(&view)) {
+      auto id = vxuiautotest_imageIdentifier(imageView->image());
+      result = format("ImageView_", id.empty() ? "image" + std::to_string(view.tag()) : id);
+    } else if (auto* button = dynamic_cast<vx::Button*>(&view);
+               button && view.classInfo().name() != "VXNavigationBarCustomButton") {
+      const auto title = button->currentTitle();
+      const auto image = button->currentImage();
+      if (!title.empty() || image) {
+        result = "VXUIAutoTest_Button";
+        if (!title.empty()) result += "_" + title;
+        const auto imageId = vxuiautotest_imageIdentifier(image);
+        if (!imageId.empty()) result += "_" + imageId;
+      }
+    }
+    auto reuse = labelForReuseView(view);
+    if (!reuse.empty()) result = reuse;
+    if (auto* button = dynamic_cast<vx::Button*>(&view)) {
+      button->setAccessibilityValue(format("Button_", vxuiautotest_imageIdentifier(button->currentBackgroundImage())));
+    }
+  }
+  return isEmptyResult(result) ? std::string() : result;
+}
+
+std::string vxuiautotest_accessibilityIdentifier(vx::View& view) {
+  if (!viewHooked) return view.accessibilityIdentifier();
+  auto label = labelForOriginalLabel(view, view.accessibilityIdentifier());
+  view.setAccessibilityIdentifier(label);
+  return label;
+}
+
+void vxuiautotest_tagViewTree(vx::View& root) {
+  vxuiautotest_accessibilityIdentifier(root);
+  for (const auto& child : root.subviews()) vxuiautotest_tagViewTree(*child);
+}
+
+vx::Status VXUIAutoTesterRegisterClasses() {
+  auto& registry = vx::ClassRegistry::shared();
+  if (auto status = registry.registerClass<VXUIAutoTesterImpl>(); !status.ok()) return status;
+  return registry.registerClass<VXUIAutoTesterTask>();
+}
