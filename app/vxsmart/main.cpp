@@ -9,6 +9,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include "BuildModules.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
@@ -136,6 +137,10 @@ int runApplication(int argc, char** argv) {
   }
   vx::installSnapshotRenderer();
 
+  if (auto status = vxRegisterBuildModules(); !status.ok()) {
+    std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
+    return 1;
+  }
   auto prepared = vxPrepareApplication();
   if (!prepared.ok()) {
     std::fprintf(stderr, "vxsmart: %s\n", prepared.error().description().c_str());

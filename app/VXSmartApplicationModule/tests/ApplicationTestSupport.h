@@ -107,8 +107,19 @@ class ApplicationTest : public ::testing::Test {
     vx::RunLoop::main().resetForTesting();
   }
 
-  // The packaged resources folder as the main bundle.
-  void usePackagedResources() { vx::Bundle::setMainBundlePath(sourcePath("resources").string()); }
+  // The packaged resources as the main bundle, with the module list cut to
+  // the modules this test binary carries (the program's own test launches
+  // the whole list).
+  void usePackagedResources() {
+    useModuleList(R"({"application": "VXSmartApplicationModule", "login": "VXLoginModuleBizKit",
+                      "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit"]})");
+    for (const auto& entry : std::filesystem::directory_iterator(sourcePath("resources"))) {
+      if (entry.path().filename() == "config_modules.json") continue;
+      std::filesystem::copy(entry.path(), bundleDir_ / entry.path().filename(),
+                            std::filesystem::copy_options::recursive);
+    }
+    vx::Bundle::setMainBundlePath(bundleDir_.string());
+  }
   // A bundle of the test's own with this module list.
   void useModuleList(const std::string& json) {
     static std::atomic<int> counter{0};
