@@ -1,0 +1,93 @@
+#pragma once
+// The splash service: chooses, from the list of entries the cloud served to
+// an earlier launch and whose resources are already in the image cache, the
+// launch picture to show before the normal root screen, and refreshes that
+// list and its resources for the next launch. Marketing entries show only
+// to users who allow marketing notices.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VXModuleManager/VXModuleCenter.h"
+#include "VXModuleManager/VXModuleLoader.h"
+#include "vx/runtime/Class.h"
+#include "vx/runtime/Object.h"
+#include "vx/runtime/Result.h"
+#include "vx/runtime/Value.h"
+#include "vx/sys/NotificationCenter.h"
+
+inline constexpr const char* kVXSplashFileName = "splash.json";
+inline constexpr const char* kVXSplashListApiName = "kavo.m.app.ad.list";
+inline constexpr const char* kVXSplashListApiVersion = "2.0";
+inline constexpr const char* kVXSplashNoDisturbApiName = "kavo.m.msg.notice.nodisturb.status";
+inline constexpr const char* kVXSplashNoDisturbApiVersion = "1.0";
+inline constexpr const char* kVXMarketingSplashEnableKeyPrefix = "VXMarketingSplashEnable_";
+
+// One splash entry as the cloud serves it.
+struct VXSplashModel {
+  std::string identifier;   // "id"
+  std::string targetUser;   // "uid"
+  std::string resourceUrl;  // "uri"
+  double duration = 0;      // "duration", seconds
+  std::string action;       // "jumpLink"
+  double width = 0;
+  double height = 0;
+  double inForceDate = 0;  // "startTime", ms since 1970
+  double expireDate = 0;   // "endTime", ms since 1970
+  std::uint64_t type = 0;  // "contentType"
+  std::string localUrl;    // disk-cache path, set when chosen
+
+  bool isMarketingSplash() const { return type == 2; }
+  static std::optional<VXSplashModel> fromValue(const vx::Value& value);
+};
+
+class VXSplashServiceProtocol {
+ public:
+  static constexpr std::string_view kProtocolName = "VXSplashServiceProtocol";
+  virtual ~VXSplashServiceProtocol() = default;
+  virtual bool enableSplash() = 0;
+  virtual void refreshMarketingSplashSwitch() = 0;
+  virtual void setFinishTask(std::function<void()> task) = 0;
+};
+
+class VXSplashModuleImpl : public vx::Object, public VXSplashServiceProtocol, public VXModuleServicesProtocol {
+  VX_DECLARE_CLASS(VXSplashModuleImpl, vx::Object)
+
+ public:
+  VXSplashModuleImpl() = default;
+
+  vx::Array registModuleServices();
+  bool enableSplash() override;
+  void refreshMarketingSplashSwitch() override;
+  void setFinishTask(std::function<void()> task) override { finishTask_ = std::move(task); }
+  const std::function<void()>& finishTask() const { return finishTask_; }
+  const std::optional<VXSplashModel>& splash() const { return splash_; }
+
+  // Refreshes the list for the next launch (previous list, or none).
+  void requestSplashData(const std::optional<vx::Array>& previous);
+  void downloadResources(const std::vector<std::string>& urls);
+
+  // Whether the internet route is Wi-Fi now; resources wait for Wi-Fi.
+  // Replaceable (tests); the default says no, so nothing is fetched over
+  // a metered link.
+  static void setWiFiProbe(std::function<bool()> probe);
+  // Told once Wi-Fi becomes reachable: fetches what waits for it.
+  void networkBecameWiFi();
+  // Forgets the once-per-process flag (tests).
+  static void resetSplashHandledForTesting();
+
+ private:
+  static void defineClass(vx::ClassBuilder<VXSplashModuleImpl>& c);
+
+  std::optional<VXSplashModel> splash_;
+  std::function<void()> finishTask_;
+  std::vector<std::string> waitingForWiFi_;
+  vx::ObserverToken loginToken_;
+  vx::ObserverToken autoLoginToken_;
+};
+
+vx::Status VXSplashModuleRegisterClasses();
