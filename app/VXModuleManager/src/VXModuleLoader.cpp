@@ -29,21 +29,10 @@ VXModuleLoader::KeyWindowHandler& keyWindowHandler() {
   return handler;
 }
 
-// Launch step 1: a key window exists before the modules build screens: the
-// application service's window when it has one, else a white full-screen
-// window.
+// Launch step 1: a key window exists before the modules build screens.
 void ensureKeyWindow(const vx::ObjectRef& applicationService) {
   if (vx::Window::keyWindow()) return;
-  static const vx::Selector kWindow("window");
-  std::shared_ptr<vx::Window> window;
-  if (applicationService && applicationService->respondsTo(kWindow)) {
-    window = vx::send(applicationService, kWindow).asObjectOf<vx::Window>();
-  }
-  if (!window) {
-    window = std::make_shared<vx::Window>();
-    window->setBackgroundColor(vx::Color::white());
-  }
-  window->makeKeyAndVisible();
+  VXModuleLoader::launchWindow(applicationService)->makeKeyAndVisible();
 }
 
 // The loader works with the registry directly: it is itself what the module
@@ -110,6 +99,19 @@ void VXModuleLoader::resetForTesting() {
 }
 
 void VXModuleLoader::setKeyWindowHandler(KeyWindowHandler handler) { keyWindowHandler() = std::move(handler); }
+
+std::shared_ptr<vx::Window> VXModuleLoader::launchWindow(const vx::ObjectRef& applicationService) {
+  static const vx::Selector kWindow("window");
+  std::shared_ptr<vx::Window> window;
+  if (applicationService && applicationService->respondsTo(kWindow)) {
+    window = vx::send(applicationService, kWindow).asObjectOf<vx::Window>();
+  }
+  if (!window) {
+    window = std::make_shared<vx::Window>();
+    window->setBackgroundColor(vx::Color::white());
+  }
+  return window;
+}
 
 VXModuleLoader::VXModuleLoader() {
   useDebugMode_ = vx::UserDefaults::standard()->boolForKey(kVXModuleManagerDebugEnable);

@@ -99,15 +99,7 @@ vx::Result<std::shared_ptr<AppDelegate>> vxPrepareApplication() {
   // application service's own window when it has one.
   VXModuleLoader::setKeyWindowHandler([](const vx::ObjectRef& applicationService) {
     if (vx::Window::keyWindow()) return;
-    static const vx::Selector kWindow("window");
-    std::shared_ptr<vx::Window> window;
-    if (applicationService && applicationService->respondsTo(kWindow)) {
-      window = vx::send(applicationService, kWindow).asObjectOf<vx::Window>();
-    }
-    if (!window) {
-      window = std::make_shared<vx::Window>();
-      window->setBackgroundColor(vx::Color::white());
-    }
+    auto window = VXModuleLoader::launchWindow(applicationService);
     auto appDelegate = std::dynamic_pointer_cast<AppDelegate>(vx::Application::shared()->delegate());
     if (appDelegate && !appDelegate->window()) appDelegate->setWindow(window);
     window->makeKeyAndVisible();

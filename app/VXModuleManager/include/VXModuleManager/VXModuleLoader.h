@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 #include "VXModuleManager/VXModuleConfig.h"
+#include "vx/runtime/Object.h"
+
+namespace vx {
+class Window;
+}
 #include "VXModuleManager/VXModuleMixBridge.h"
 
 inline constexpr const char* kVXDebugModuleLoadTime = "DEBUG_MODULE_LOAD_TIME";
@@ -42,6 +47,9 @@ class VXModuleLoader {
   // service's "window", or else a new white full-screen window.
   using KeyWindowHandler = std::function<void(const vx::ObjectRef& applicationService)>;
   static void setKeyWindowHandler(KeyWindowHandler handler);
+  // The window a launch makes key: the application service's "window" when
+  // it answers one, else a new white full-screen window (not yet shown).
+  static std::shared_ptr<vx::Window> launchWindow(const vx::ObjectRef& applicationService);
 
   void registCoreModule();
   void registService(const vx::ClassInfo* implClass, vx::ProtocolId protocol);
