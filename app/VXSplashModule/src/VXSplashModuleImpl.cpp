@@ -9,6 +9,10 @@
 #include "VXEncryptImage_iOS/VXEncryptImageCache.h"
 #include "VXEncryptImage_iOS/VXEncryptWebImage.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
+#include "VXModuleManager/VXRouteService.h"
+#include "VXSplashModule/VXSplashViewController.h"
+#include "vx/runtime/Message.h"
+#include "vx/ui/Window.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
@@ -82,6 +86,18 @@ void VXSplashModuleImpl::defineClass(vx::ClassBuilder<VXSplashModuleImpl>& c) {
   c.method("registModuleServices",
            [](VXSplashModuleImpl& self, const vx::Array&) { return vx::Value(self.registModuleServices()); });
   c.method("enableSplash", [](VXSplashModuleImpl& self, const vx::Array&) { return vx::Value(self.enableSplash()); });
+  c.method("splashViewController",
+           [](VXSplashModuleImpl& self, const vx::Array&) { return vx::Value(self.splashViewController()); });
+  c.method("isShowing", [](VXSplashModuleImpl& self, const vx::Array&) { return vx::Value(self.isShowing()); });
+  c.method("setFinishTask:", [](VXSplashModuleImpl& self, const vx::Array& args) {
+    auto box = args.empty() ? nullptr : args[0].asObjectOf<VXRouteCallBackBox>();
+    if (box) {
+      self.setFinishTask([box] { box->call(vx::Value()); });
+    } else {
+      self.setFinishTask(nullptr);
+    }
+    return vx::Value();
+  });
   c.method("refreshMarketingSplashSwitch", [](VXSplashModuleImpl& self, const vx::Array&) {
     self.refreshMarketingSplashSwitch();
     return vx::Value();
@@ -209,6 +225,29 @@ void VXSplashModuleImpl::refreshMarketingSplashSwitch() {
         const auto& user = KavoSmartUser::sharedInstance();
         if (user->isLogin() && user->uid()) VXKVStorage::setNumberValue(vx::Value(false), marketingKey(*user->uid()));
       });
+}
+
+std::shared_ptr<VXSplashViewController> VXSplashModuleImpl::splashViewController() {
+  splashHandled = true;
+  auto self = std::static_pointer_cast<VXSplashModuleImpl>(shared_from_this());
+  auto controller = std::make_shared<VXSplashViewController>(splash_.value_or(VXSplashModel{}),
+                                                             std::weak_ptr<VXSplashViewControllerDelegate>(self));
+  currentSplashVC_ = controller;
+  return controller;
+}
+
+bool VXSplashModuleImpl::isShowing() const {
+  auto current = currentSplashVC_.lock();
+  auto window = vx::Window::keyWindow();
+  if (!current || !window) return false;
+  auto root = window->rootViewController();
+  if (!root) return false;
+  return root == current || current->parent() == root.get();
+}
+
+void VXSplashModuleImpl::vx_splashViewController(VXSplashViewController&, const VXSplashModel&) {
+  if (auto app = VXModuleCenter::applicationService()) vx::send(app, "reloadRootViewController");
+  if (finishTask_) finishTask_();
 }
 
 vx::Status VXSplashModuleRegisterClasses() { return vx::ClassRegistry::shared().registerClass<VXSplashModuleImpl>(); }

@@ -45,6 +45,16 @@ struct VXSplashModel {
   static std::optional<VXSplashModel> fromValue(const vx::Value& value);
 };
 
+class VXSplashViewController;
+
+// Told when the splash page has finished (countdown, skip or tap).
+class VXSplashViewControllerDelegate {
+ public:
+  static constexpr std::string_view kProtocolName = "VXSplashViewControllerDelegate";
+  virtual ~VXSplashViewControllerDelegate() = default;
+  virtual void vx_splashViewController(VXSplashViewController& controller, const VXSplashModel& splash) = 0;
+};
+
 class VXSplashServiceProtocol {
  public:
   static constexpr std::string_view kProtocolName = "VXSplashServiceProtocol";
@@ -54,7 +64,10 @@ class VXSplashServiceProtocol {
   virtual void setFinishTask(std::function<void()> task) = 0;
 };
 
-class VXSplashModuleImpl : public vx::Object, public VXSplashServiceProtocol, public VXModuleServicesProtocol {
+class VXSplashModuleImpl : public vx::Object,
+                           public VXSplashServiceProtocol,
+                           public VXSplashViewControllerDelegate,
+                           public VXModuleServicesProtocol {
   VX_DECLARE_CLASS(VXSplashModuleImpl, vx::Object)
 
  public:
@@ -66,6 +79,14 @@ class VXSplashModuleImpl : public vx::Object, public VXSplashServiceProtocol, pu
   void setFinishTask(std::function<void()> task) override { finishTask_ = std::move(task); }
   const std::function<void()>& finishTask() const { return finishTask_; }
   const std::optional<VXSplashModel>& splash() const { return splash_; }
+  void setSplash(std::optional<VXSplashModel> splash) { splash_ = std::move(splash); }
+  // A new splash page for the chosen entry; no further splash this process.
+  std::shared_ptr<VXSplashViewController> splashViewController();
+  // The splash page is the key window's root (or the root's child).
+  bool isShowing() const;
+  // Rebuilds the root screen through the application service, then runs
+  // the finish task (which stays set).
+  void vx_splashViewController(VXSplashViewController& controller, const VXSplashModel& splash) override;
 
   // Refreshes the list for the next launch (previous list, or none).
   void requestSplashData(const std::optional<vx::Array>& previous);
@@ -85,6 +106,7 @@ class VXSplashModuleImpl : public vx::Object, public VXSplashServiceProtocol, pu
 
   std::optional<VXSplashModel> splash_;
   std::function<void()> finishTask_;
+  std::weak_ptr<VXSplashViewController> currentSplashVC_;
   std::vector<std::string> waitingForWiFi_;
   vx::ObserverToken loginToken_;
   vx::ObserverToken autoLoginToken_;
