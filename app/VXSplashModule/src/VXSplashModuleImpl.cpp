@@ -10,6 +10,8 @@
 #include "VXEncryptImage_iOS/VXEncryptWebImage.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXModuleManager/VXRouteService.h"
+#include "VXReleaseDebugger/VXReleaseDebugger.h"
+#include "vx/device/Reachability.h"
 #include "VXSplashModule/VXSplashViewController.h"
 #include "vx/runtime/Message.h"
 #include "vx/ui/Window.h"
@@ -24,23 +26,6 @@
 namespace {
 
 std::atomic<bool> splashHandled{false};
-
-std::mutex& probeMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::function<bool()>& wifiProbe() {
-  static std::function<bool()> probe;
-  return probe;
-}
-bool isWiFiNow() {
-  std::function<bool()> probe;
-  {
-    std::lock_guard lock(probeMutex());
-    probe = wifiProbe();
-  }
-  return probe && probe();
-}
 
 std::filesystem::path splashFile() { return vx::Sandbox::caches() / kVXSplashFileName; }
 
@@ -115,14 +100,10 @@ vx::Array VXSplashModuleImpl::registModuleServices() {
   return {vx::Value(vxServiceInfo<VXSplashServiceProtocol, VXSplashModuleImpl>())};
 }
 
-void VXSplashModuleImpl::setWiFiProbe(std::function<bool()> probe) {
-  std::lock_guard lock(probeMutex());
-  wifiProbe() = std::move(probe);
-}
-
 void VXSplashModuleImpl::resetSplashHandledForTesting() { splashHandled = false; }
 
 bool VXSplashModuleImpl::enableSplash() {
+  VXDebugExecutor::debugSettingKey("DEBUG_SKIP_SPLASH", [] { splashHandled = true; });
   // One splash per process at most.
   if (splashHandled.exchange(true)) return false;
 
@@ -190,21 +171,29 @@ void VXSplashModuleImpl::requestSplashData(const std::optional<vx::Array>& previ
             if (!uri.empty() && !inDiskCache(uri)) missing.push_back(uri);
           }
           if (missing.empty()) return;
-          if (isWiFiNow()) {
+          if (!self->reachability_) self->reachability_ = vx::Reachability::reachabilityForInternetConnection();
+          if (self->reachability_->currentReachabilityStatus() == vx::ReachabilityStatus::ViaWiFi) {
             self->downloadResources(missing);
-          } else {
-            self->waitingForWiFi_ = std::move(missing);
+            return;
           }
+          self->waitingForWiFi_ = std::move(missing);
+          std::weak_ptr<VXSplashModuleImpl> weakSelf = self;
+          self->reachabilityToken_ = vx::NotificationCenter::defaultCenter().addObserver(
+              vx::Reachability::kReachabilityChangedNotification, [weakSelf](const vx::Notification&) {
+                auto module = weakSelf.lock();
+                if (!module || !module->reachability_ ||
+                    module->reachability_->currentReachabilityStatus() != vx::ReachabilityStatus::ViaWiFi)
+                  return;
+                module->reachability_->stopNotifier();
+                module->reachabilityToken_.remove();
+                auto urls = std::move(module->waitingForWiFi_);
+                module->waitingForWiFi_.clear();
+                module->downloadResources(urls);
+              });
+          self->reachability_->startNotifier();
         },
         nullptr);
   });
-}
-
-void VXSplashModuleImpl::networkBecameWiFi() {
-  if (waitingForWiFi_.empty()) return;
-  auto urls = std::move(waitingForWiFi_);
-  waitingForWiFi_.clear();
-  downloadResources(urls);
 }
 
 void VXSplashModuleImpl::downloadResources(const std::vector<std::string>& urls) {

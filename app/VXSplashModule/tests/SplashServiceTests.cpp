@@ -12,6 +12,7 @@
 #include "VXKVStorageLibrary/VXKVInstance.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXSplashModule/VXSplashModuleImpl.h"
+#include "vx/device/Reachability.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
@@ -44,13 +45,12 @@ class SplashServiceTest : public ::testing::Test {
     vx::UserDefaults::resetForTesting();
     KavoSmartUser::sharedInstance()->resetForTesting();
     VXSplashModuleImpl::resetSplashHandledForTesting();
-    VXSplashModuleImpl::setWiFiProbe(nullptr);
     module_ = std::make_shared<VXSplashModuleImpl>();
   }
   void TearDown() override {
     vx::RunLoop::main().runUntilIdle();
     module_.reset();
-    VXSplashModuleImpl::setWiFiProbe(nullptr);
+    vx::Reachability::resetForTesting();
     KavoSmartUser::sharedInstance()->resetForTesting();
     VXKVInstance::resetForTesting();
     vx::UserDefaults::resetForTesting();
@@ -175,6 +175,33 @@ TEST_F(SplashServiceTest, MarketingSwitchIsTheNegatedNoDisturbStatus) {
   module_->refreshMarketingSplashSwitch();
   vx::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(VXKVStorage::boolValueForKey(key).asBool());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplashServiceTest, NewResourcesAreFetchedOnlyOverWiFi) {
+  std::vector<std::string> fetched;
+  VXEncryptWebImageManager::setDownloadFunction(
+      [&](const VXImageRequest& request, const std::optional<VXImageCredential>&, VXImageDownloadEvents) {
+        fetched.push_back(request.url);
+        return std::function<void()>([] {});
+      });
+  vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWWAN, 0);
+  writeList({});
+  transport_.answer(kVXSplashListApiName, vx::Value(vx::Array{entry("new", "https://cdn.example/new.png")}));
+  launch();
+  EXPECT_TRUE(fetched.empty());
+  vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWiFi, 0);
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(fetched, std::vector<std::string>{"https://cdn.example/new.png"});
+  // Only the first Wi-Fi reachability fetches.
+  vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWWAN, 0);
+  vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWiFi, 0);
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(fetched.size(), 1u);
+  VXEncryptWebImageManager::setDownloadFunction(nullptr);
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ struct VXSplashModel {
   static std::optional<VXSplashModel> fromValue(const vx::Value& value);
 };
 
+namespace vx {
+class Reachability;
+}
 class VXSplashViewController;
 
 // Told when the splash page has finished (countdown, skip or tap).
@@ -92,12 +95,6 @@ class VXSplashModuleImpl : public vx::Object,
   void requestSplashData(const std::optional<vx::Array>& previous);
   void downloadResources(const std::vector<std::string>& urls);
 
-  // Whether the internet route is Wi-Fi now; resources wait for Wi-Fi.
-  // Replaceable (tests); the default says no, so nothing is fetched over
-  // a metered link.
-  static void setWiFiProbe(std::function<bool()> probe);
-  // Told once Wi-Fi becomes reachable: fetches what waits for it.
-  void networkBecameWiFi();
   // Forgets the once-per-process flag (tests).
   static void resetSplashHandledForTesting();
 
@@ -107,7 +104,10 @@ class VXSplashModuleImpl : public vx::Object,
   std::optional<VXSplashModel> splash_;
   std::function<void()> finishTask_;
   std::weak_ptr<VXSplashViewController> currentSplashVC_;
+  // Resources are fetched over Wi-Fi only; these wait for it.
   std::vector<std::string> waitingForWiFi_;
+  std::shared_ptr<vx::Reachability> reachability_;
+  vx::ObserverToken reachabilityToken_;
   vx::ObserverToken loginToken_;
   vx::ObserverToken autoLoginToken_;
 };
