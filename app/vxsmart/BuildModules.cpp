@@ -10,21 +10,29 @@
 #include "VXModuleTabbarStyle/VXModuleTabbarStyleImpl.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXReleaseDebugger/VXReleaseDebugger.h"
+#include "VXOOMMonitor/VXOOMMonitorImpl.h"
 #include "VXSmartBasicModule/VXSmartBasicModuleImpl.h"
+#include "VXSplashModule/VXSplashModuleImpl.h"
+#include "VXTestFlight/VXTestFlightImpl.h"
+#include "VXUIAutoTester/VXUIAutoTester.h"
 
 vx::Status vxRegisterBuildModules() {
   for (auto* registerClasses :
        {&VXLogLibraryRegisterClasses, &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
         &vxRegisterLanguageDynamicBizClasses, &vxRegisterLanguageDynamicUpdateClasses,
-        &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses}) {
+        &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses,
+        &VXSplashModuleRegisterClasses, &VXOOMMonitorRegisterClasses, &VXTestFlightRegisterClasses,
+        &VXUIAutoTesterRegisterClasses}) {
     if (auto status = registerClasses(); !status.ok()) return status;
   }
   // What the modules do as they load: guard unknown messages, apply the
-  // stored application language, put the lookup hooks in place and let the
-  // theme answer system-font requests.
+  // stored application language, put the lookup hooks in place, let the
+  // theme answer system-font requests and take the automation launch
+  // arguments (the process arguments are set by now).
   VXCrashProtection::install();
   VXAppLanguage::load();
   VXLocalizedHookHub::load();
   vx_installThemeFonts();
+  vxuiautotest_applyLaunchArguments();
   return vx::okStatus();
 }
