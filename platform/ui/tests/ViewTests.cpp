@@ -586,3 +586,61 @@ TEST_F(ViewTreeTest, DumpDescriptionDefaultsToTheClassName) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(ViewTreeTest, IdentifierResolverAnswersReadsUntilRemoved) {
+  auto view = std::make_shared<View>();
+  view->setAccessibilityIdentifier("stored");
+  std::vector<std::string> seen;
+  auto previous = View::setAccessibilityIdentifierResolver([&seen](View& v, const std::string& stored) {
+    seen.push_back(stored);
+    v.setTag(7);  // the resolver may change the view it was given
+    return stored.empty() ? std::string("computed") : "resolved_" + stored;
+  });
+  EXPECT_FALSE(previous);
+  EXPECT_EQ(view->accessibilityIdentifier(), "resolved_stored");
+  EXPECT_EQ(view->tag(), 7);
+  EXPECT_EQ(std::make_shared<View>()->accessibilityIdentifier(), "computed");
+
+  // Installing another one answers the first, which can be put back.
+  auto first = View::setAccessibilityIdentifierResolver(nullptr);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(view->accessibilityIdentifier(), "stored");
+  EXPECT_EQ(seen, (std::vector<std::string>{"stored", ""}));
+  View::setAccessibilityIdentifierResolver(std::move(first));
+  EXPECT_EQ(view->accessibilityIdentifier(), "resolved_stored");
+  View::setAccessibilityIdentifierResolver(std::move(previous));
+  EXPECT_EQ(view->accessibilityIdentifier(), "stored");
+}
+
+TEST_F(ViewTreeTest, SubviewObserverHearsEveryWayOfAddingButNotMovesWithinTheList) {
+  auto parent = std::make_shared<View>();
+  auto a = std::make_shared<View>();
+  auto b = std::make_shared<View>();
+  auto c = std::make_shared<View>();
+  auto d = std::make_shared<View>();
+  std::vector<std::pair<View*, View*>> added;
+  auto previous = View::setSubviewAddedObserver([&added](View& superview, View& subview) {
+    EXPECT_EQ(subview.superview(), &superview);  // called once the view is in place
+    added.emplace_back(&superview, &subview);
+  });
+  EXPECT_FALSE(previous);
+  parent->addSubview(a);
+  parent->insertSubview(b, 0);
+  parent->insertSubviewAbove(c, a.get());
+  parent->insertSubviewBelow(d, a.get());
+  parent->addSubview(b);  // already a subview: only reordered
+  parent->addSubview(parent);  // refused
+  a->addSubview(b);  // moved to a new superview
+  auto mine = View::setSubviewAddedObserver(std::move(previous));
+  EXPECT_TRUE(mine);
+  parent->addSubview(std::make_shared<View>());
+  EXPECT_EQ(added, (std::vector<std::pair<View*, View*>>{
+                       {parent.get(), a.get()}, {parent.get(), b.get()}, {parent.get(), c.get()},
+                       {parent.get(), d.get()}, {a.get(), b.get()}}));
+}
+
+}  // namespace
+}  // namespace vx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
 #include "vx/sys/RunLoop.h"
 
@@ -20,6 +21,16 @@ View::GestureAttachHook& gestureHook() {
 View::SnapshotRenderer& snapshotRenderer() {
   static View::SnapshotRenderer renderer;
   return renderer;
+}
+
+View::AccessibilityIdentifierResolver& identifierResolver() {
+  static View::AccessibilityIdentifierResolver resolver;
+  return resolver;
+}
+
+View::SubviewAddedObserver& subviewAddedObserver() {
+  static View::SubviewAddedObserver observer;
+  return observer;
 }
 
 bool isZero(const EdgeInsets& e) { return e == EdgeInsets{}; }
@@ -238,6 +249,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index)
     if (oldWindow != newWindow) view->notifyDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    if (auto& observer = subviewAddedObserver()) observer(*this, *view);
     view->updateTraitsIfNeeded();
     if (!view->tintColor_) view->propagateTintChange();
   }
@@ -459,6 +471,24 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
   auto keep = *it;
   gestures_.erase(it);
   if (gestureHook()) gestureHook()(*keep, nullptr);
+}
+
+const std::string& View::accessibilityIdentifier() const {
+  auto& resolver = identifierResolver();
+  if (!resolver) return accessibilityIdentifier_;
+  // Views are never created const, so handing the resolver a mutable view
+  // (it may store what it computed) is sound.
+  resolvedAccessibilityIdentifier_ = resolver(const_cast<View&>(*this), accessibilityIdentifier_);
+  return resolvedAccessibilityIdentifier_;
+}
+
+View::AccessibilityIdentifierResolver View::setAccessibilityIdentifierResolver(
+    AccessibilityIdentifierResolver resolver) {
+  return std::exchange(identifierResolver(), std::move(resolver));
+}
+
+View::SubviewAddedObserver View::setSubviewAddedObserver(SubviewAddedObserver observer) {
+  return std::exchange(subviewAddedObserver(), std::move(observer));
 }
 
 void View::setGestureAttachHook(GestureAttachHook hook) { gestureHook() = std::move(hook); }

@@ -154,6 +154,13 @@ class Image {
   ImageRef overlaid(const Image& top, const Rect& rect, double alpha = 1) const;
   ImageRef overlaid(const Image& top) const;                // `top` stretched over the whole image
 
+  // A name for accessibility and UI automation, e.g. the name the image was
+  // loaded under; empty by default. It describes the image rather than its
+  // pixels, so it can be set on a shared (const) image; set and read it on
+  // the main thread, like view identifiers.
+  const std::string& accessibilityIdentifier() const noexcept { return accessibilityIdentifier_; }
+  void setAccessibilityIdentifier(std::string id) const { accessibilityIdentifier_ = std::move(id); }
+
   // Encoding.
   Result<Bytes> pngData() const;
   Result<Bytes> jpegData(double quality) const;  // quality 0 (smallest) to 1 (best)
@@ -172,6 +179,7 @@ class Image {
   double scale_ = 1;
   ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
   EdgeInsets capInsets_{};
+  mutable std::string accessibilityIdentifier_;
 };
 
 }  // namespace vx

@@ -134,7 +134,14 @@ class View : public Responder {
   // ---- Identity and accessibility
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
-  const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+  // The stored identifier, or what the installed resolver answers for it.
+  const std::string& accessibilityIdentifier() const;
+  // Consulted on every read of a view's identifier with the view and its
+  // stored identifier; answers the identifier to return. Lets a test
+  // harness name views that the application left unnamed. Process-wide;
+  // answers the resolver installed before, so it can be put back.
+  using AccessibilityIdentifierResolver = std::function<std::string(View& view, const std::string& stored)>;
+  static AccessibilityIdentifierResolver setAccessibilityIdentifierResolver(AccessibilityIdentifierResolver resolver);
   void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
@@ -186,6 +193,11 @@ class View : public Responder {
   virtual void didMoveToWindow() {}
   virtual void didAddSubview(View* subview) { (void)subview; }
   virtual void willRemoveSubview(View* subview) { (void)subview; }
+  // Called, for every view, after a subview was added to a new superview
+  // (after didAddSubview). Process-wide; answers the observer installed
+  // before, so it can be put back.
+  using SubviewAddedObserver = std::function<void(View& superview, View& subview)>;
+  static SubviewAddedObserver setSubviewAddedObserver(SubviewAddedObserver observer);
 
   // ---- Layout
   void setNeedsLayout();
@@ -403,6 +415,8 @@ class View : public Responder {
   ViewTintAdjustmentMode tintAdjustmentMode_ = ViewTintAdjustmentMode::automatic;
   int tag_ = 0;
   std::string accessibilityIdentifier_;
+  // The resolver's last answer, so that reads can return a reference.
+  mutable std::string resolvedAccessibilityIdentifier_;
   std::string accessibilityLabel_;
   std::string accessibilityHint_;
   std::string accessibilityValue_;
