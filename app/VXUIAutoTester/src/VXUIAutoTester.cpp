@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 #include "VXLogMacro/VXLogMacro.h"
 #include "vx/sys/ProcessInfo.h"
@@ -26,17 +24,6 @@ namespace {
 
 std::atomic<bool> imageHooked{false};
 std::atomic<bool> viewHooked{false};
-
-// Identifiers of loaded images, by image; entries of released images are
-// dropped when the map is next written.
-struct ImageNames {
-  std::mutex mutex;
-  std::map<const vx::Image*, std::pair<std::weak_ptr<const vx::Image>, std::string>> names;
-};
-ImageNames& imageNames() {
-  static ImageNames table;
-  return table;
-}
 
 std::string lastPathComponent(std::string_view name) {
   const auto last = std::filesystem::path(name).filename().string();
@@ -99,7 +86,14 @@ bool vxuiautotest_hookImage() {
 
 bool vxuiautotest_hookView() {
   if (!vx::UserDefaults::standard()->boolForKey(kAutoTestUITurnOnKey)) return viewHooked;
-  viewHooked = true;
+  if (viewHooked.exchange(true)) return true;
+  // Every read of a view's identifier, by anyone, gives the tester's label,
+  // stored on the view so later reads start from it.
+  vx::View::setAccessibilityIdentifierResolver([](vx::View& view, const std::string& stored) {
+    auto label = labelForOriginalLabel(view, stored);
+    view.setAccessibilityIdentifier(label);
+    return label;
+  });
   return true;
 }
 
@@ -107,26 +101,15 @@ bool vxuiautotest_isViewHooked() { return viewHooked; }
 
 void vxuiautotest_resetForTesting() {
   imageHooked = false;
-  viewHooked = false;
-  std::lock_guard lock(imageNames().mutex);
-  imageNames().names.clear();
+  if (viewHooked.exchange(false)) vx::View::setAccessibilityIdentifierResolver(nullptr);
 }
 
 void vxuiautotest_setImageIdentifier(const vx::ImageRef& image, std::string identifier) {
-  if (!image) return;
-  auto& table = imageNames();
-  std::lock_guard lock(table.mutex);
-  std::erase_if(table.names, [](const auto& entry) { return entry.second.first.expired(); });
-  table.names[image.get()] = {image, std::move(identifier)};
+  if (image) image->setAccessibilityIdentifier(std::move(identifier));
 }
 
 std::string vxuiautotest_imageIdentifier(const vx::ImageRef& image) {
-  if (!image) return {};
-  auto& table = imageNames();
-  std::lock_guard lock(table.mutex);
-  const auto found = table.names.find(image.get());
-  if (found == table.names.end() || found->second.first.lock() != image) return {};
-  return found->second.second;
+  return image ? image->accessibilityIdentifier() : std::string();
 }
 
 vx::ImageRef vxuiautotest_imageNamed(std::string_view name, const std::string& folder) {
@@ -239,10 +222,8 @@ std::string labelForOriginalLabel(vx::View& view, const std::string& original) {
 }
 
 std::string vxuiautotest_accessibilityIdentifier(vx::View& view) {
-  if (!viewHooked) return view.accessibilityIdentifier();
-  auto label = labelForOriginalLabel(view, view.accessibilityIdentifier());
-  view.setAccessibilityIdentifier(label);
-  return label;
+  // With the tester installed the view's own read computes and stores it.
+  return view.accessibilityIdentifier();
 }
 
 void vxuiautotest_tagViewTree(vx::View& root) {

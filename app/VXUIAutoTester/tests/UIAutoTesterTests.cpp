@@ -173,3 +173,40 @@ TEST_F(UIAutoTesterTest, ImagesLoadedByPathAreNamedByTheirLastComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Anyone reading a view's identifier (not only the tester's own functions)
+// sees the tester's label with the switch on, and the application's own
+// without it.
+TEST_F(UIAutoTesterTest, ReadingAViewsOwnIdentifierFollowsTheSwitch) {
+  struct Case {
+    bool on;
+    std::string stored;
+    std::string expected;
+  };
+  for (const auto& c : std::vector<Case>{{true, "", "VXUIAutoTest_Label_Hello"},
+                                         {true, "appSet", "appSet"},
+                                         {false, "", ""},
+                                         {false, "appSet", "appSet"}}) {
+    SCOPED_TRACE(std::to_string(c.on) + "/" + c.stored);
+    vxuiautotest_resetForTesting();
+    vx::UserDefaults::resetForTesting();
+    vx::UserDefaults::standard()->setBool(c.on, kAutoTestUITurnOnKey);
+    launchWith({});
+    auto label = std::make_shared<vx::Label>();
+    label->setText("Hello");
+    label->setAccessibilityIdentifier(c.stored);
+    EXPECT_EQ(label->accessibilityIdentifier(), c.expected);
+    // Stored: a later text change does not rename it.
+    label->setText("Bye");
+    EXPECT_EQ(label->accessibilityIdentifier(), c.expected);
+  }
+  // Removing the tester leaves reads to the stored value again.
+  vxuiautotest_resetForTesting();
+  auto plain = std::make_shared<vx::Label>();
+  plain->setText("Hello");
+  EXPECT_EQ(plain->accessibilityIdentifier(), "");
+}
+
+}  // namespace

@@ -5,9 +5,9 @@
 // it, its text, its image name, its cell position). With
 // "disable_animation" view animations are off from the first screen on.
 //
-// Identifiers are computed when read through
-// vxuiautotest_accessibilityIdentifier() (or for a whole tree with
-// vxuiautotest_tagViewTree()) and stored on the view; identifiers the
+// Identifiers are computed whenever a view's identifier is read (the
+// tester installs itself as the views' identifier resolver) and stored on
+// the view; images remember the name they were loaded under; identifiers the
 // application set itself stay. Owner property names come from the owners'
 // key-value coding property tables.
 
