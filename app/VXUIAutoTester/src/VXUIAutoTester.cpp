@@ -6,7 +6,9 @@
 #include "VXLogMacro/VXLogMacro.h"
 #include "vx/sys/ProcessInfo.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/ui/AlertController.h"
 #include "vx/ui/Button.h"
+#include "vx/ui/LongPressGestureRecognizer.h"
 #include "vx/ui/CollectionView.h"
 #include "vx/ui/CollectionViewCell.h"
 #include "vx/ui/ImageView.h"
@@ -47,7 +49,62 @@ T* enclosing(vx::View& view) {
   return nullptr;
 }
 
+// Key of the inspector recognizer a view carries.
+const char kInspectorKey = 0;
+
+vx::ViewController* controllerOf(vx::View& view) {
+  for (auto* responder = static_cast<vx::Responder*>(&view); responder; responder = responder->nextResponder()) {
+    if (auto* controller = dynamic_cast<vx::ViewController*>(responder)) return controller;
+  }
+  return nullptr;
+}
+
+// Marks the view and shows its identifier; OK puts the border back.
+void inspect(vx::View& view) {
+  auto* controller = controllerOf(view);
+  if (!controller) return;
+  auto& layer = view.layer();
+  const double width = layer.borderWidth();
+  const vx::Color color = layer.borderColor();
+  layer.setBorderColor(vx::Color::red());
+  layer.setBorderWidth(3);
+  auto alert = vx::AlertController::alertControllerWithTitle("UIAutotest Label", view.accessibilityIdentifier(),
+                                                             vx::AlertControllerStyle::alert);
+  std::weak_ptr<vx::View> weak = view.shared();
+  alert->addAction(vx::AlertAction::actionWithTitle("OK", vx::AlertActionStyle::defaultStyle,
+                                                    [weak, width, color](vx::AlertAction&) {
+                                                      if (auto v = weak.lock()) {
+                                                        v->layer().setBorderWidth(width);
+                                                        v->layer().setBorderColor(color);
+                                                      }
+                                                    }));
+  controller->present(alert, true);
+}
+
+void attachInspector(vx::View&, vx::View& subview) {
+  if (!subview.isAccessibilityElement() || subview.associated(&kInspectorKey).isObject()) return;
+  auto recognizer = std::make_shared<vx::LongPressGestureRecognizer>([](vx::GestureRecognizer& r) {
+    if (r.state() == vx::GestureRecognizerState::ended && r.view()) inspect(*r.view());
+  });
+  static const auto delegate = std::make_shared<VXAutoTestLongPressDelegate>();
+  recognizer->setDelegate(delegate);
+  subview.addGestureRecognizer(recognizer);
+  subview.setAssociated(&kInspectorKey, vx::Value(recognizer));
+}
+
 }  // namespace
+
+bool VXAutoTestLongPressDelegate::shouldRecognizeSimultaneously(vx::GestureRecognizer&, vx::GestureRecognizer&) {
+  return true;
+}
+
+bool VXAutoTestLongPressDelegate::shouldRequireFailureOf(vx::GestureRecognizer& recognizer,
+                                                         vx::GestureRecognizer& other) {
+  auto* mine = recognizer.view();
+  auto* theirs = other.view();
+  if (mine && theirs && theirs != mine && theirs->isDescendantOf(mine)) return true;
+  return !dynamic_cast<vx::LongPressGestureRecognizer*>(&other);
+}
 
 void VXUIAutoTesterImpl::defineClass(vx::ClassBuilder<VXUIAutoTesterImpl>& c) {
   c.adopts<VXModuleLaunchTasksProtocol>();
@@ -94,6 +151,7 @@ bool vxuiautotest_hookView() {
     view.setAccessibilityIdentifier(label);
     return label;
   });
+  if (vx::UserDefaults::standard()->boolForKey(kAutoTestUILongPressKey)) vx::View::setSubviewAddedObserver(attachInspector);
   return true;
 }
 
@@ -101,7 +159,10 @@ bool vxuiautotest_isViewHooked() { return viewHooked; }
 
 void vxuiautotest_resetForTesting() {
   imageHooked = false;
-  if (viewHooked.exchange(false)) vx::View::setAccessibilityIdentifierResolver(nullptr);
+  if (viewHooked.exchange(false)) {
+    vx::View::setAccessibilityIdentifierResolver(nullptr);
+    vx::View::setSubviewAddedObserver(nullptr);
+  }
 }
 
 void vxuiautotest_setImageIdentifier(const vx::ImageRef& image, std::string identifier) {

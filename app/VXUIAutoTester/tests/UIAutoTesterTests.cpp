@@ -210,3 +210,59 @@ TEST_F(UIAutoTesterTest, ReadingAViewsOwnIdentifierFollowsTheSwitch) {
 }
 
 }  // namespace
+
+#include "vx/ui/AlertController.h"
+#include "vx/ui/TestDriver.h"
+#include "vx/ui/ViewController.h"
+#include "vx/ui/Window.h"
+
+namespace {
+
+TEST_F(UIAutoTesterTest, LongPressShowsTheIdentifierAndOkRestoresTheBorder) {
+  vx::UserDefaults::standard()->setBool(true, kAutoTestUITurnOnKey);
+  vx::UserDefaults::standard()->setBool(true, kAutoTestUILongPressKey);
+  launchWith({});
+  auto controller = std::make_shared<vx::ViewController>();
+  auto window = std::make_shared<vx::Window>();
+  window->setRootViewController(controller);
+  window->makeKeyAndVisible();
+  auto label = std::make_shared<vx::Label>();
+  label->setText("Hello");
+  label->setIsAccessibilityElement(true);
+  label->setUserInteractionEnabled(true);  // labels ignore touches by default
+  label->setFrame({{20, 100}, {200, 40}});
+  label->layer().setBorderWidth(1);
+  label->layer().setBorderColor(vx::Color::blue());
+  controller->view()->addSubview(label);
+  controller->view()->addSubview(label);  // a second add attaches no second inspector
+  auto plain = std::make_shared<vx::View>();
+  controller->view()->addSubview(plain);  // not an accessibility element
+  EXPECT_EQ(label->gestureRecognizers().size(), 1u);
+  EXPECT_TRUE(plain->gestureRecognizers().empty());
+
+  vx::TestDriver driver(window);
+  ASSERT_TRUE(driver.longPress(label).ok());
+  auto alert = std::dynamic_pointer_cast<vx::AlertController>(controller->presentedViewController());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "UIAutotest Label");
+  EXPECT_EQ(alert->message(), "VXUIAutoTest_Label_Hello");
+  ASSERT_EQ(alert->actions().size(), 1u);
+  EXPECT_EQ(label->layer().borderWidth(), 3);
+  EXPECT_EQ(label->layer().borderColor(), vx::Color::red());
+  ASSERT_TRUE(driver.tap("OK").ok());
+  EXPECT_EQ(label->layer().borderWidth(), 1);
+  EXPECT_EQ(label->layer().borderColor(), vx::Color::blue());
+  window->setHidden(true);
+}
+
+TEST_F(UIAutoTesterTest, NoInspectorWithoutTheLongPressSwitch) {
+  vx::UserDefaults::standard()->setBool(true, kAutoTestUITurnOnKey);
+  launchWith({});
+  auto parent = std::make_shared<vx::View>();
+  auto label = std::make_shared<vx::Label>();
+  label->setIsAccessibilityElement(true);
+  parent->addSubview(label);
+  EXPECT_TRUE(label->gestureRecognizers().empty());
+}
+
+}  // namespace

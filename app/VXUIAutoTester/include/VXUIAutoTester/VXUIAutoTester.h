@@ -20,6 +20,7 @@
 #include "vx/runtime/Object.h"
 #include "vx/runtime/Result.h"
 #include "vx/runtime/Value.h"
+#include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/Image.h"
 
 namespace vx {
@@ -42,6 +43,15 @@ class VXUIAutoTesterImpl : public vx::Object, public VXModuleLaunchTasksProtocol
 
  private:
   static void defineClass(vx::ClassBuilder<VXUIAutoTesterImpl>& c);
+};
+
+// Lets the long-press inspector (on with "kAutoTestUILongPressKey") run
+// alongside every other recognizer, after those of the view's descendants
+// and the non-long-press ones elsewhere have failed.
+class VXAutoTestLongPressDelegate : public vx::GestureRecognizerDelegate {
+ public:
+  bool shouldRecognizeSimultaneously(vx::GestureRecognizer& recognizer, vx::GestureRecognizer& other) override;
+  bool shouldRequireFailureOf(vx::GestureRecognizer& recognizer, vx::GestureRecognizer& other) override;
 };
 
 // Default run mode and priority.
