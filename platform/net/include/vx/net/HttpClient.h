@@ -1,0 +1,92 @@
+#pragma once
+// An HTTP(S) client: sends requests from any thread without blocking it and
+// delivers each completion exactly once, on the dispatch queue the client was
+// made with. One worker thread per client drives all of its transfers; it
+// starts with the first request and stops when the client is destroyed.
+//
+// Trust: every HTTPS server chain is verified against the system's trusted
+// roots plus the anchors added through TrustAnchors, for the host name the
+// request names. Verification cannot be switched off. Only a chain that
+// passed is shown to the client's trust hook, which may refuse it (pinning).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vx/net/Http.h"
+#include "vx/runtime/Result.h"
+#include "vx/sys/DispatchQueue.h"
+
+namespace vx {
+
+// Asked once per TLS handshake, on the client's worker thread, after the
+// chain has been verified: true accepts the server, false refuses it and the
+// transfer fails with NetError::kCancelled. Must be quick and thread-safe.
+using ServerTrustHook = std::function<bool(const ServerTrust& trust)>;
+
+// Called once per request on the client's queue: the response (with what
+// arrived and the timing, also on failure) and the error, when it failed.
+// An HTTP error status is not an error of the transfer.
+using HttpCompletion = std::function<void(HttpResponse response, std::optional<Error> error)>;
+
+class HttpClient;
+
+// A running request.
+class HttpTask {
+ public:
+  std::uint64_t identifier() const noexcept { return identifier_; }
+  // Stops the transfer; its completion then gets NetError::kCancelled, unless
+  // it has already completed. Any thread; idempotent.
+  void cancel();
+
+  struct State;
+
+ private:
+  friend class HttpClient;
+  HttpTask(std::uint64_t identifier, std::shared_ptr<State> state);
+  std::uint64_t identifier_;
+  std::shared_ptr<State> state_;
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(DispatchQueuePtr completionQueue, ServerTrustHook trustHook = {});
+  // Cancels what still runs (completions get NetError::kCancelled on the
+  // queue) and joins the worker thread.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts the request. Any thread; never waits for the network.
+  //
+  // Sending to an address found elsewhere (HTTP DNS): when the URL's host is
+  // an IP address and the request carries a "host" header naming a host, the
+  // connection goes to that address while the header's name serves for
+  // everything else: the TLS server name, the certificate check, the trust
+  // hook and the Host line.
+  std::shared_ptr<HttpTask> send(HttpRequest request, HttpCompletion completion);
+
+  const DispatchQueuePtr& completionQueue() const noexcept;
+  // Requests started and not yet completed.
+  std::size_t runningTaskCount() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+// Certificates trusted as roots beside the system store, by every client of
+// the process; this is how tests trust a test server's certificate.
+class TrustAnchors {
+ public:
+  // Adds every certificate of a PEM file. Fails (and adds nothing) when the
+  // file cannot be read or holds no certificate.
+  static Status addPemFile(const std::string& path);
+  static void removeAll();
+};
+
+}  // namespace vx
