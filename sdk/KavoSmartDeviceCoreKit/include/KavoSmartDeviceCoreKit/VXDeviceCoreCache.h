@@ -88,9 +88,9 @@ class VXDeviceCoreCache {
   static constexpr std::int64_t kMeshGroupAddressFirst = 0x8001;
   static constexpr std::int64_t kMeshGroupAddressLimit = 0x8009;
 
-  // The MQTT topics of cached devices and groups.
-  static constexpr const char* kDeviceTopicFormat = "smart/mb/in/%s";
-  static constexpr const char* kGroupTopicFormat = "m/dg/%s";
+  // The MQTT topics of cached devices and groups: prefix + device or group id.
+  static constexpr const char* kDeviceTopicPrefix = "smart/mb/in/";
+  static constexpr const char* kGroupTopicPrefix = "m/dg/";
   // Posted on the main queue after a device left the cache, so that the
   // Bluetooth code checks its devices again.
   static constexpr const char* kNotificationCheckBLEDevice = "kNotificationCheckBLEDevice";
