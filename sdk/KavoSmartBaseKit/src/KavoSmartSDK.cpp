@@ -34,39 +34,15 @@ std::string optionText(const vx::Value& value) {
   return {};
 }
 
-std::string textOfCallingCode(const vx::Value& code) {
-  if (code.isString()) return code.asString();
-  if (code.isInt() || code.isDouble()) return optionText(code);
-  return {};
-}
-
-struct CountryTable {
-  std::mutex mutex;
-  vx::Dictionary countryCodes;
-  std::string countryCode;
-};
-
-CountryTable& countryTable() {
-  static CountryTable table;
-  return table;
-}
-
 }  // namespace
 
 struct KavoSmartSDK::State {
   std::int64_t env = 2;
-  std::string appEnv = kVXAppEnvRelease;
-  std::string appGroupId;
   std::string channel;
   bool useSSLPinning = true;
   bool debugMode = false;
   bool isApEncrypted = false;
-  bool supportBleMesh = false;
-  std::string bundleId;
-  std::string baseApiUrl;
-  std::string areaCode;
   std::string configPath;
-  std::string envtag;
   vx::Dictionary extraParams;
   vx::Dictionary markDic;
   std::optional<std::string> deviceProductName;
@@ -94,9 +70,7 @@ void KavoSmartSDK::resetForTesting() {
     std::lock_guard lock(mutex_);
     state_ = std::make_unique<State>();
   }
-  std::lock_guard lock(countryTable().mutex);
-  countryTable().countryCodes.clear();
-  countryTable().countryCode.clear();
+  VXAppEnvConfig::resetForTesting();
 }
 
 const char* KavoSmartSDK::appEnvNameForEnv(std::int64_t env) {
@@ -113,22 +87,19 @@ std::int64_t KavoSmartSDK::env() const {
 void KavoSmartSDK::setEnv(std::int64_t env) {
   std::lock_guard lock(mutex_);
   state_->env = env;
-  state_->appEnv = appEnvNameForEnv(env);
+  VXAppEnvConfig::setAppEnvConfig(appEnvNameForEnv(env));
 }
 
 std::string KavoSmartSDK::appEnv() const {
-  std::lock_guard lock(mutex_);
-  return state_->appEnv;
+  return VXAppEnvConfig::sharedInstance()->appEnv();
 }
 
 std::string KavoSmartSDK::appGroupId() const {
-  std::lock_guard lock(mutex_);
-  return state_->appGroupId;
+  return VXAppEnvConfig::sharedInstance()->appGroupName();
 }
 
 void KavoSmartSDK::setAppGroupId(std::string appGroupId) {
-  std::lock_guard lock(mutex_);
-  state_->appGroupId = std::move(appGroupId);
+  VXAppEnvConfig::sharedInstance()->setAppGroupName(std::move(appGroupId));
 }
 
 std::string KavoSmartSDK::channel() const {
@@ -162,9 +133,9 @@ void KavoSmartSDK::setValue(vx::Value value, std::string_view key) {
   std::lock_guard lock(mutex_);
   State& s = *state_;
   if (key == "appEnv") {
-    s.appEnv = optionText(value);
+    VXAppEnvConfig::sharedInstance()->setAppEnv(optionText(value));
   } else if (key == "bleMeshEnable") {
-    s.supportBleMesh = optionBool(value);
+    VXAppEnvConfig::sharedInstance()->setSupportBleMesh(optionBool(value));
   } else if (key == "logEnable") {
     s.debugMode = optionBool(value);
   } else if (key == "latitude") {
@@ -172,17 +143,17 @@ void KavoSmartSDK::setValue(vx::Value value, std::string_view key) {
   } else if (key == "longitude") {
     s.longitude = optionDouble(value);
   } else if (key == "bundleId") {
-    s.bundleId = optionText(value);
+    VXAppEnvConfig::sharedInstance()->setBundleId(optionText(value));
   } else if (key == "baseApiUrl") {
-    s.baseApiUrl = optionText(value);
+    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(optionText(value));
   } else if (key == "areaCode") {
-    s.areaCode = optionText(value);
+    VXAppEnvConfig::sharedInstance()->setAreaCode(optionText(value));
   } else if (key == "configPath") {
     s.configPath = optionText(value);
   } else if (key == "isApEncrypted") {
     s.isApEncrypted = optionBool(value);
   } else if (key == "envtag") {
-    s.envtag = optionText(value);
+    VXAppEnvConfig::sharedInstance()->setEnvtag(optionText(value));
   } else if (key == "sdkVerMark") {
     for (const auto& [kit, version] : value.asDictionary()) s.markDic[kit] = version;
   }
@@ -216,23 +187,19 @@ bool KavoSmartSDK::isApEncrypted() const {
 }
 
 bool KavoSmartSDK::supportBleMesh() const {
-  std::lock_guard lock(mutex_);
-  return state_->supportBleMesh;
+  return VXAppEnvConfig::sharedInstance()->supportBleMesh();
 }
 
 std::string KavoSmartSDK::bundleId() const {
-  std::lock_guard lock(mutex_);
-  return state_->bundleId;
+  return VXAppEnvConfig::sharedInstance()->bundleId();
 }
 
 std::string KavoSmartSDK::baseApiUrl() const {
-  std::lock_guard lock(mutex_);
-  return state_->baseApiUrl;
+  return VXAppEnvConfig::sharedInstance()->baseApiUrl();
 }
 
 std::string KavoSmartSDK::areaCode() const {
-  std::lock_guard lock(mutex_);
-  return state_->areaCode;
+  return VXAppEnvConfig::sharedInstance()->areaCode();
 }
 
 std::string KavoSmartSDK::configPath() const {
@@ -241,8 +208,7 @@ std::string KavoSmartSDK::configPath() const {
 }
 
 std::string KavoSmartSDK::envtag() const {
-  std::lock_guard lock(mutex_);
-  return state_->envtag;
+  return VXAppEnvConfig::sharedInstance()->envtag();
 }
 
 vx::Dictionary KavoSmartSDK::markDic() const {
@@ -251,29 +217,17 @@ vx::Dictionary KavoSmartSDK::markDic() const {
 }
 
 void KavoSmartSDK::setCountryCodes(const vx::Dictionary& countryCodes) {
-  std::lock_guard lock(countryTable().mutex);
-  countryTable().countryCodes = countryCodes;
+  VXAppEnvConfig::sharedInstance()->setCountryCodes(countryCodes);
 }
 
 void KavoSmartSDK::setCountryCode(std::string countryCode) {
-  std::lock_guard lock(countryTable().mutex);
-  countryTable().countryCode = std::move(countryCode);
+  VXAppEnvConfig::sharedInstance()->setCountryCode(std::move(countryCode));
 }
 
-std::string KavoSmartSDK::countryCode() {
-  std::lock_guard lock(countryTable().mutex);
-  return countryTable().countryCode;
-}
+std::string KavoSmartSDK::countryCode() { return VXAppEnvConfig::sharedInstance()->countryCode(); }
 
 std::optional<std::string> KavoSmartSDK::regionCodeForCountryCode(std::string_view callingCode) {
-  if (callingCode.empty()) return std::nullopt;
-  std::lock_guard lock(countryTable().mutex);
-  for (const auto& [region, codes] : countryTable().countryCodes) {
-    for (const auto& code : codes.asArray()) {
-      if (textOfCallingCode(code) == callingCode) return region;
-    }
-  }
-  return std::nullopt;
+  return VXAppEnvConfig::mappingRegionCodeWithCountryCode(callingCode);
 }
 
 std::string KavoSmartSDK::deviceProductName() const {

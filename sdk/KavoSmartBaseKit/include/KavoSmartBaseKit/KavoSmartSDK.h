@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
@@ -30,10 +31,6 @@ inline constexpr const char* kVXTimeOffsetKey = "VXTimeOffset";
 inline constexpr const char* kVXServerTimeApiName = "kavo.p.time.get";
 inline constexpr const char* kVXServerTimeApiVersion = "1.0";
 
-// The environment names an `env` number selects.
-inline constexpr const char* kVXAppEnvDaily = "APP_ENV_DAILY";
-inline constexpr const char* kVXAppEnvPrepare = "APP_ENV_PREPARE";
-inline constexpr const char* kVXAppEnvRelease = "APP_ENV_RELEASE";
 
 // Hands a push token (hex text, empty when there is none) and the phone's
 // registration error to the push service.
