@@ -9,7 +9,6 @@
 // request names. Verification cannot be switched off. Only a chain that
 // passed is shown to the client's trust hook, which may refuse it (pinning).
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,8 +69,6 @@ class HttpClient {
   std::shared_ptr<HttpTask> send(HttpRequest request, HttpCompletion completion);
 
   const DispatchQueuePtr& completionQueue() const noexcept;
-  // Requests started and not yet completed.
-  std::size_t runningTaskCount() const;
 
   struct Impl;
 

@@ -1,0 +1,295 @@
+#include "CurlTransfer.h"
+
+#include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "TrustAnchorStore.h"
+
+namespace vx::net_detail {
+
+namespace {
+
+struct CurlUrlFree {
+  void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using CurlUrlPtr = std::unique_ptr<CURLU, CurlUrlFree>;
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+std::string withoutBrackets(std::string host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return host;
+}
+
+bool isIpAddress(const std::string& host) {
+  unsigned char buffer[sizeof(in6_addr)];
+  const std::string bare = withoutBrackets(host);
+  return inet_pton(AF_INET, bare.c_str(), buffer) == 1 || inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
+}
+
+// The name part of a Host header value: "name", "name:port", "[v6]:port".
+std::string hostNameOfHeader(const std::string& value) {
+  if (!value.empty() && value.front() == '[') {
+    const auto close = value.find(']');
+    return close == std::string::npos ? value : value.substr(0, close + 1);
+  }
+  const auto colon = value.find(':');
+  return colon == std::string::npos ? value : value.substr(0, colon);
+}
+
+std::string lowerCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+Error netError(std::int64_t code, std::string text) { return Error(kNetErrorDomain, code, std::move(text)); }
+
+std::chrono::microseconds since(curl_off_t later, curl_off_t earlier) {
+  return std::chrono::microseconds(later > earlier ? later - earlier : 0);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<CurlTransfer>> CurlTransfer::make(HttpRequest request, const ServerTrustHook* trustHook,
+                                                         std::shared_ptr<HttpTask::State> state) {
+  std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request), trustHook, std::move(state)));
+  if (auto error = transfer->configure()) return *error;
+  return transfer;
+}
+
+CurlTransfer::CurlTransfer(HttpRequest request, const ServerTrustHook* trustHook,
+                           std::shared_ptr<HttpTask::State> state)
+    : request_(std::move(request)), trustHook_(trustHook), state_(std::move(state)) {}
+
+CurlTransfer::~CurlTransfer() {
+  if (easy_) curl_easy_cleanup(easy_);
+  curl_slist_free_all(headerList_);
+  curl_slist_free_all(connectTo_);
+}
+
+std::optional<Error> CurlTransfer::configure() {
+  CurlUrlPtr url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, request_.url.c_str(), 0) != CURLUE_OK) {
+    return netError(NetError::kBadURL, "bad address: " + request_.url);
+  }
+  const std::string scheme = lowerCased(urlPart(url.get(), CURLUPART_SCHEME).value_or(""));
+  if (scheme != "http" && scheme != "https") return netError(NetError::kUnsupportedURL, "unsupported address: " + request_.url);
+  const auto urlHost = urlPart(url.get(), CURLUPART_HOST);
+  if (!urlHost || urlHost->empty()) return netError(NetError::kBadURL, "address without host: " + request_.url);
+  const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+  tlsName_ = withoutBrackets(*urlHost);
+
+  // An IP address with a "host" header naming a host: connect to the address,
+  // speak to the named host. The URL is rewritten to the name so that curl
+  // uses it for the server name and the host check, and connect-to sends the
+  // connection to the address.
+  HttpHeaders headers = request_.headers;
+  const auto hostHeader = request_.header("host");
+  if (hostHeader && isIpAddress(*urlHost)) {
+    const std::string name = hostNameOfHeader(*hostHeader);
+    if (!name.empty() && !isIpAddress(name)) {
+      if (curl_url_set(url.get(), CURLUPART_HOST, name.c_str(), 0) != CURLUE_OK) {
+        return netError(NetError::kBadURL, "bad host name: " + name);
+      }
+      const std::string mapping = name + ":" + port + ":" + *urlHost + ":" + port;
+      connectTo_ = curl_slist_append(nullptr, mapping.c_str());
+      std::erase_if(headers, [](const auto& entry) { return lowerCased(entry.first) == "host"; });
+      tlsName_ = name;
+    }
+  }
+  const auto finalUrl = urlPart(url.get(), CURLUPART_URL);
+  if (!finalUrl) return netError(NetError::kBadURL, "bad address: " + request_.url);
+
+  easy_ = curl_easy_init();
+  if (!easy_) return netError(NetError::kUnknown, "cannot create a transfer");
+
+  for (const auto& [name, value] : headers) {
+    // "Name;" is curl's way to send a header with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    headerList_ = curl_slist_append(headerList_, line.c_str());
+  }
+  headerList_ = curl_slist_append(headerList_, "Expect:");  // no 100-continue round trip for bodies
+
+  curl_easy_setopt(easy_, CURLOPT_URL, finalUrl->c_str());
+  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 16L);
+  curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // no proxy from the environment: requests go where they say
+  curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+  if (connectTo_) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
+
+  const std::string method = request_.method.empty() ? "GET" : request_.method;
+  if (method == "HEAD") {
+    curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET" || !request_.body.empty()) {
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.empty() ? "" : reinterpret_cast<const char*>(request_.body.data()));
+    if (method != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+
+  // Verification is always on. The CA cache is off so that every connection
+  // builds its store afresh: the extra anchors are added to it, and anchors
+  // removed later do not linger in a shared store.
+  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy_, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlTransfer::onSslContext);
+  curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
+  response_.url = *finalUrl;
+  return std::nullopt;
+}
+
+size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* self) {
+  auto& body = static_cast<CurlTransfer*>(self)->response_.body;
+  body.insert(body.end(), data, data + size * count);
+  return size * count;
+}
+
+size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto& response = static_cast<CurlTransfer*>(self)->response_;
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    response.headers.clear();  // a new answer (after a redirect or 100): keep only the final one's headers
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return size * count;
+}
+
+CURLcode CurlTransfer::onSslContext(CURL*, void* sslCtx, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  addTrustAnchorsTo(SSL_CTX_get_cert_store(ctx));
+  // The chain check below includes the name, so the trust hook only ever
+  // sees a chain that is valid for this host; curl checks the name again.
+  X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  const bool named = isIpAddress(transfer->tlsName_)
+                         ? X509_VERIFY_PARAM_set1_ip_asc(param, transfer->tlsName_.c_str()) == 1
+                         : X509_VERIFY_PARAM_set1_host(param, transfer->tlsName_.c_str(), 0) == 1;
+  if (!named) return CURLE_SSL_CERTPROBLEM;
+  SSL_CTX_set_cert_verify_callback(ctx, &CurlTransfer::onVerifyChain, transfer);
+  return CURLE_OK;
+}
+
+int CurlTransfer::onVerifyChain(X509_STORE_CTX* storeCtx, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (X509_verify_cert(storeCtx) != 1) {
+    transfer->chainRejected_ = true;
+    return 0;
+  }
+  if (!transfer->trustHook_ || !*transfer->trustHook_) return 1;
+
+  ServerTrust trust;
+  trust.hostName = transfer->tlsName_;
+  STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(storeCtx);
+  for (int i = 0; i < sk_X509_num(chain); ++i) {
+    X509* cert = sk_X509_value(chain, i);
+    const int length = i2d_X509(cert, nullptr);
+    if (length <= 0) continue;
+    Bytes der(static_cast<size_t>(length));
+    unsigned char* out = der.data();
+    i2d_X509(cert, &out);
+    trust.certificates.push_back(std::move(der));
+  }
+  if ((*transfer->trustHook_)(trust)) return 1;
+  transfer->hookRefused_ = true;
+  X509_STORE_CTX_set_error(storeCtx, X509_V_ERR_APPLICATION_VERIFICATION);
+  return 0;
+}
+
+TransferMetrics CurlTransfer::readMetrics() const {
+  curl_off_t lookup = 0, connect = 0, tls = 0, pretransfer = 0, firstByte = 0, total = 0;
+  long redirects = 0, status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
+  curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connect);
+  curl_easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &tls);
+  curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  curl_easy_getinfo(easy_, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+  curl_easy_getinfo(easy_, CURLINFO_TOTAL_TIME_T, &total);
+  curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects);
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+
+  TransferMetrics metrics;
+  metrics.redirectCount = static_cast<int>(redirects);
+  metrics.transactionCount = status > 0 ? static_cast<int>(redirects) + 1 : 0;
+  metrics.dns = since(lookup, 0);
+  metrics.connect = since(connect, lookup);
+  metrics.tls = tls > 0 ? since(tls, connect) : std::chrono::microseconds(0);
+  metrics.request = firstByte > 0 ? since(firstByte, pretransfer) : std::chrono::microseconds(0);
+  metrics.response = firstByte > 0 ? since(total, firstByte) : std::chrono::microseconds(0);
+  metrics.total = since(total, 0);
+  return metrics;
+}
+
+Error CurlTransfer::errorFor(CURLcode code) const {
+  std::string text = curl_easy_strerror(code);
+  if (errorText_[0] != '\0') text += std::string(": ") + errorText_;
+  if (hookRefused_) {
+    return netError(NetError::kCancelled, "server refused by the trust check of " + tlsName_)
+        .setUserInfo(NetError::kTrustRefusedKey, true);
+  }
+  if (chainRejected_) return netError(NetError::kServerCertificateUntrusted, text);
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return netError(NetError::kUnsupportedURL, text);
+    case CURLE_URL_MALFORMAT: return netError(NetError::kBadURL, text);
+    case CURLE_COULDNT_RESOLVE_HOST: return netError(NetError::kCannotFindHost, text);
+    case CURLE_COULDNT_CONNECT: return netError(NetError::kCannotConnectToHost, text);
+    case CURLE_OPERATION_TIMEDOUT: return netError(NetError::kTimedOut, text);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return netError(NetError::kNetworkConnectionLost, text);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return netError(NetError::kServerCertificateUntrusted, text);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER: return netError(NetError::kSecureConnectionFailed, text);
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS: return netError(NetError::kBadServerResponse, text);
+    default: return netError(NetError::kUnknown, text);
+  }
+}
+
+std::pair<HttpResponse, std::optional<Error>> CurlTransfer::finish(CURLcode code) {
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  char* effective = nullptr;
+  if (curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) response_.url = effective;
+  response_.statusCode = status;
+  response_.metrics = readMetrics();
+  std::optional<Error> error;
+  if (code != CURLE_OK) error = errorFor(code);
+  ERR_clear_error();  // leave no OpenSSL errors queued on the worker thread
+  return {std::move(response_), std::move(error)};
+}
+
+}  // namespace vx::net_detail

@@ -1,0 +1,384 @@
+#include "vx/net/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include <optional>
+#include <string>
+
+#include "vx/sys/Clock.h"
+#include "vx/sys/RunLoop.h"
+#include "vx/sys/Sandbox.h"
+#include "vx/testing/LoopbackHttpServer.h"
+
+namespace vx {
+namespace {
+
+using testing::HttpServerRequest;
+using testing::HttpServerResponse;
+using testing::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+// A loopback port nobody listens on: bound, then released.
+int closedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct Outcome {
+  int calls = 0;
+  HttpResponse response;
+  std::optional<Error> error;
+  bool onQueue = false;
+};
+
+// Runs the main loop until the condition holds. Conditions on other threads
+// (the server's) wake nothing, so a short repeating timer re-checks them.
+bool waitUntil(const std::function<bool()>& condition) {
+  TimerHandle poll = RunLoop::main().scheduleRepeating(1ms, [] {});
+  const bool met = RunLoop::main().runUntil(condition, 20s);
+  poll.cancel();
+  return met;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = startServer(LoopbackHttpServer::Options{});
+    ASSERT_TRUE(TrustAnchors::addPemFile(server_->caCertificatePemPath()).ok());
+  }
+
+  void TearDown() override {
+    client_.reset();
+    if (server_) server_->stop();
+    TrustAnchors::removeAll();
+    Clock::setShared(nullptr);
+    RunLoop::main().resetForTesting();
+  }
+
+  static std::unique_ptr<LoopbackHttpServer> startServer(LoopbackHttpServer::Options options) {
+    auto server = std::make_unique<LoopbackHttpServer>(std::move(options));
+    const Status started = server->start();
+    EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error().description());
+    return server;
+  }
+
+  HttpClient& client(ServerTrustHook hook = {}) {
+    if (!client_) client_ = std::make_unique<HttpClient>(queue_, std::move(hook));
+    return *client_;
+  }
+
+  std::shared_ptr<HttpTask> send(HttpRequest request, Outcome& outcome) {
+    return client().send(std::move(request), [&outcome, queue = queue_](HttpResponse response, std::optional<Error> error) {
+      ++outcome.calls;
+      outcome.onQueue = queue->isCurrent();
+      outcome.response = std::move(response);
+      outcome.error = std::move(error);
+    });
+  }
+
+  Outcome sendAndWait(HttpRequest request) {
+    Outcome outcome;
+    send(std::move(request), outcome);
+    EXPECT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
+    return outcome;
+  }
+
+  HttpRequest request(std::string path, LoopbackHttpServer* server = nullptr) {
+    HttpRequest r;
+    r.url = (server ? server : server_.get())->url(path);
+    r.timeout = 15s;
+    return r;
+  }
+
+  DispatchQueuePtr queue_ = DispatchQueue::main();
+  std::unique_ptr<LoopbackHttpServer> server_;
+  std::unique_ptr<HttpClient> client_;
+};
+
+TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServerAndTheAnswerComesBackOnTheQueue) {
+  queue_ = DispatchQueue::serial("net.tests.delegate");
+  server_->route("*", "/echo", [](const HttpServerRequest& r) {
+    HttpServerResponse answer = HttpServerResponse::text(r.method + "|" + r.header("x-probe") + "|" + r.body, 201);
+    answer.headers.emplace_back("X-Answer", "yes");
+    return answer;
+  });
+
+  struct Case {
+    const char* method;
+    const char* body;
+  } cases[] = {{"GET", ""}, {"POST", R"({"a":1})"}, {"POST", ""}, {"PUT", "put-body"}, {"DELETE", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    HttpRequest r = request("/echo");
+    r.method = c.method;
+    r.body = bytesOf(c.body);
+    r.setHeader("X-Probe", "first");
+    r.setHeader("x-probe", "hello");  // replaces, whatever the case
+    const Outcome outcome = sendAndWait(r);
+    ASSERT_FALSE(outcome.error) << outcome.error->description();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_TRUE(outcome.onQueue);
+    EXPECT_EQ(outcome.response.statusCode, 201);
+    EXPECT_EQ(textOf(outcome.response.body), std::string(c.method) + "|hello|" + c.body);
+    EXPECT_EQ(outcome.response.header("x-answer"), "yes");
+  }
+}
+
+TEST_F(HttpClientTest, HttpErrorStatusIsAnAnswerNotATransferError) {
+  server_->route("GET", "/missing", [](const HttpServerRequest&) { return HttpServerResponse::json(R"({"e":1})", 404); });
+  server_->route("GET", "/broken", [](const HttpServerRequest&) { return HttpServerResponse::text("down", 503); });
+
+  struct Case {
+    const char* path;
+    long status;
+    const char* body;
+  } cases[] = {{"/missing", 404, R"({"e":1})"}, {"/broken", 503, "down"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = sendAndWait(request(c.path));
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.response.statusCode, c.status);
+    EXPECT_EQ(textOf(outcome.response.body), c.body);
+  }
+}
+
+TEST_F(HttpClientTest, TimingOfAFreshTlsConnectionAndOfRedirects) {
+  server_->route("GET", "/hop", [](const HttpServerRequest&) {
+    HttpServerResponse answer = HttpServerResponse::text("", 302);
+    answer.headers.emplace_back("Location", "/end");
+    return answer;
+  });
+  server_->route("GET", "/end", [](const HttpServerRequest&) { return HttpServerResponse::text("end"); });
+
+  const Outcome direct = sendAndWait(request("/end"));
+  ASSERT_FALSE(direct.error);
+  const TransferMetrics& m = direct.response.metrics;
+  EXPECT_EQ(m.redirectCount, 0);
+  EXPECT_EQ(m.transactionCount, 1);
+  EXPECT_GT(m.tls.count(), 0);
+  EXPECT_GT(m.total.count(), 0);
+  EXPECT_GE(m.total, m.dns + m.connect + m.tls + m.request);
+
+  const Outcome redirected = sendAndWait(request("/hop"));
+  ASSERT_FALSE(redirected.error);
+  EXPECT_EQ(textOf(redirected.response.body), "end");
+  EXPECT_EQ(redirected.response.url, server_->url("/end"));
+  EXPECT_EQ(redirected.response.metrics.redirectCount, 1);
+  EXPECT_EQ(redirected.response.metrics.transactionCount, 2);
+}
+
+TEST_F(HttpClientTest, PlainHttpHasNoTlsPhase) {
+  auto plain = startServer({.scheme = LoopbackHttpServer::Scheme::Http, .tls = {}});
+  plain->route("GET", "/p", [](const HttpServerRequest&) { return HttpServerResponse::text("p"); });
+  const Outcome outcome = sendAndWait(request("/p", plain.get()));
+  ASSERT_FALSE(outcome.error);
+  EXPECT_EQ(outcome.response.metrics.tls.count(), 0);
+  EXPECT_GT(outcome.response.metrics.total.count(), 0);
+}
+
+TEST_F(HttpClientTest, TimeOutFollowsTheSharedClockAndCompletesOnce) {
+  auto clock = std::make_shared<ManualClock>();
+  Clock::setShared(clock);
+  server_->setHang("GET", "/slow", true);
+  server_->route("GET", "/slow", [](const HttpServerRequest&) { return HttpServerResponse::text("late"); });
+
+  Outcome outcome;
+  send(request("/slow"), outcome);
+  RunLoop::main().advance(14'999ms);
+  EXPECT_EQ(outcome.calls, 0);
+  RunLoop::main().advance(1ms);
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->domain(), kNetErrorDomain);
+  EXPECT_EQ(outcome.error->code(), NetError::kTimedOut);
+
+  server_->releaseHangs();
+  client_.reset();  // joins the worker; the late answer must not complete the task again
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(HttpClientTest, CancelEndsARunningRequestOnceWithTheCancellationCode) {
+  server_->setHang("GET", "/slow", true);
+  server_->route("GET", "/slow", [](const HttpServerRequest&) { return HttpServerResponse::text("late"); });
+
+  Outcome outcome;
+  auto task = send(request("/slow"), outcome);
+  ASSERT_TRUE(waitUntil([&] { return server_->hangingCount() == 1; }));
+  task->cancel();
+  task->cancel();
+  RunLoop::main().runUntilIdle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_EQ(outcome.error->code(), NetError::kCancelled);
+  EXPECT_FALSE(outcome.error->userInfo().contains(NetError::kTrustRefusedKey));
+
+  server_->releaseHangs();
+  client_.reset();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatRuns) {
+  server_->setHang("GET", "/slow", true);
+  server_->route("GET", "/slow", [](const HttpServerRequest&) { return HttpServerResponse::text("late"); });
+  Outcome outcome;
+  send(request("/slow"), outcome);
+  ASSERT_TRUE(waitUntil([&] { return server_->hangingCount() == 1; }));
+  client_.reset();
+  RunLoop::main().runUntilIdle();
+  ASSERT_EQ(outcome.calls, 1);
+  EXPECT_EQ(outcome.error->code(), NetError::kCancelled);
+}
+
+TEST_F(HttpClientTest, RequestsThatCannotBeSentFailOnTheQueue) {
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+
+  struct Case {
+    std::string url;
+    std::int64_t code;
+  } cases[] = {{"not an address", NetError::kBadURL},
+               {"ftp://127.0.0.1/file", NetError::kUnsupportedURL},
+               {closedUrl, NetError::kCannotConnectToHost}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpRequest r;
+    r.url = c.url;
+    Outcome outcome;
+    send(r, outcome);
+    EXPECT_EQ(outcome.calls, 0);  // never inside send
+    ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code(), c.code);
+  }
+}
+
+// --- trust -----------------------------------------------------------------
+
+class HttpTrustTest : public HttpClientTest {
+ protected:
+  void SetUp() override {
+    HttpClientTest::SetUp();
+    server_->route("*", "/t", [](const HttpServerRequest& r) { return HttpServerResponse::text(r.header("host")); });
+  }
+
+  ServerTrustHook recordingHook(bool answer) {
+    return [this, answer](const ServerTrust& trust) {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(trust);
+      return answer;
+    };
+  }
+
+  std::vector<ServerTrust> seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+  std::mutex mutex_;
+  std::vector<ServerTrust> seen_;
+};
+
+TEST_F(HttpTrustTest, HookSeesTheVerifiedChainAndMayRefuseIt) {
+  client(recordingHook(false));
+  server_->route("POST", "/t", [](const HttpServerRequest&) { return HttpServerResponse::text("must not run"); });
+  HttpRequest r = request("/t");
+  r.method = "POST";
+  r.body = bytesOf("secret");
+  const Outcome outcome = sendAndWait(r);
+
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code(), NetError::kCancelled);
+  EXPECT_TRUE(outcome.error->userInfo().contains(NetError::kTrustRefusedKey));
+  EXPECT_EQ(server_->requestCount(), 0u);  // refused before anything was sent
+  const auto trusts = seen();
+  ASSERT_EQ(trusts.size(), 1u);
+  EXPECT_EQ(trusts[0].hostName, "127.0.0.1");
+  EXPECT_EQ(trusts[0].leafCertificate(), server_->leafCertificateDer());
+  EXPECT_GE(trusts[0].certificates.size(), 2u);  // leaf and the anchor it chains to
+}
+
+TEST_F(HttpTrustTest, ChainsThatFailVerificationNeverReachTheHook) {
+  client(recordingHook(true));
+  // A second server whose authority nobody added, and one whose certificate has expired.
+  auto stranger = startServer(LoopbackHttpServer::Options{});
+  testing::TestTlsIdentityOptions expiredTls;
+  expiredTls.notBeforeDays = -10;
+  expiredTls.notAfterDays = -1;
+  auto expired = startServer({.scheme = LoopbackHttpServer::Scheme::Https, .tls = expiredTls});
+  ASSERT_TRUE(TrustAnchors::addPemFile(expired->caCertificatePemPath()).ok());
+
+  struct Case {
+    const char* name;
+    LoopbackHttpServer* server;
+    const char* hostHeader;
+  } cases[] = {{"unknown authority", stranger.get(), nullptr},
+               {"expired", expired.get(), nullptr},
+               {"name not in the certificate", server_.get(), "wrong.example"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.server->route("GET", "/t", [](const HttpServerRequest&) { return HttpServerResponse::text("no"); });
+    HttpRequest r = request("/t", c.server);
+    if (c.hostHeader) r.setHeader("host", c.hostHeader);
+    const Outcome outcome = sendAndWait(r);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code(), NetError::kServerCertificateUntrusted) << outcome.error->description();
+    EXPECT_EQ(c.server->requestCount(), 0u);
+  }
+  EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(HttpTrustTest, AnAddressWithAHostHeaderIsCheckedAndNamedByTheHeader) {
+  // A certificate for the name only: the address alone would not pass.
+  testing::TestTlsIdentityOptions nameOnly;
+  nameOnly.ipAddresses = {};
+  auto named = startServer({.scheme = LoopbackHttpServer::Scheme::Https, .tls = nameOnly});
+  ASSERT_TRUE(TrustAnchors::addPemFile(named->caCertificatePemPath()).ok());
+  named->route("GET", "/t", [](const HttpServerRequest& r) { return HttpServerResponse::text(r.header("host")); });
+  client(recordingHook(true));
+
+  const Outcome byAddress = sendAndWait(request("/t", named.get()));
+  ASSERT_TRUE(byAddress.error);
+  EXPECT_EQ(byAddress.error->code(), NetError::kServerCertificateUntrusted);
+
+  HttpRequest r = request("/t", named.get());
+  r.setHeader("host", "localhost");
+  const Outcome byName = sendAndWait(r);
+  ASSERT_FALSE(byName.error) << byName.error->description();
+  EXPECT_EQ(textOf(byName.response.body), "localhost:" + std::to_string(named->port()));
+  const auto trusts = seen();
+  ASSERT_EQ(trusts.size(), 1u);
+  EXPECT_EQ(trusts[0].hostName, "localhost");
+  EXPECT_EQ(trusts[0].leafCertificate(), named->leafCertificateDer());
+  ASSERT_EQ(named->receivedRequests().size(), 1u);
+  EXPECT_EQ(named->receivedRequests()[0].remoteAddress, "127.0.0.1");
+}
+
+TEST(TrustAnchorsTest, RefusesFilesWithoutCertificates) {
+  vx::TemporarySandbox sandbox;
+  const std::string empty = (sandbox.root() / "empty.pem").string();
+  std::ofstream(empty) << "no certificate here\n";
+  EXPECT_FALSE(TrustAnchors::addPemFile(empty).ok());
+  EXPECT_FALSE(TrustAnchors::addPemFile((sandbox.root() / "missing.pem").string()).ok());
+}
+
+}  // namespace
+}  // namespace vx
