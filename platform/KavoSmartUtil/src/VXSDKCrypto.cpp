@@ -1,0 +1,128 @@
+#include "KavoSmartUtil/VXSDKCrypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <memory>
+
+#include "vx/crypto/Aes.h"
+#include "vx/crypto/Digest.h"
+#include "vx/crypto/Hex.h"
+#include "vx/crypto/Random.h"
+#include "vx/crypto/Rsa.h"
+
+namespace {
+
+constexpr std::size_t kGcmNonceLength = 12;
+constexpr std::size_t kGcmTagLength = 16;
+
+std::string hexDigest(vx::crypto::DigestAlgorithm algorithm, std::string_view text) {
+  auto digest = vx::crypto::digest(algorithm, vx::crypto::bytesOf(text));
+  if (!digest.ok()) return {};
+  return vx::crypto::hexEncode(digest.value());
+}
+
+template <class T>
+std::optional<T> toOptional(vx::Result<T>&& result) {
+  if (!result.ok()) return std::nullopt;
+  return std::move(result).value();
+}
+
+}  // namespace
+
+std::string vxsdk_md5String(std::string_view text) {
+  // Stores are named by this digest, so its form must never change.
+  return hexDigest(vx::crypto::DigestAlgorithm::Md5, text);
+}
+
+std::string vxsdk_sha256String(std::string_view text) { return hexDigest(vx::crypto::DigestAlgorithm::Sha256, text); }
+
+vx::Bytes vxsdk_hmacSHA256DataWithKey(const vx::Bytes& data, std::string_view key) {
+  return toOptional(vx::crypto::hmacSha256(vx::crypto::bytesOf(key), data)).value_or(vx::Bytes{});
+}
+
+vx::Bytes vxsdk_hmacSHA256DataWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
+  return toOptional(vx::crypto::hmacSha256(key, data)).value_or(vx::Bytes{});
+}
+
+std::optional<vx::Bytes> vxsdk_aes128EncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
+  if (key.size() != 16) return std::nullopt;
+  return toOptional(vx::crypto::aesEcbEncrypt(key, data, vx::crypto::Padding::Pkcs7));
+}
+
+std::optional<vx::Bytes> vxsdk_aes128DecryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
+  if (key.size() != 16) return std::nullopt;
+  return toOptional(vx::crypto::aesEcbDecrypt(key, data, vx::crypto::Padding::Pkcs7));
+}
+
+std::optional<vx::Bytes> vxsdk_aes128CBCEncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
+                                                           const vx::Bytes& iv) {
+  if (key.size() != 16 || iv.size() != 16) return std::nullopt;
+  return toOptional(vx::crypto::aesCbcEncrypt(key, iv, data, vx::crypto::Padding::Pkcs7));
+}
+
+std::optional<vx::Bytes> vxsdk_aes256EncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
+  if (key.size() != 32) return std::nullopt;
+  auto nonce = vx::crypto::randomBytes(kGcmNonceLength);
+  if (!nonce.ok()) return std::nullopt;
+  auto sealed = vx::crypto::aesGcmEncrypt(key, nonce.value(), data, {}, kGcmTagLength);
+  if (!sealed.ok()) return std::nullopt;
+  vx::Bytes out = std::move(nonce).value();
+  out.insert(out.end(), sealed.value().begin(), sealed.value().end());
+  return out;
+}
+
+std::optional<vx::Bytes> vxsdk_aes256DecryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
+  if (key.size() != 32 || data.size() < kGcmNonceLength + kGcmTagLength) return std::nullopt;
+  const vx::crypto::ByteView all(data);
+  return toOptional(vx::crypto::aesGcmDecrypt(key, all.first(kGcmNonceLength), all.subspan(kGcmNonceLength), {},
+                                              kGcmTagLength));
+}
+
+std::optional<vx::Bytes> vxsdk_aes256EncryptWithKey(const vx::Bytes& data, std::string_view key) {
+  return vxsdk_aes256EncryptWithKeyData(data, vx::crypto::toBytes(vx::crypto::bytesOf(key)));
+}
+
+std::optional<vx::Bytes> vxsdk_aes256DecryptWithKey(const vx::Bytes& data, std::string_view key) {
+  return vxsdk_aes256DecryptWithKeyData(data, vx::crypto::toBytes(vx::crypto::bytesOf(key)));
+}
+
+std::optional<std::string> vxsdk_hexRSAEncryptWithPublicKey(std::string_view text, std::string_view publicKey) {
+  if (text.empty() || publicKey.empty()) return std::nullopt;
+  auto key = vx::crypto::RsaPublicKey::fromPem(publicKey);
+  if (!key.ok()) return std::nullopt;
+  auto cipher = vx::crypto::rsaEncryptChunked(key.value(), vx::crypto::bytesOf(text), vx::crypto::RsaPadding::Pkcs1v15);
+  if (!cipher.ok()) return std::nullopt;
+  return vx::crypto::hexEncode(cipher.value());
+}
+
+std::optional<std::string> vxsdk_hexRSANoPaddingEncryptWithPublicKey(std::string_view text,
+                                                                     std::string_view publicKey) {
+  if (text.empty() || publicKey.empty()) return std::nullopt;
+  auto key = vx::crypto::RsaPublicKey::fromPem(publicKey);
+  if (!key.ok()) return std::nullopt;
+  auto der = key.value().toDer(vx::crypto::RsaKeyEncoding::Standard);
+  if (!der.ok()) return std::nullopt;
+  const std::size_t size = key.value().sizeInBytes();
+  if (text.size() > size) return std::nullopt;
+  // One block: the text right-aligned in a zero-filled block of the key size.
+  vx::Bytes block(size, 0);
+  std::copy(text.begin(), text.end(), block.end() - static_cast<std::ptrdiff_t>(text.size()));
+
+  const unsigned char* cursor = der.value().data();
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+      d2i_PUBKEY(nullptr, &cursor, static_cast<long>(der.value().size())), EVP_PKEY_free);
+  if (!pkey) return std::nullopt;
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr),
+                                                                  EVP_PKEY_CTX_free);
+  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||
+      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) <= 0) {
+    return std::nullopt;
+  }
+  std::size_t outLength = size;
+  vx::Bytes out(size);
+  if (EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, block.data(), block.size()) <= 0) return std::nullopt;
+  out.resize(outLength);
+  return vx::crypto::hexEncode(out);
+}
