@@ -1,0 +1,33 @@
+// The device record read from arbitrary JSON: building never fails or
+// crashes, the archive gives back an equal record, and the JSON write-out
+// read again gives the same schema entries.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "vx/runtime/Json.h"
+#include "vx/runtime/Record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto parsed = vx::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!parsed) return 0;
+  VXDeviceModel model = VXDeviceModel::modelWithDictionary(parsed.value());
+
+  // The derived answers must hold up on any record.
+  (void)model.isOnline();
+  (void)model.isCloudOnline();
+  (void)model.onlineType();
+  (void)model.switchDpsValue();
+  for (unsigned n = 0; n < 70; n += 7) (void)model.capabilityIsSupport(n);
+
+  auto bytes = vx::archiveRecord(model);
+  if (!bytes) std::abort();
+  auto restored = vx::unarchiveRecord<VXDeviceModel>(bytes.value());
+  if (!restored || !(restored.value() == model)) std::abort();
+
+  VXDeviceModel again = VXDeviceModel::modelWithDictionary(model.toJSONObject());
+  if (again.schemaArray != model.schemaArray) std::abort();
+  return 0;
+}
