@@ -92,7 +92,7 @@ utsname hostInfo() {
 
 std::string orHost(const std::string& setting, const char* host) { return setting.empty() ? std::string(host) : setting; }
 
-std::atomic<VXSDKProcessKind> processKind{VXSDKProcessKind::HostApp};
+std::atomic<VXSDKProcessRole> processRole{VXSDKProcessRole::HostApp};
 
 }  // namespace
 
@@ -132,10 +132,10 @@ void vxsdk_setDeviceNameString(std::string name) {
   systemInfo().deviceName = std::move(name);
 }
 
-void vxsdk_setProcessKind(VXSDKProcessKind kind) { processKind = kind; }
-bool vxsdk_isHostApp() { return processKind == VXSDKProcessKind::HostApp; }
-bool vxsdk_isAppExtension() { return processKind != VXSDKProcessKind::HostApp; }
-bool vxsdk_isWatchKitExtension() { return processKind == VXSDKProcessKind::WatchKitExtension; }
+void vxsdk_setProcessRole(VXSDKProcessRole kind) { processRole = kind; }
+bool vxsdk_isHostApp() { return processRole == VXSDKProcessRole::HostApp; }
+bool vxsdk_isAppExtension() { return processRole != VXSDKProcessRole::HostApp; }
+bool vxsdk_isWatchKitExtension() { return processRole == VXSDKProcessRole::WatchKitExtension; }
 
 std::string vxsdk_getISOcountryCode() { return vx::Locale::current().countryCode(); }
 

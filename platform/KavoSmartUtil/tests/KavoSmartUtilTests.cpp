@@ -184,11 +184,11 @@ TEST(KavoSmartUtil, UuidAndRandom) {
 
 TEST(KavoSmartUtil, ProcessKinds) {
   EXPECT_TRUE(vxsdk_isHostApp());
-  vxsdk_setProcessKind(VXSDKProcessKind::WatchKitExtension);
+  vxsdk_setProcessRole(VXSDKProcessRole::WatchKitExtension);
   EXPECT_FALSE(vxsdk_isHostApp());
   EXPECT_TRUE(vxsdk_isAppExtension());
   EXPECT_TRUE(vxsdk_isWatchKitExtension());
-  vxsdk_setProcessKind(VXSDKProcessKind::HostApp);
+  vxsdk_setProcessRole(VXSDKProcessRole::HostApp);
   vxsdk_setSystemInfo("iOS", "16.0", "iPhone14,2");
   EXPECT_EQ(vxsdk_systemName(), "iOS");
   EXPECT_EQ(vxsdk_model(), "iPhone14,2");

@@ -56,8 +56,8 @@ void vxsdk_setSystemInfo(std::string systemName, std::string systemVersion, std:
 void vxsdk_setDeviceNameString(std::string name);
 
 // What kind of process runs the SDK (the host application by default).
-enum class VXSDKProcessKind { HostApp, AppExtension, WatchKitExtension };
-void vxsdk_setProcessKind(VXSDKProcessKind kind);
+enum class VXSDKProcessRole { HostApp, AppExtension, WatchKitExtension };
+void vxsdk_setProcessRole(VXSDKProcessRole kind);
 bool vxsdk_isHostApp();
 bool vxsdk_isAppExtension();  // also true for a watch extension
 bool vxsdk_isWatchKitExtension();
