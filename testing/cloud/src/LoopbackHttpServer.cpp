@@ -349,6 +349,16 @@ void LoopbackHttpServer::releaseHangs() {
   impl_->changed.notify_all();
 }
 
+bool LoopbackHttpServer::waitUnlessStopping(std::chrono::milliseconds duration) const {
+  std::unique_lock lock(impl_->mutex);
+  return !impl_->changed.wait_for(lock, duration, [&] { return impl_->stopping; });
+}
+
+void LoopbackHttpServer::waitUntilStopping() const {
+  std::unique_lock lock(impl_->mutex);
+  impl_->changed.wait(lock, [&] { return impl_->stopping; });
+}
+
 std::size_t LoopbackHttpServer::hangingCount() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->hanging;

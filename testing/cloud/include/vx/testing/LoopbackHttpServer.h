@@ -103,6 +103,10 @@ class LoopbackHttpServer {
   // Holds the route's requests unanswered until releaseHangs() or stop().
   void setHang(std::string_view method, std::string_view path, bool hang);
   void releaseHangs();
+  // For handlers that pace their own answers: waits up to `duration`, or
+  // until stop(); false when the server is stopping.
+  bool waitUnlessStopping(std::chrono::milliseconds duration) const;
+  void waitUntilStopping() const;
   // Requests currently held by setHang (lets a test wait until the client's
   // request has arrived without sleeping blindly).
   std::size_t hangingCount() const;
