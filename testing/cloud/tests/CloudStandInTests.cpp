@@ -1,6 +1,10 @@
 #include "vx/testing/CloudStandIn.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "CloudTestClient.h"
 #include "vx/crypto/Aes.h"
@@ -90,6 +94,42 @@ TEST_F(CloudStandInTest, PlainAndLogChannelFormsAreReadAndAnsweredUnsealed) {
       EXPECT_TRUE(recorded->postData.isNull());
     }
   }
+}
+
+TEST_F(CloudStandInTest, SpeechCallCarriesItsFormInTheQueryAndAudioAsBody) {
+  standIn_.setAnswer("kavo.m.standin.echo", CloudAnswer::success(Value("heard")));
+  TestCall call = echoCall();
+  call.form = kVXCloudFormPlain;
+  call.formInQuery = true;
+  call.voiceData = std::string("RIFF\0\x01audio", 11);
+  TestExchange exchange = client_.send(call);
+  EXPECT_EQ(exchange.envelope["result"].asString(), "heard") << exchange.http.body;
+  auto recorded = standIn_.lastCall();
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->body, call.voiceData);
+  EXPECT_EQ(recorded->postData["devId"].asString(), "d1");
+}
+
+TEST_F(CloudStandInTest, TestFixtureDirectoryComesBeforeTheBuiltInOne) {
+  auto directory = std::filesystem::temp_directory_path() / ("vx-standin-fixtures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  {
+    std::ofstream out(directory / "kavo.m.user.info.get.json");
+    out << R"({"versions": {"1.0": {"result": {"nickname": "From test"}, "delayMs": 1}}})";
+  }
+  CloudStandIn::Options options;
+  options.fixtureDirectories = {directory};
+  CloudStandIn standIn(options);
+  ASSERT_TRUE(standIn.start().ok());
+  CloudTestClient client(standIn);
+  TestCall call;
+  call.api = "kavo.m.user.info.get";
+  EXPECT_EQ(client.send(call).answer["result"]["nickname"].asString(), "From test");
+  // The built-in fixtures stay reachable.
+  call.api = "kavo.m.user.loginout";
+  EXPECT_TRUE(client.send(call).answer["result"].asBool());
+  standIn.stop();
+  std::filesystem::remove_all(directory);
 }
 
 // Every refusal is the cloud's plain error answer: success false, the code

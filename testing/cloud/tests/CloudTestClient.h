@@ -26,6 +26,9 @@ struct TestCall {
   std::string requestId = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
   double time = 0;
   Dictionary extraParams;  // sent, not signed unless in the signed list
+  // A speech call: the form travels in the URL query, the audio as the body.
+  bool formInQuery = false;
+  std::string voiceData;
 };
 
 // What was sent and what came back.
@@ -121,6 +124,10 @@ class CloudTestClient {
     request.url = standIn_.server().url(call.path);
     request.caFile = standIn_.caCertificatePemPath();
     request.body = formText(params, postDataField);
+    if (call.formInQuery) {
+      request.url += "?" + request.body;
+      request.body = call.voiceData;
+    }
     request.sendBody = true;
     exchange.http = curl_.perform(request);
     auto parsed = parseJson(exchange.http.body);
