@@ -1,0 +1,150 @@
+#include "KavoSmartDeviceCoreKit/VXDeviceCacheService.h"
+
+#include <utility>
+#include <vector>
+
+#include "CacheSupport.h"
+#include "KavoSmartBaseKit/VXSDKLog.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartDeviceCoreKit/VXDpFilterService.h"
+#include "KavoSmartDeviceCoreKit/VXMeshOnlineStore.h"
+#include "KavoSmartUtil/VXSDKUtil.h"
+
+// Reports that change device records; group reports have a file of their own.
+
+namespace {
+
+using cache_detail::kCacheLogModule;
+
+constexpr std::uint64_t kDeviceTypeMakerMesh = 6;
+// Capability bit of a mesh node that carries a Wi-Fi module of its own.
+constexpr std::uint64_t kCapabilityWifiBit = 1u << 0;
+
+std::vector<std::string> nodeIdList(const vx::Value& list) {
+  std::vector<std::string> ids;
+  for (const auto& item : list.asArray()) {
+    std::string text;
+    if (item.isString()) {
+      ids.push_back(item.asString());
+    } else if (item.isNumber() && vx::readValue(item, text)) {
+      ids.push_back(std::move(text));
+    }
+  }
+  return ids;
+}
+
+// A mesh node whose category code says it is a gateway-less kind ("..08")
+// keeps the state its own mesh link gives it.
+bool ignoresOnlineLists(const VXDeviceModel& device) {
+  return device.pcc.size() >= 4 && device.pcc.compare(2, 2, "08") == 0;
+}
+
+// Whether a reported node id names the record: maker-mesh nodes are
+// reported in hexadecimal and recorded in decimal, the rest compare as text.
+bool nodeMatches(const VXDeviceModel& device, const std::string& reportedNodeId) {
+  if (device.deviceType == kDeviceTypeMakerMesh) {
+    return cache_detail::hexValue(reportedNodeId) == cache_detail::decimalValue(device.nodeId);
+  }
+  return reportedNodeId == device.nodeId;
+}
+
+}  // namespace
+
+VXDeviceCacheService& VXDeviceCacheService::sharedInstance() {
+  static auto* instance = new VXDeviceCacheService();  // used until the process ends
+  return *instance;
+}
+
+void VXDeviceCacheService::updateSubDeviceOnlineInfo(const vx::Dictionary& report, std::int64_t homeId) {
+  auto field = [&report](std::string_view key) -> const vx::Value& {
+    static const vx::Value kNull;
+    auto it = report.find(key);
+    return it == report.end() ? kNull : it->second;
+  };
+  const auto online = nodeIdList(field("online"));
+  const auto offline = nodeIdList(field("offline"));
+  const std::string gatewayId = cache_detail::idText(report, "devId");
+  if (!gatewayId.empty()) {
+    auto& meshStore = VXMeshOnlineStore::sharedInstance();
+    meshStore.updateMeshOnlineStatusWithNodeIdArr(online, gatewayId, true);
+    meshStore.updateMeshOnlineStatusWithNodeIdArr(offline, gatewayId, false);
+  }
+  const auto devices = VXDeviceCoreCache::sharedInstance()->getDeviceListWithHomeId(homeId);
+  for (const auto& device : devices) {
+    for (const auto& [nodes, state] : {std::pair{&online, true}, std::pair{&offline, false}}) {
+      for (const auto& nodeId : *nodes) {
+        if (device->deviceType == kDeviceTypeMakerMesh && ignoresOnlineLists(*device)) continue;
+        if (!nodeMatches(*device, nodeId)) continue;
+        device->setIsOnline(state);
+        VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
+      }
+    }
+  }
+}
+
+void VXDeviceCacheService::updateSubDeviceDpsList(const vx::Array& reports, std::int64_t homeId) {
+  const auto devices = VXDeviceCoreCache::sharedInstance()->getDeviceListWithHomeId(homeId);
+  for (const auto& report : reports) {
+    if (!report.isDictionary()) continue;
+    const std::string cid = cache_detail::idText(report.asDictionary(), "cid");
+    for (const auto& device : devices) {
+      if (nodeMatches(*device, cid)) filterDpsAndNotifyUpdateByDps(report["dps"].asDictionary(), device);
+    }
+  }
+}
+
+void VXDeviceCacheService::filterDpsAndNotifyUpdateByDps(const vx::Dictionary& dps,
+                                                         const std::shared_ptr<VXDeviceModel>& device) {
+  if (!device) return;
+  vx::Dictionary updated = device->dps;
+  vx::Dictionary changes;
+  for (const auto& [dpId, value] : dps) {
+    auto known = updated.find(dpId);
+    if (known == updated.end()) continue;  // the record has no such DP
+    known->second = value;
+    changes.emplace(dpId, value);
+  }
+  VXSDKLogInfo(kCacheLogModule, "✨ --- update mesh device dps ------- %s", vx::Value(changes).description().c_str());
+  device->dps = std::move(updated);
+  vxsdk_postNotificationName(
+      kNotificationMeshDeviceDpsChange,
+      vx::Dictionary{{"devId", device->devId}, {"gwId", device->devId}, {"dps", std::move(changes)}});
+}
+
+void VXDeviceCacheService::updateDeviceDpsToLocal(const std::string& lookupId, const std::string& devId,
+                                                  const vx::Value& dps, const vx::Value& dpsTime) {
+  auto device = VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(lookupId);
+  if (!device || !dps.isDictionary()) return;
+  vx::Dictionary filtered = VXDpFilterService::filter(dps.asDictionary(), devId, device->schemaArray, false);
+  const vx::Dictionary& times = dpsTime.asDictionary();  // empty unless a dictionary
+  device->dps = cache_detail::mergedOver(device->dps, filtered);
+  device->dpsTime = cache_detail::mergedOver(device->dpsTime, times);
+  VXDeviceCoreNotifier::deviceDpsUpdate(lookupId, devId, filtered, times);
+}
+
+void VXDeviceCacheService::updateGatewayOnline(const std::string& devId, bool isOnline) {
+  auto& cache = *VXDeviceCoreCache::sharedInstance();
+  auto device = cache.getDeviceInfoWithDevId(devId);
+  if (!device) return;
+  if (!isOnline) {
+    for (const auto& sub : cache.getAllDeviceList()) {
+      if (sub->parentId == device->devId) VXDeviceCoreNotifier::gatewayInfoUpdate(sub->devId);
+    }
+  }
+  if (device->deviceType == kDeviceTypeMakerMesh && (device->capability & kCapabilityWifiBit) != 0) {
+    if (device->moduleMap && device->moduleMap->wifi) device->moduleMap->wifi->isOnline = isOnline;
+  }
+  device->setIsOnline(isOnline);
+  VXDeviceCoreNotifier::gatewayInfoUpdate(devId);
+}
+
+void VXDeviceCacheService::updateDeviceNameIconWithDevId(const std::string& devId, const std::string& name,
+                                                         const std::string& iconUrl) {
+  auto device = VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
+  if (!device) return;
+  if (!name.empty()) device->name = name;
+  if (!iconUrl.empty()) device->iconUrl = iconUrl;
+  vxsdk_dispatch_async_on_main_thread([devId] { VXDeviceCoreNotifier::gatewayInfoUpdate(devId); });
+}
