@@ -161,12 +161,12 @@ struct LoopbackHttpServer::Impl {
     return made;
   }
 
-  void serve(const httplib::Request& in, httplib::Response& out) {
+  void serve(const httplib::Request& in, httplib::Response& out, std::string body) {
     HttpServerRequest request;
     request.method = in.method;
     request.path = in.path;
     request.target = in.target;
-    request.body = in.body;
+    request.body = std::move(body);
     request.remoteAddress = in.remote_addr;
     for (const auto& [k, v] : in.params) request.params.emplace_back(k, v);
     for (const auto& [k, v] : in.headers) request.headers.emplace_back(k, v);
@@ -237,15 +237,26 @@ Status LoopbackHttpServer::start() {
     server->set_keep_alive_timeout(kKeepAliveSeconds);
   }
   auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
-    impl->serve(in, out);
+    impl->serve(in, out, in.body);
+  };
+  // Methods with a body read it themselves: httplib's own reading refuses
+  // form bodies above 8 KiB, which cloud calls exceed.
+  auto reading = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out,
+                                      const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&](const char* data, size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    impl->serve(in, out, std::move(body));
   };
   const char* any = R"(.*)";
   server->Get(any, handler);
-  server->Post(any, handler);
-  server->Put(any, handler);
-  server->Patch(any, handler);
-  server->Delete(any, handler);
   server->Options(any, handler);
+  server->Post(any, reading);
+  server->Put(any, reading);
+  server->Patch(any, reading);
+  server->Delete(any, reading);
 
   int port = server->bind_to_any_port(kLoopbackAddress);
   if (port <= 0) return Error(kErrorDomain, 5, "cannot bind 127.0.0.1");

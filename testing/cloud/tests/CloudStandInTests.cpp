@@ -43,7 +43,8 @@ class CloudStandInTest : public ::testing::Test {
 
 TEST_F(CloudStandInTest, EncryptedCallIsDecodedRecordedAndAnsweredSealed) {
   standIn_.setAnswer("kavo.m.standin.echo", CloudAnswer::success(Value::dict({{"x", Value(1)}})));
-  TestCall call = echoCall();
+  // Large enough that clients ask to continue before sending the body.
+  TestCall call = echoCall({{"devId", Value("d1")}, {"n", Value(3)}, {"blob", Value(std::string(6000, 'z'))}});
   call.extraParams["gid"] = Value(5);
   TestExchange exchange = client_.send(call);
 
@@ -64,6 +65,7 @@ TEST_F(CloudStandInTest, EncryptedCallIsDecodedRecordedAndAnsweredSealed) {
   EXPECT_EQ(recorded->form, "0.0.2");
   EXPECT_EQ(recorded->postData["devId"].asString(), "d1");
   EXPECT_EQ(recorded->postData["n"].asInt(), 3);
+  EXPECT_EQ(recorded->postData["blob"].asString().size(), 6000u);
   EXPECT_EQ(recorded->param("gid").asString(), "5");
   EXPECT_EQ(recorded->param("lang").asString(), "en");
   EXPECT_FALSE(recorded->commonParams.contains("postData"));

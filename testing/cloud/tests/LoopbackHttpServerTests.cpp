@@ -108,6 +108,22 @@ TEST_F(LoopbackHttpServerTest, MethodsPathsAndFallback) {
   EXPECT_EQ(server_->requestCount(), 0u);
 }
 
+// Form bodies beyond the HTTP library's own 8 KiB form limit still arrive.
+TEST_F(LoopbackHttpServerTest, LargeFormBodyArrivesWhole) {
+  startServer(httpOptions());
+  server_->route("POST", "/form", [](const HttpServerRequest& r) {
+    return HttpServerResponse::text(std::to_string(r.body.size()));
+  });
+  CurlRequest request;
+  request.method = "POST";
+  request.url = server_->url("/form");
+  request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  request.body = "postData=" + std::string(20000, 'x');
+  CurlResult result = client_.perform(request);
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.body, std::to_string(request.body.size()));
+}
+
 // The certificate must satisfy a verifying client for both names, and fail
 // for any other name or without the test CA.
 TEST_F(LoopbackHttpServerTest, CertificateIsTrustedOnlyThroughTheTestCaForItsNames) {

@@ -29,8 +29,7 @@ struct HttpServerRequest {
   std::string method;
   std::string path;    // without the query
   std::string target;  // path and query as sent
-  // Query parameters, and for application/x-www-form-urlencoded bodies the
-  // form fields too, decoded, sorted by name.
+  // Query parameters, decoded, sorted by name (bodies are left as sent).
   std::vector<std::pair<std::string, std::string>> params;
   HttpHeaders headers;
   std::string body;
