@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* kErrorDomain = "vx.testing.cloud";
 constexpr const char* kTimeApi = "kavo.p.time.get";
+constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
 constexpr double kPinnedLifetimeSeconds = 365.0 * 86400.0;
 
 // --- form decoding -------------------------------------------------------
@@ -280,6 +281,7 @@ struct CloudStandIn::Impl {
     if (call.api == kTimeApi) {
       return CloudAnswer::success(Value::dict({{"time", Value(static_cast<std::int64_t>(serverTime()))}}));
     }
+    if (call.api == kBatchApi && call.batchRequestId.empty()) return answerBatch(call);
     return CloudAnswer::error(kCloudStandInUnknownApiCode, "no answer for " + call.api + " " + call.version);
   }
 
@@ -434,17 +436,10 @@ struct CloudStandIn::Impl {
     return answerCall(call, answer, encryptedForm, key);
   }
 
-  HttpServerResponse answerCall(CloudCall& call, const CloudAnswer& answer, bool encryptedForm,
-                                const std::string& key) {
-    if (answer.kind == CloudAnswer::Kind::HttpStatus || answer.kind == CloudAnswer::Kind::RawBody) {
-      call.httpStatus = answer.httpStatus;
-      record(call);
-      HttpServerResponse response;
-      response.status = answer.httpStatus;
-      response.body = answer.body;
-      response.contentType = answer.kind == CloudAnswer::Kind::RawBody ? "application/json" : "text/plain";
-      return response;
-    }
+  // The answer as it goes on the wire (sealed where due) for a Result or
+  // Error answer; records the call. None when it cannot be sealed.
+  std::optional<Value> wireAnswer(CloudCall& call, const CloudAnswer& answer, bool encryptedForm,
+                                  const std::string& key) {
     const double now = serverTime();
     Dictionary inner = envelope(answer, now);
     call.answer = Value(inner);
@@ -460,15 +455,101 @@ struct CloudStandIn::Impl {
     record(call);
 
     const bool seal = encryptedForm && answer.sealed.value_or(answer.kind == CloudAnswer::Kind::Result);
-    if (!seal) return jsonResponse(Value(std::move(inner)));
+    if (!seal) return Value(std::move(inner));
     auto sealed = vxCloudSealAnswer(Value(inner), millisecondsOf(now), key);
-    if (!sealed) return HttpServerResponse::text("cannot seal the answer", 500);
+    if (!sealed) return std::nullopt;
     if (answer.wrongSign) {
       std::string sign = (*sealed)["sign"].asString();
       if (!sign.empty()) sign.back() = sign.back() == '0' ? '1' : '0';
       (*sealed)["sign"] = Value(sign);
     }
-    return jsonResponse(Value(std::move(*sealed)));
+    return Value(std::move(*sealed));
+  }
+
+  HttpServerResponse answerCall(CloudCall& call, const CloudAnswer& answer, bool encryptedForm,
+                                const std::string& key) {
+    if (answer.kind == CloudAnswer::Kind::HttpStatus || answer.kind == CloudAnswer::Kind::RawBody) {
+      call.httpStatus = answer.httpStatus;
+      record(call);
+      HttpServerResponse response;
+      response.status = answer.httpStatus;
+      response.body = answer.body;
+      response.contentType = answer.kind == CloudAnswer::Kind::RawBody ? "application/json" : "text/plain";
+      return response;
+    }
+    auto wire = wireAnswer(call, answer, encryptedForm, key);
+    if (!wire) return HttpServerResponse::text("cannot seal the answer", 500);
+    return jsonResponse(*wire);
+  }
+
+  // --- batch calls ------------------------------------------------------------------
+
+  // Every entry is answered as a call of its own; the list of their answers
+  // is the batch call's result.
+  CloudAnswer answerBatch(const CloudCall& batch) {
+    Array elements;
+    for (const Value& entry : batch.postData["apis"].asArray()) elements.push_back(answerEntry(batch, entry));
+    return CloudAnswer::success(Value(std::move(elements)));
+  }
+
+  // An entry carries only its own a, v, sign, t, et, requestId and params;
+  // the other common parameters it was signed with are the batch call's.
+  Value answerEntry(const CloudCall& batch, const Value& entry) {
+    CloudCall call;
+    call.path = batch.path;
+    call.headers = batch.headers;
+    call.batchRequestId = batch.requestId;
+    call.commonParams = batch.commonParams;
+    call.commonParams.erase("sign");
+    call.api = entry["a"].asString();
+    call.version = entry["v"].asString();
+    call.form = entry["et"].asString();
+    call.requestId = entry["requestId"].asString();
+    call.sid = batch.sid;
+    call.ecode = batch.ecode;
+    call.commonParams["a"] = Value(call.api);
+    call.commonParams["v"] = Value(call.version);
+    call.commonParams["et"] = Value(call.form);
+    call.commonParams["requestId"] = Value(call.requestId);
+    call.commonParams["time"] = Value(vxCloudParamText(entry["t"]).value_or(""));
+
+    const bool encrypted = call.form == kVXCloudFormEncrypted;
+    const Value& params = entry["params"];
+    const Value signedPostData = encrypted ? (params.isString() ? params : Value()) : params;
+    const std::string expected = requestSign(credentials(), options.appKey, call.commonParams, signedPostData);
+    call.commonParams["sign"] = Value(vxCloudParamText(entry["sign"]).value_or(""));
+    auto refuseEntry = [&](std::string code, std::string message) {
+      call.refusal = code;
+      call.answer = Value(envelope(CloudAnswer::error(std::move(code), std::move(message)), serverTime()));
+      record(call);
+      return call.answer;
+    };
+    if (call.commonParams["sign"].asString() != expected)
+      return refuseEntry(kCloudStandInBadSignCode, "signature mismatch");
+
+    const std::string key = vxCloudPostDataKey(credentials(), call.ecode, call.requestId);
+    if (encrypted && params.isString() && !params.asString().empty()) {
+      auto decrypted = vxCloudDecryptPostData(params.asString(), key);
+      auto parsed = decrypted ? parseJson(*decrypted) : Result<Value>(Error(kErrorDomain, 2, "no plaintext"));
+      if (!parsed.ok()) return refuseEntry(kCloudStandInDecryptCode, "post data does not decrypt");
+      call.postData = std::move(parsed).value();
+      call.postDataText = *decrypted;
+    } else if (!encrypted && params.isDictionary()) {
+      call.postData = params;
+      call.postDataText = toJson(params);
+    }
+
+    CloudAnswer answer = chooseAnswer(call);
+    if (answer.kind == CloudAnswer::Kind::HttpStatus) {
+      answer = CloudAnswer::error(std::to_string(answer.httpStatus), answer.body);
+    } else if (answer.kind == CloudAnswer::Kind::RawBody) {
+      auto parsed = parseJson(answer.body);
+      call.answer = parsed.ok() ? parsed.value() : Value(answer.body);
+      record(call);
+      return call.answer;
+    }
+    auto wire = wireAnswer(call, answer, encrypted, key);
+    return wire ? *wire : Value();
   }
 
   // --- HTTP DNS -------------------------------------------------------------------

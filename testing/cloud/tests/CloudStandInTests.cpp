@@ -308,6 +308,67 @@ TEST_F(CloudStandInTest, AnswersComeFromQueueHandlerOverrideFixtureOrBuiltIn) {
   EXPECT_EQ(standIn_.callCount("kavo.m.standin.refused"), 7u);
 }
 
+// Entries carry only their own a, v, sign, t, et, requestId and params; each
+// is checked, answered and sealed as a call of its own.
+TEST_F(CloudStandInTest, BatchCallAnswersEachEntryAsItsOwnCall) {
+  standIn_.setAnswer("kavo.m.standin.one", CloudAnswer::success(Value("first")));
+  standIn_.setAnswer("kavo.m.standin.two", CloudAnswer::success(Value("second")));
+  standIn_.setAnswer("kavo.m.standin.three", CloudAnswer::error("1510", "gone"));
+  struct EntryCase {
+    std::string api;
+    std::string form;
+    bool tamper;
+    std::string requestId;
+  } entryCases[] = {{"kavo.m.standin.one", kVXCloudFormEncrypted, false, "R-1"},
+                    {"kavo.m.standin.two", kVXCloudFormPlain, false, "R-2"},
+                    {"kavo.m.standin.one", kVXCloudFormEncrypted, true, "R-3"},
+                    {"kavo.m.standin.three", kVXCloudFormEncrypted, false, "R-4"}};
+  Array entries;
+  std::vector<std::string> keys;
+  for (const auto& c : entryCases) {
+    TestCall call = echoCall({{"k", Value(c.requestId)}});
+    call.api = c.api;
+    call.form = c.form;
+    call.requestId = c.requestId;
+    call.time = standIn_.serverTime();
+    std::optional<std::string> postField;
+    std::string key;
+    Dictionary params = client_.signedParams(call, postField, key);
+    keys.push_back(key);
+    Dictionary entry{{"a", params["a"]},         {"v", params["v"]},
+                     {"sign", params["sign"]},   {"t", params["time"]},
+                     {"et", params["et"]},       {"requestId", params["requestId"]}};
+    entry["params"] = c.form == kVXCloudFormEncrypted ? Value(*postField) : Value(*call.postData);
+    if (c.tamper) entry["v"] = Value("9.9");
+    entries.push_back(Value(std::move(entry)));
+  }
+  TestCall batch;
+  batch.api = "kavo.m.api.batch.invoke";
+  batch.requestId = "BATCH";
+  batch.postData = Dictionary{{"apis", Value(std::move(entries))}};
+  TestExchange exchange = client_.send(batch);
+  ASSERT_EQ(exchange.openStatus, VXCloudOpenedAnswer::Status::Opened) << exchange.http.body;
+  const Array& answers = exchange.answer["result"].asArray();
+  ASSERT_EQ(answers.size(), 4u) << exchange.http.body;
+
+  VXCloudOpenedAnswer first = vxCloudOpenAnswer(answers[0].asDictionary(), keys[0]);
+  EXPECT_EQ(first.status, VXCloudOpenedAnswer::Status::Opened);
+  EXPECT_EQ(first.answer["result"].asString(), "first");
+  EXPECT_FALSE(answers[1].contains("sign"));
+  EXPECT_EQ(answers[1]["result"].asString(), "second");
+  EXPECT_EQ(answers[2]["errorCode"].asString(), "SING_VALIDATE_FALED");
+  EXPECT_EQ(answers[3]["errorCode"].asString(), "1510");
+  EXPECT_FALSE(answers[3].contains("sign"));
+
+  auto ones = standIn_.callsTo("kavo.m.standin.one");
+  ASSERT_EQ(ones.size(), 2u);
+  EXPECT_EQ(ones[0].batchRequestId, "BATCH");
+  EXPECT_EQ(ones[0].postData["k"].asString(), "R-1");
+  EXPECT_EQ(ones[1].refusal, "SING_VALIDATE_FALED");
+  EXPECT_EQ(standIn_.callsTo("kavo.m.standin.two")[0].postData["k"].asString(), "R-2");
+  EXPECT_EQ(standIn_.lastCall()->api, "kavo.m.api.batch.invoke");
+}
+
 TEST_F(CloudStandInTest, ProgrammedFailuresReachTheWireAsAsked) {
   struct Case {
     std::string name;

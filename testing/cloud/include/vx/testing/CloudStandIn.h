@@ -14,9 +14,10 @@
 //
 // Answers are chosen in this order: answers queued for the API (one per
 // call), a handler set for the API, an answer set for the API and version,
-// the fixture file <fixture directory>/<api>.json, the built-in
-// "kavo.p.time.get" (the stand-in's server time), else the refusal
-// kCloudStandInUnknownApiCode.
+// the fixture file <fixture directory>/<api>.json, the built-ins
+// "kavo.p.time.get" (the stand-in's server time) and
+// "kavo.m.api.batch.invoke" (each entry checked and answered as its own call,
+// in order, and recorded), else the refusal kCloudStandInUnknownApiCode.
 //
 // Fixture file: {"versions": {"1.0": <entry>, "*": <entry for any other>}}
 // where an entry is {"result": any} | {"errorCode": text, "errorMsg": text,
@@ -98,6 +99,9 @@ struct CloudCall {
   std::string sid;               // empty without a session
   std::string ecode;             // the session's ecode as the stand-in knows it
   std::string requestId;
+  // For an entry of the batch call "kavo.m.api.batch.invoke": the batch
+  // call's request id (entries are recorded before their batch call).
+  std::string batchRequestId;
   Value postData;                // decoded post data; null when none was sent
   std::string postDataText;      // its JSON text as decoded
   std::string body;              // raw body (the audio of a speech call)
