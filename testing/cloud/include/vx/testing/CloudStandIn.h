@@ -26,6 +26,17 @@
 //
 // Thread-safety: every member may be called from any thread; answer
 // handlers run on the server's threads.
+//
+// Use:
+//   CloudStandIn cloud;                       // credentials in Options
+//   ASSERT_TRUE(cloud.start().ok());
+//   vx::TrustAnchors::addPemFile(cloud.caCertificatePemPath());
+//   // point the client at cloud.apiBaseUrl() with the same app key, app
+//   // secret, bundle id and image secret as cloud.options()
+//   cloud.setAnswer("kavo.m.device.get", CloudAnswer::success(Value::dict({...})));
+//   cloud.enqueueAnswer("kavo.m.user.info.get", CloudAnswer::error("1510", "expired"));
+//   ... run the client ...
+//   EXPECT_EQ(cloud.lastCall("kavo.m.device.get")->postData["devId"].asString(), "d1");
 
 #include <chrono>
 #include <cstdint>
