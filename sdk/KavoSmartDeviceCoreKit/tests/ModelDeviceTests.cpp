@@ -11,7 +11,7 @@ using modeltest::ModelEnvironmentTest;
 
 constexpr std::string_view kSchema =
     R"([{\"id\":1,\"code\":\"switch\",\"mode\":\"rw\",\"type\":\"obj\",\"property\":{\"type\":\"bool\"}},)"
-    R"({\"id\":2,\"code\":\"bright\",\"mode\":\"rw\",\"type\":\"obj\",\"property\":{\"type\":\"value\"}}])";
+    R"({\"id\":2,\"code\":\"bright\",\"mode\":\"rw\",\"type\":\"obj\",\"property\":{\"type\":\"value\",\"min\":0,\"max\":100}}])";
 
 std::string withSchema(std::string_view members) {
   return "{\"schema\":\"" + std::string(kSchema) + "\"," + std::string(members) + "}";

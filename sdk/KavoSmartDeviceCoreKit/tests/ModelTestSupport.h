@@ -32,6 +32,8 @@ class FakeEnvironment : public VXDeviceModelEnvironment {
   std::map<std::string, std::shared_ptr<VXDeviceModel>> cache;
   std::map<std::string, double> lpvs;
   std::optional<vx::Dictionary> standardized;
+  std::map<std::string, vx::Dictionary> groupProducts;
+  std::map<std::int64_t, std::vector<std::shared_ptr<VXDeviceModel>>> groupMemberLists;
 
   bool hasTcpClientWithDevId(const std::string& devId) const override { return tcpClients.count(devId) != 0; }
   double lpvForDevId(const std::string& devId) const override {
@@ -46,6 +48,15 @@ class FakeEnvironment : public VXDeviceModelEnvironment {
   }
   std::optional<vx::Dictionary> standardizeReportDps(const vx::Dictionary&, const VXDeviceModel&) const override {
     return standardized;
+  }
+  std::optional<vx::Dictionary> groupProduct(const std::string& productId) const override {
+    auto it = groupProducts.find(productId);
+    if (it == groupProducts.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<std::shared_ptr<VXDeviceModel>> groupMembers(std::int64_t groupId) const override {
+    auto it = groupMemberLists.find(groupId);
+    return it == groupMemberLists.end() ? std::vector<std::shared_ptr<VXDeviceModel>>{} : it->second;
   }
 };
 

@@ -1,19 +1,21 @@
 #pragma once
-// What the device record's derived answers ask of the rest of the device
-// core: the LAN channel, the LAN service, the Bluetooth and mesh online
-// stores, the device cache, the DP filter and the DP standardization. The
-// record holds no reference to any of them; it asks the shared environment
-// at each call, so tests can put a double in its place and the services
-// stay free to change behind it.
+// What the device and group records' derived answers ask of the rest of the
+// device core: the LAN channel, the LAN service, the Bluetooth and mesh
+// online stores, the device cache, the DP filter and the DP standardization.
+// The records hold no reference to any of them; they ask the shared
+// environment at each call, so tests can put a double in its place and the
+// services stay free to change behind it.
 //
 // Every operation may be called from any thread.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "KavoSmartDeviceCoreKit/VXSchemaModel.h"
+#include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 
 class VXDeviceModel;
@@ -36,12 +38,19 @@ class VXDeviceModelEnvironment {
   // Device object: one can be made for the id (it can exactly when the cache
   // holds a record of it).
   virtual bool deviceObjectExists(const std::string& devId) const;
-  // DP filter in report mode: the DPs of `dps` the schema allows.
+  // DP filter in report mode: the DPs of `dps` the schema allows; `error`
+  // (when given) is set when anything was refused or `dps` was empty.
   virtual vx::Dictionary filterReportDps(const vx::Dictionary& dps, const std::string& devId,
-                                         const std::optional<std::vector<VXSchemaModel>>& schemaArray) const;
+                                         const std::optional<std::vector<VXSchemaModel>>& schemaArray,
+                                         std::optional<vx::Error>* error = nullptr) const;
   // DP standardization of a report; null when it reports an error.
   virtual std::optional<vx::Dictionary> standardizeReportDps(const vx::Dictionary& dps,
                                                              const VXDeviceModel& device) const;
+
+  // Device cache: the group product's information, null when not cached.
+  virtual std::optional<vx::Dictionary> groupProduct(const std::string& productId) const;
+  // Device cache: the cached records of a group's members, in member order.
+  virtual std::vector<std::shared_ptr<VXDeviceModel>> groupMembers(std::int64_t groupId) const;
 
   // The environment in use (the real services unless replaced).
   static std::shared_ptr<const VXDeviceModelEnvironment> shared();

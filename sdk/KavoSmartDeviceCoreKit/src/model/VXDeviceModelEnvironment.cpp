@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartDeviceCoreKit/VXDpFilterService.h"
+#include "KavoSmartDeviceCoreKit/VXDpStandardizeService.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
 
 // The real services. Where a service is not part of the device core yet, its
@@ -40,27 +42,26 @@ bool VXDeviceModelEnvironment::deviceObjectExists(const std::string& devId) cons
 
 vx::Dictionary VXDeviceModelEnvironment::filterReportDps(
     const vx::Dictionary& dps, const std::string& devId,
-    const std::optional<std::vector<VXSchemaModel>>& schemaArray) const {
-  (void)devId;
-  // Report mode keeps only DPs the schema declares.
-  vx::Dictionary kept;
-  if (!schemaArray) return kept;
-  for (const auto& [id, value] : dps) {
-    for (const VXSchemaModel& entry : *schemaArray) {
-      if (entry.dpId == id) {
-        kept.emplace(id, value);
-        break;
-      }
-    }
-  }
-  return kept;
+    const std::optional<std::vector<VXSchemaModel>>& schemaArray, std::optional<vx::Error>* error) const {
+  return VXDpFilterService::filter(dps, devId, schemaArray, /*isPublish=*/false, error);
 }
 
 std::optional<vx::Dictionary> VXDeviceModelEnvironment::standardizeReportDps(const vx::Dictionary& dps,
                                                                              const VXDeviceModel& device) const {
-  (void)dps;
-  (void)device;
+  std::optional<vx::Error> error;
+  vx::Dictionary codes = VXDpStandardizeService::standardizeReportWithDps(dps, device, &error);
+  if (error) return std::nullopt;
+  return codes;
+}
+
+std::optional<vx::Dictionary> VXDeviceModelEnvironment::groupProduct(const std::string& productId) const {
+  (void)productId;
   return std::nullopt;
+}
+
+std::vector<std::shared_ptr<VXDeviceModel>> VXDeviceModelEnvironment::groupMembers(std::int64_t groupId) const {
+  (void)groupId;
+  return {};
 }
 
 namespace {
