@@ -8,6 +8,8 @@
 // roots plus the anchors added through TrustAnchors, for the host name the
 // request names. Verification cannot be switched off. Only a chain that
 // passed is shown to the client's trust hook, which may refuse it (pinning).
+// The hook is asked when a connection is made; a kept-alive connection that
+// a later request reuses is not asked again.
 
 #include <cstdint>
 #include <functional>
