@@ -241,16 +241,16 @@ void KavoUser::resetInstance() {
   vx::NotificationCenter::defaultCenter().post(signedIn ? kNotificationLoginSuccess : kNotificationLogout);
 }
 
+// Each step logs only when it found an old form: a load without a record
+// runs both steps, and a line per load would say nothing.
 void KavoUser::upgradeV2ToV3() {
   if (!kavoUserIsHostApp()) return;
-  VXSDKLogInfo(kLogTag, "upgradeV2ToV3");
-  kavoUserMigrateV2ToV3();
+  if (kavoUserMigrateV2ToV3()) VXSDKLogInfo(kLogTag, "upgradeV2ToV3");
 }
 
 void KavoUser::upgradeV3ToV4() {
   if (!kavoUserIsHostApp()) return;
-  VXSDKLogInfo(kLogTag, "upgradeV3ToV4");
-  kavoUserMigrateV3ToV4();
+  if (kavoUserMigrateV3ToV4()) VXSDKLogInfo(kLogTag, "upgradeV3ToV4");
 }
 
 bool KavoUser::setSessionStorageKey(std::optional<std::string> key) { return kavoUserSetStorageKey(std::move(key)); }

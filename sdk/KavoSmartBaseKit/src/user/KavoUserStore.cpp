@@ -128,7 +128,7 @@ void kavoUserWriteStoredRecord(const vx::Value& record) {
   }
 }
 
-void kavoUserMigrateV2ToV3() {
+bool kavoUserMigrateV2ToV3() {
   auto standard = vx::UserDefaults::standard();
   auto legacy = legacyGroupDefaults();
   vx::Value value = legacy ? legacy->objectForKey(kDefaultKavoUserV2) : vx::Value();
@@ -140,17 +140,18 @@ void kavoUserMigrateV2ToV3() {
   }
   if (legacy) legacy->removeObjectForKey(kDefaultKavoUserV2);
   standard->removeObjectForKey(kDefaultKavoUserV2);
+  return !isEmptyValue(value);
 }
 
-void kavoUserMigrateV3ToV4() {
+bool kavoUserMigrateV3ToV4() {
   auto standard = vx::UserDefaults::standard();
   const vx::Value value = standard->objectForKey(kDefaultKavoUserV3);
-  if (isEmptyValue(value)) return;
+  if (isEmptyValue(value)) return false;
   const vx::Bytes plaintext = textBytes(value);
   // Encrypted as it is, without parsing. On an encryption failure the V3
   // value stays for the next start.
   vx::Bytes standardCopy = kavoUserEncrypt(plaintext);
-  if (standardCopy.empty()) return;
+  if (standardCopy.empty()) return true;
   standard->setObject(vx::Value(std::move(standardCopy)), kDefaultKavoUserV4);
   if (auto group = kavoUserAppGroupDefaults()) {
     if (vx::Bytes groupCopy = kavoUserEncrypt(plaintext); !groupCopy.empty()) {
@@ -161,4 +162,5 @@ void kavoUserMigrateV3ToV4() {
   if (auto legacy = legacyGroupDefaults()) legacy->removeObjectForKey(kDefaultKavoUserV3);
   // The plain copy the V2 step left in the app group goes too.
   if (auto group = kavoUserAppGroupDefaults()) group->removeObjectForKey(kDefaultKavoUserV3);
+  return true;
 }

@@ -27,8 +27,9 @@ std::optional<KavoUserInfo> kavoUserReadStoredRecord();
 void kavoUserWriteStoredRecord(const vx::Value& record);
 
 // Migration steps; each writes the new form before removing the old one.
-void kavoUserMigrateV2ToV3();
-void kavoUserMigrateV3ToV4();
+// True when an old form was found.
+bool kavoUserMigrateV2ToV3();
+bool kavoUserMigrateV3ToV4();
 
 // The storage key setting (none: the built-in key).
 bool kavoUserSetStorageKey(std::optional<std::string> key);
