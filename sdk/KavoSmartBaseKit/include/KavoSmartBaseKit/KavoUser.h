@@ -120,8 +120,9 @@ class KavoUser {
   static void upgradeV3ToV4();
 
   // The 32-byte AES-256 key of the V4 form. A setting: the application may
-  // give its own; none (or a key of another length, refused with false)
-  // keeps the built-in default.
+  // give its own (before the first use: a value stored under another key
+  // reads as signed out); none restores the built-in default; a key of
+  // another length is refused with false.
   static bool setSessionStorageKey(std::optional<std::string> key);
 
   // The record in the stored form: the encrypted UTF-8 JSON of `info`.
