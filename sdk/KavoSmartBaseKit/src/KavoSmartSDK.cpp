@@ -1,11 +1,18 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "KavoSmartBaseKit/KavoSmartUser.h"
-#include "KavoSmartBaseKit/VXApiRequest.h"
 #include "KavoSmartBaseKit/VXSDKDevice.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
+#include "KavoSmartBaseKit/VXApiRequest.h"
+#include "KavoSmartCryption/VXAppCredentials.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartUtil/KavoSmartUtil.h"
+#include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/crypto/Hex.h"
+#include "vx/sys/Bundle.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/TextNumbers.h"
 #include "vx/sys/UserDefaults.h"
@@ -13,9 +20,12 @@
 namespace {
 
 constexpr const char* kLogTag = "KavoSmartSDK";
-// Version mark of this SDK, reported with the other kits' marks.
-constexpr const char* kHomeSDKMarkKey = "homeSDK";
-constexpr const char* kHomeSDKVersion = "3.26.5";
+constexpr std::int64_t kReleaseEnv = 2;
+constexpr std::int64_t kDailyEnv = 0;
+// The application's version in the main bundle's information.
+constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
+// Suffix of the host application's identifier in some builds.
+constexpr std::string_view kHostSuffix = ".Ruz";
 
 // Options arrive as any value; booleans and numbers read as the utility
 // library reads them (texts such as "YES", "1", "true" count as true).
@@ -34,19 +44,47 @@ std::string optionText(const vx::Value& value) {
   return {};
 }
 
+std::string lowerCased(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Drops the last `count` dot-separated components (the whole text when it
+// has no more than that).
+std::string dropLastComponents(std::string_view identifier, int count) {
+  std::string_view rest = identifier;
+  for (int i = 0; i < count; ++i) {
+    const auto dot = rest.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    rest = rest.substr(0, dot);
+  }
+  return std::string(rest);
+}
+
 }  // namespace
 
+// The version marks live apart from the instance so that an upload's success
+// block can hold them weakly.
+struct VXSDKMarkStore {
+  std::mutex mutex;
+  vx::Dictionary marks;
+};
+
 struct KavoSmartSDK::State {
-  std::int64_t env = 2;
+  std::int64_t env = kReleaseEnv;
   std::string channel;
   bool useSSLPinning = true;
   bool debugMode = false;
   bool isApEncrypted = false;
   std::string configPath;
   vx::Dictionary extraParams;
-  vx::Dictionary markDic;
+  std::shared_ptr<VXSDKMarkStore> marks = std::make_shared<VXSDKMarkStore>();
+  std::optional<std::string> appVersion;
   std::optional<std::string> deviceProductName;
   bool started = false;
+  bool credentialsLoaded = false;
+  vx::Status startStatus = vx::Error(kKavoSmartSDKErrorDomain, 0, "the SDK has not been started");
   std::string appKey;
   std::string secretKey;
   double latitude = 0;
@@ -61,7 +99,10 @@ const std::shared_ptr<KavoSmartSDK>& KavoSmartSDK::sharedInstance() {
   return instance;
 }
 
-KavoSmartSDK::KavoSmartSDK() : state_(std::make_unique<State>()) {}
+KavoSmartSDK::KavoSmartSDK() : state_(std::make_unique<State>()) {
+  setEnv(kReleaseEnv);
+}
+
 KavoSmartSDK::~KavoSmartSDK() = default;
 
 void KavoSmartSDK::resetForTesting() {
@@ -71,7 +112,12 @@ void KavoSmartSDK::resetForTesting() {
     state_ = std::make_unique<State>();
   }
   VXAppEnvConfig::resetForTesting();
+  VXSecurityImageKeyStore::sharedInstance()->resetForTesting();
+  VXAppKeyStore::sharedInstance()->resetForTesting();
+  setEnv(kReleaseEnv);
 }
+
+// ---- environment ----
 
 const char* KavoSmartSDK::appEnvNameForEnv(std::int64_t env) {
   if (env == 0) return kVXAppEnvDaily;
@@ -85,18 +131,16 @@ std::int64_t KavoSmartSDK::env() const {
 }
 
 void KavoSmartSDK::setEnv(std::int64_t env) {
-  std::lock_guard lock(mutex_);
-  state_->env = env;
+  {
+    std::lock_guard lock(mutex_);
+    state_->env = env;
+  }
   VXAppEnvConfig::setAppEnvConfig(appEnvNameForEnv(env));
 }
 
-std::string KavoSmartSDK::appEnv() const {
-  return VXAppEnvConfig::sharedInstance()->appEnv();
-}
+std::string KavoSmartSDK::appEnv() const { return VXAppEnvConfig::sharedInstance()->appEnv(); }
 
-std::string KavoSmartSDK::appGroupId() const {
-  return VXAppEnvConfig::sharedInstance()->appGroupName();
-}
+std::string KavoSmartSDK::appGroupId() const { return VXAppEnvConfig::sharedInstance()->appGroupName(); }
 
 void KavoSmartSDK::setAppGroupId(std::string appGroupId) {
   VXAppEnvConfig::sharedInstance()->setAppGroupName(std::move(appGroupId));
@@ -122,42 +166,50 @@ void KavoSmartSDK::setUseSSLPinning(bool useSSLPinning) {
   state_->useSSLPinning = useSSLPinning;
 }
 
+// ---- options ----
+
 void KavoSmartSDK::setValue(vx::Value value, std::string_view key) {
   if (value.isNull()) return;
-  // Side effects that go through other operations run outside the lock.
-  if (key == "appGroupName") {
+  auto env = VXAppEnvConfig::sharedInstance();
+  if (key == "appEnv") {
+    env->setAppEnv(optionText(value));
+  } else if (key == "appGroupName") {
     setAppGroupId(optionText(value));
+  } else if (key == "bleMeshEnable") {
+    env->setSupportBleMesh(optionBool(value));
+  } else if (key == "logEnable") {
+    setDebugMode(optionBool(value));
   } else if (key == "deviceToken") {
     if (auto bytes = vx::crypto::hexDecode(optionText(value)); bytes.ok()) setDeviceToken(bytes.value());
+  } else if (key == "latitude") {
+    std::lock_guard lock(mutex_);
+    state_->latitude = optionDouble(value);
+  } else if (key == "longitude") {
+    std::lock_guard lock(mutex_);
+    state_->longitude = optionDouble(value);
+  } else if (key == "bundleId") {
+    env->setBundleId(optionText(value));
+    VXSecurityImageKeyStore::sharedInstance()->updateBundleId(optionText(value));
+  } else if (key == "baseApiUrl") {
+    env->setBaseApiUrl(optionText(value));
+  } else if (key == "areaCode") {
+    env->setAreaCode(optionText(value));
+  } else if (key == "configPath") {
+    setConfigPath(optionText(value));
+  } else if (key == "isApEncrypted") {
+    setIsApEncrypted(optionBool(value));
+  } else if (key == "envtag") {
+    env->setEnvtag(optionText(value));
+  } else if (key == "sdkVerMark" && value.isDictionary()) {
+    auto marks = [&] {
+      std::lock_guard lock(mutex_);
+      return state_->marks;
+    }();
+    std::lock_guard lock(marks->mutex);
+    for (const auto& [kit, version] : value.asDictionary()) marks->marks.insert_or_assign(kit, version);
   }
   std::lock_guard lock(mutex_);
-  State& s = *state_;
-  if (key == "appEnv") {
-    VXAppEnvConfig::sharedInstance()->setAppEnv(optionText(value));
-  } else if (key == "bleMeshEnable") {
-    VXAppEnvConfig::sharedInstance()->setSupportBleMesh(optionBool(value));
-  } else if (key == "logEnable") {
-    s.debugMode = optionBool(value);
-  } else if (key == "latitude") {
-    s.latitude = optionDouble(value);
-  } else if (key == "longitude") {
-    s.longitude = optionDouble(value);
-  } else if (key == "bundleId") {
-    VXAppEnvConfig::sharedInstance()->setBundleId(optionText(value));
-  } else if (key == "baseApiUrl") {
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(optionText(value));
-  } else if (key == "areaCode") {
-    VXAppEnvConfig::sharedInstance()->setAreaCode(optionText(value));
-  } else if (key == "configPath") {
-    s.configPath = optionText(value);
-  } else if (key == "isApEncrypted") {
-    s.isApEncrypted = optionBool(value);
-  } else if (key == "envtag") {
-    VXAppEnvConfig::sharedInstance()->setEnvtag(optionText(value));
-  } else if (key == "sdkVerMark") {
-    for (const auto& [kit, version] : value.asDictionary()) s.markDic[kit] = version;
-  }
-  s.extraParams.insert_or_assign(std::string(key), std::move(value));
+  state_->extraParams.insert_or_assign(std::string(key), std::move(value));
 }
 
 vx::Value KavoSmartSDK::valueForKey(std::string_view key) const {
@@ -186,34 +238,35 @@ bool KavoSmartSDK::isApEncrypted() const {
   return state_->isApEncrypted;
 }
 
-bool KavoSmartSDK::supportBleMesh() const {
-  return VXAppEnvConfig::sharedInstance()->supportBleMesh();
+void KavoSmartSDK::setIsApEncrypted(bool isApEncrypted) {
+  std::lock_guard lock(mutex_);
+  state_->isApEncrypted = isApEncrypted;
 }
 
-std::string KavoSmartSDK::bundleId() const {
-  return VXAppEnvConfig::sharedInstance()->bundleId();
-}
-
-std::string KavoSmartSDK::baseApiUrl() const {
-  return VXAppEnvConfig::sharedInstance()->baseApiUrl();
-}
-
-std::string KavoSmartSDK::areaCode() const {
-  return VXAppEnvConfig::sharedInstance()->areaCode();
-}
+bool KavoSmartSDK::supportBleMesh() const { return VXAppEnvConfig::sharedInstance()->supportBleMesh(); }
+std::string KavoSmartSDK::bundleId() const { return VXAppEnvConfig::sharedInstance()->bundleId(); }
+std::string KavoSmartSDK::baseApiUrl() const { return VXAppEnvConfig::sharedInstance()->baseApiUrl(); }
+std::string KavoSmartSDK::areaCode() const { return VXAppEnvConfig::sharedInstance()->areaCode(); }
+std::string KavoSmartSDK::envtag() const { return VXAppEnvConfig::sharedInstance()->envtag(); }
 
 std::string KavoSmartSDK::configPath() const {
   std::lock_guard lock(mutex_);
   return state_->configPath;
 }
 
-std::string KavoSmartSDK::envtag() const {
-  return VXAppEnvConfig::sharedInstance()->envtag();
+void KavoSmartSDK::setConfigPath(std::string configPath) {
+  std::lock_guard lock(mutex_);
+  state_->configPath = std::move(configPath);
 }
 
 vx::Dictionary KavoSmartSDK::markDic() const {
-  std::lock_guard lock(mutex_);
-  return state_->markDic;
+  std::shared_ptr<VXSDKMarkStore> marks;
+  {
+    std::lock_guard lock(mutex_);
+    marks = state_->marks;
+  }
+  std::lock_guard lock(marks->mutex);
+  return marks->marks;
 }
 
 void KavoSmartSDK::setCountryCodes(const vx::Dictionary& countryCodes) {
@@ -228,6 +281,22 @@ std::string KavoSmartSDK::countryCode() { return VXAppEnvConfig::sharedInstance(
 
 std::optional<std::string> KavoSmartSDK::regionCodeForCountryCode(std::string_view callingCode) {
   return VXAppEnvConfig::mappingRegionCodeWithCountryCode(callingCode);
+}
+
+std::string KavoSmartSDK::appVersion() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_->appVersion) return *state_->appVersion;
+  }
+  const vx::Value version = vx::Bundle::main()->objectForInfoDictionaryKey(kShortVersionKey);
+  std::lock_guard lock(mutex_);
+  if (!state_->appVersion) state_->appVersion = version.isString() ? version.asString() : std::string();
+  return *state_->appVersion;
+}
+
+void KavoSmartSDK::setAppVersion(std::string appVersion) {
+  std::lock_guard lock(mutex_);
+  state_->appVersion = std::move(appVersion);
 }
 
 std::string KavoSmartSDK::deviceProductName() const {
@@ -246,23 +315,71 @@ void KavoSmartSDK::setDeviceProductName(std::string name) {
   state_->deviceProductName = std::move(name);
 }
 
+// ---- start ----
+
+std::string KavoSmartSDK::credentialImagePath() const {
+  std::int64_t environment;
+  {
+    std::lock_guard lock(mutex_);
+    if (!state_->configPath.empty()) return state_->configPath;
+    environment = state_->env;
+  }
+  auto bundle = vx::Bundle::bundleNamed(kVXSDKResourceBundleName);
+  if (!bundle) return {};
+  return bundle->pathForResource(environment == kDailyEnv ? kVXCredentialImageDailyName : kVXCredentialImageName,
+                                 kVXCredentialImageType);
+}
+
+std::string KavoSmartSDK::credentialBundleId(std::string_view bundleIdentifier, bool appExtension,
+                                             bool watchExtension) {
+  if (watchExtension) return dropLastComponents(bundleIdentifier, 2);
+  if (appExtension) return dropLastComponents(bundleIdentifier, 1);
+  if (bundleIdentifier.ends_with(kHostSuffix)) {
+    return std::string(bundleIdentifier.substr(0, bundleIdentifier.find(kHostSuffix)));
+  }
+  return std::string(bundleIdentifier);
+}
+
 void KavoSmartSDK::startWithAppKey(std::string appKey, std::string secretKey) {
   // The device identifier exists from the first start on.
   (void)uuid();
+  const std::string imagePath = credentialImagePath();
+  auto env = VXAppEnvConfig::sharedInstance();
+  auto credentials = VXSecurityImageKeyStore::sharedInstance();
+  if (env->bundleId().empty()) {
+    credentials->updateBundleId(credentialBundleId(vx::Bundle::main()->bundleIdentifier(),
+                                                   VXSDKDevice::isAppExtension() || vxsdk_isAppExtension(),
+                                                   vxsdk_isWatchKitExtension()));
+  }
+  vx::Status loaded = credentials->loadAppKey(appKey, secretKey, imagePath);
+  env->setAppKey(appKey);
+  env->setSecretKey(secretKey);
   std::int64_t environment;
   {
     std::lock_guard lock(mutex_);
     state_->appKey = std::move(appKey);
     state_->secretKey = std::move(secretKey);
     state_->started = true;
-    state_->markDic[kHomeSDKMarkKey] = vx::Value(kHomeSDKVersion);
+    state_->credentialsLoaded = loaded.ok();
+    state_->startStatus = loaded;
     environment = state_->env;
   }
-  VXSDKLogInfo(kLogTag, "SDK started in environment %lld", static_cast<long long>(environment));
+  if (loaded.ok()) {
+    VXSDKLogInfo(kLogTag, "SDK started in environment %lld", static_cast<long long>(environment));
+  } else {
+    // The description names what is missing, never a secret.
+    VXSDKLogError(kLogTag, "SDK start without usable credentials: %s", loaded.error().localizedDescription().c_str());
+  }
   if (KavoSmartUser::sharedInstance()->isLogin()) {
     vx::NotificationCenter::defaultCenter().post(kNotificationLoginSuccess);
   }
-  fetchServerTime();
+  if (loaded.ok()) fetchServerTime();
+  auto marks = [&] {
+    std::lock_guard lock(mutex_);
+    return state_->marks;
+  }();
+  std::lock_guard lock(marks->mutex);
+  marks->marks.insert_or_assign(kVXHomeSDKMarkKey, vx::Value(kVXHomeSDKVersion));
 }
 
 void KavoSmartSDK::fetchServerTime() {
@@ -286,6 +403,16 @@ bool KavoSmartSDK::isStarted() const {
   return state_->started;
 }
 
+bool KavoSmartSDK::credentialsLoaded() const {
+  std::lock_guard lock(mutex_);
+  return state_->credentialsLoaded;
+}
+
+vx::Status KavoSmartSDK::startStatus() const {
+  std::lock_guard lock(mutex_);
+  return state_->startStatus;
+}
+
 std::string KavoSmartSDK::appKey() const {
   std::lock_guard lock(mutex_);
   return state_->appKey;
@@ -295,6 +422,8 @@ std::string KavoSmartSDK::secretKey() const {
   std::lock_guard lock(mutex_);
   return state_->secretKey;
 }
+
+// ---- position, language, identifier ----
 
 double KavoSmartSDK::latitude() const {
   std::lock_guard lock(mutex_);
@@ -324,6 +453,8 @@ void KavoSmartSDK::setLang(std::optional<std::string> lang) {
 
 std::string KavoSmartSDK::uuid() const { return VXSDKDevice::vxsdk_UUID(); }
 
+// ---- push token ----
+
 void KavoSmartSDK::setDeviceToken(const vx::Bytes& deviceToken) { setDeviceToken(deviceToken, std::nullopt); }
 
 void KavoSmartSDK::setDeviceToken(std::optional<vx::Bytes> deviceToken, std::optional<vx::Error> error) {
@@ -346,6 +477,13 @@ std::optional<vx::Bytes> KavoSmartSDK::deviceToken() const {
 std::string KavoSmartSDK::pushToken() const {
   std::lock_guard lock(mutex_);
   return state_->deviceToken ? vx::crypto::hexEncode(*state_->deviceToken) : std::string();
+}
+
+void KavoSmartSDK::setPushToken(std::string_view hexText) {
+  // The phone's description of a failed or raw token is no token.
+  const std::string lower = lowerCased(hexText);
+  if (lower.starts_with("error") || lower.starts_with("bytes")) return;
+  if (auto bytes = vx::crypto::hexDecode(hexText); bytes.ok()) setDeviceToken(bytes.value());
 }
 
 VXPushTokenRegistration KavoSmartSDK::setPushTokenRegistration(VXPushTokenRegistration registration) {

@@ -4,14 +4,36 @@
 
 #include "KavoSmartBaseKit/VXApiTestTransport.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
+#include "KavoSmartCryption/VXAppCredentials.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "SdkTestSupport.h"
+#include "vx/sys/ApplicationState.h"
+#include "vx/sys/Bundle.h"
 
 namespace {
 
 using SDKConfigTest = SdkTest;
 
+// A start with usable credentials: an image for the app key beside the
+// test's files, named by the option "configPath", and a bundle id.
+class SDKCredentialTest : public SdkTest {
+ protected:
+  static constexpr const char* kAppKey = "appkey-7f3a";
+  static constexpr const char* kSecret = "s3cr3t-value-91c2";
+  static constexpr const char* kImageSecret = "image-secret-55";
+  void provideCredentials() {
+    const std::string image = (sandbox_.root() / "credentials.bmp").string();
+    ASSERT_TRUE(VXSecurityImage::writeAppImageFile(image, kAppKey, kImageSecret).ok());
+    auto sdk = KavoSmartSDK::sharedInstance();
+    sdk->setValue(vx::Value(image), "configPath");
+    sdk->setValue(vx::Value("com.example.app"), "bundleId");
+  }
+};
+
 TEST_F(SDKConfigTest, NewInstanceDefaults) {
+  VXAppEnvConfig::setAppEnvConfig(kVXAppEnvDaily);
   KavoSmartSDK sdk;
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->appEnv(), kVXAppEnvRelease) << "a new instance selects release";
   EXPECT_EQ(sdk.env(), 2);
   EXPECT_EQ(sdk.appEnv(), kVXAppEnvRelease);
   EXPECT_TRUE(sdk.useSSLPinning());
@@ -62,6 +84,13 @@ TEST_F(SDKConfigTest, OptionsAreKeptAndKnownKeysTakeEffect) {
   EXPECT_TRUE(sdk.isApEncrypted());
   EXPECT_EQ(sdk.envtag(), "tag1");
   EXPECT_EQ(sdk.appGroupId(), "group.example");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->appGroupName(), "group.example");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->bundleId(), "com.example.app");
+  EXPECT_EQ(VXAppKeyStore::sharedInstance()->bundleId(), "com.example.app") << "the credentials' bundle id too";
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->baseApiUrl(), "https://api.example.test");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->areaCode(), "AY");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->envtag(), "tag1");
+  EXPECT_TRUE(VXAppEnvConfig::sharedInstance()->supportBleMesh());
   EXPECT_EQ(sdk.appEnv(), "APP_ENV_PREPARE");
   EXPECT_EQ(sdk.env(), 2) << "appEnv leaves env alone";
   EXPECT_FALSE(sdk.extraParams().count("dropped"));
@@ -87,7 +116,57 @@ TEST_F(SDKConfigTest, RegionByCallingCodeComparedAsText) {
   for (const auto& [code, region] : cases) EXPECT_EQ(KavoSmartSDK::regionCodeForCountryCode(code), region) << code;
 }
 
-using SDKStartTest = SdkTest;
+TEST_F(SDKConfigTest, AppVersionFromTheMainBundleUntilSet) {
+  KavoSmartSDK sdk;
+  const vx::Value packaged = vx::Bundle::main()->objectForInfoDictionaryKey("CFBundleShortVersionString");
+  EXPECT_EQ(sdk.appVersion(), packaged.isString() ? packaged.asString() : "");
+  sdk.setAppVersion("9.1.0");
+  EXPECT_EQ(sdk.appVersion(), "9.1.0");
+}
+
+TEST_F(SDKConfigTest, CredentialBundleIdOfEachProcessKind) {
+  struct Case {
+    const char* identifier;
+    bool appExtension, watchExtension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"com.example.home.Ruz", false, false, "com.example.home"},
+      {"com.example.Ruz.home", false, false, "com.example.Ruz.home"},  // only a final ".Ruz" counts
+      {"com.example.Ruz.x.Ruz", false, false, "com.example"},        // cut at the first occurrence
+      {"com.example.home", false, false, "com.example.home"},
+      {"com.example.home.widget", true, false, "com.example.home"},
+      {"com.example.home.Ruz", true, false, "com.example.home"},
+      {"com.example.home.watch.ext", true, true, "com.example.home"},
+      {"single", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KavoSmartSDK::credentialBundleId(c.identifier, c.appExtension, c.watchExtension), c.expected)
+        << c.identifier;
+  }
+}
+
+TEST_F(SDKConfigTest, CredentialImageChoice) {
+  // The SDK's resource bundle inside a main bundle of the test's own.
+  const auto main = sandbox_.root() / "app";
+  std::filesystem::create_directories(main / "KavoSmartBaseKit.bundle");
+  for (const char* name : {"t_s.bmp", "t_s_daily.bmp"}) std::ofstream(main / "KavoSmartBaseKit.bundle" / name) << "x";
+  vx::Bundle::setMainBundlePath(main.string());
+  KavoSmartSDK sdk;
+  for (std::int64_t env : {0, 1, 2}) {
+    sdk.setEnv(env);
+    EXPECT_EQ(std::filesystem::path(sdk.credentialImagePath()).filename(), env == 0 ? "t_s_daily.bmp" : "t_s.bmp");
+  }
+  sdk.setValue(vx::Value("/elsewhere/mine.bmp"), "configPath");
+  for (std::int64_t env : {0, 1, 2}) {
+    sdk.setEnv(env);
+    EXPECT_EQ(sdk.credentialImagePath(), "/elsewhere/mine.bmp");
+  }
+  vx::Bundle::setMainBundlePath("");
+  vx::Bundle::resetForTesting();
+}
+
+using SDKStartTest = SDKCredentialTest;
 
 TEST_F(SDKStartTest, StartAnnouncesStoredSessionOnly) {
   VXApiTestTransport transport;
@@ -104,6 +183,8 @@ TEST_F(SDKStartTest, StartAnnouncesStoredSessionOnly) {
   EXPECT_TRUE(sdk->isStarted());
   EXPECT_EQ(sdk->appKey(), "key");
   EXPECT_EQ(sdk->secretKey(), "secret");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->appKey(), "key");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->secretKey(), "secret");
   EXPECT_EQ(sdk->markDic().at("homeSDK"), vx::Value("3.26.5"));
   EXPECT_FALSE(vx::UserDefaults::standard()->stringForKey(kVXUniqueIdentifierKey).value_or("").empty());
 }
@@ -131,7 +212,8 @@ TEST_F(SDKStartTest, ServerTimeOffsetStoredOnlyForAPositiveTime) {
     } else {
       transport.fail(kVXServerTimeApiName, vx::Error("Cloud", 1));
     }
-    KavoSmartSDK::sharedInstance()->startWithAppKey("key", "secret");
+    provideCredentials();
+    KavoSmartSDK::sharedInstance()->startWithAppKey(kAppKey, kSecret);
     drain();
     ASSERT_EQ(transport.callsOf(kVXServerTimeApiName).size(), 1u);
     EXPECT_EQ(transport.callsOf(kVXServerTimeApiName)[0].version, kVXServerTimeApiVersion);
@@ -166,11 +248,82 @@ TEST_F(SDKStartTest, SecretNeverLoggedNorWritten) {
   auto token = vx::NotificationCenter::defaultCenter().addObserver(
       std::string(kKavoSmartLogNotification),
       [&](const vx::Notification& n) { logged += n.userInfo.at("message").asString() + "\n"; });
-  sdk->startWithAppKey("appkey-7f3a", "s3cr3t-value-91c2");
+  sdk->startWithAppKey(kAppKey, kSecret);  // no credentials: an error record
+  provideCredentials();
+  sdk->startWithAppKey(kAppKey, kSecret);
   drain();
-  EXPECT_FALSE(logged.empty());
-  EXPECT_EQ(logged.find("s3cr3t-value-91c2"), std::string::npos);
-  EXPECT_EQ(sandboxContents(sandbox_.root()).find("s3cr3t-value-91c2"), std::string::npos);
+  EXPECT_NE(logged.find("without usable credentials"), std::string::npos);
+  EXPECT_NE(logged.find("SDK started"), std::string::npos);
+  for (const char* secret : {kSecret, kImageSecret}) {
+    EXPECT_EQ(logged.find(secret), std::string::npos);
+    EXPECT_EQ(sandboxContents(sandbox_.root()).find(secret), std::string::npos);
+  }
+}
+
+TEST_F(SDKStartTest, CredentialsReachTheStore) {
+  VXApiTestTransport transport;
+  transport.answer(kVXServerTimeApiName, vx::Value::dict({{"time", 1.7e9}}));
+  provideCredentials();
+  auto sdk = KavoSmartSDK::sharedInstance();
+  EXPECT_FALSE(sdk->startStatus().ok()) << "not started yet";
+  sdk->startWithAppKey(kAppKey, kSecret);
+  EXPECT_TRUE(sdk->startStatus().ok());
+  EXPECT_TRUE(sdk->credentialsLoaded());
+  auto store = VXAppKeyStore::sharedInstance();
+  EXPECT_EQ(store->appKey(), kAppKey);
+  EXPECT_EQ(store->secretKey(), kSecret);
+  EXPECT_EQ(store->secretPicKey(), kImageSecret);
+  EXPECT_EQ(store->bundleId(), "com.example.app");
+  EXPECT_EQ(store->sendKey(), VXAppCredentialSettings::deviceKeys().value().sendKey);
+}
+
+TEST_F(SDKStartTest, BundleIdFromTheMainBundleWhenNoneIsSet) {
+  const auto main = sandbox_.root() / "app";
+  std::filesystem::create_directories(main);
+  std::ofstream(main / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.home.Ruz</string></dict></plist>)";
+  vx::Bundle::setMainBundlePath(main.string());
+  provideCredentials();
+  auto sdk = KavoSmartSDK::sharedInstance();
+  VXAppEnvConfig::sharedInstance()->setBundleId("");
+  sdk->startWithAppKey(kAppKey, kSecret);
+  EXPECT_EQ(VXAppKeyStore::sharedInstance()->bundleId(), "com.example.home");
+  EXPECT_EQ(VXAppEnvConfig::sharedInstance()->bundleId(), "") << "the environment's own stays empty";
+  EXPECT_TRUE(sdk->credentialsLoaded());
+
+  // A configured bundle id is left as the option set it.
+  sdk->setValue(vx::Value("com.example.configured"), "bundleId");
+  sdk->startWithAppKey(kAppKey, kSecret);
+  EXPECT_EQ(VXAppKeyStore::sharedInstance()->bundleId(), "com.example.configured");
+  vx::Bundle::setMainBundlePath("");
+  vx::Bundle::resetForTesting();
+}
+
+TEST_F(SDKStartTest, MissingCredentialsFailTheStartClearly) {
+  VXApiTestTransport transport;
+  transport.answer(kVXServerTimeApiName, vx::Value::dict({{"time", 1.7e9}}));
+  int announced = 0;
+  auto token = vx::NotificationCenter::defaultCenter().addObserver(kNotificationLoginSuccess,
+                                                                   [&](const vx::Notification&) { ++announced; });
+  KavoSmartUser::sharedInstance()->setSid("sid-1");
+  auto sdk = KavoSmartSDK::sharedInstance();
+  sdk->setValue(vx::Value((sandbox_.root() / "missing.bmp").string()), "configPath");
+  sdk->startWithAppKey(kAppKey, kSecret);
+  drain();
+  EXPECT_TRUE(sdk->isStarted());
+  EXPECT_FALSE(sdk->credentialsLoaded());
+  ASSERT_FALSE(sdk->startStatus().ok());
+  EXPECT_EQ(sdk->startStatus().error().domain(), kVXAppCredentialErrorDomain);
+  EXPECT_EQ(sdk->startStatus().error().code(), VXAppCredentialErrorMissing);
+  EXPECT_TRUE(transport.callsOf(kVXServerTimeApiName).empty()) << "no cloud call without credentials";
+  EXPECT_EQ(announced, 1) << "the restored session is still announced";
+
+  // A later start with credentials recovers.
+  provideCredentials();
+  sdk->startWithAppKey(kAppKey, kSecret);
+  drain();
+  EXPECT_TRUE(sdk->credentialsLoaded());
+  EXPECT_EQ(transport.callsOf(kVXServerTimeApiName).size(), 1u);
 }
 
 using SDKPushTokenTest = SdkTest;
@@ -194,6 +347,19 @@ TEST_F(SDKPushTokenTest, TokenRegisteredAndRegisteredAgainOncePerLogin) {
   vx::NotificationCenter::defaultCenter().post(kNotificationLoginSuccess);
   EXPECT_EQ(registered, std::vector<std::string>{"beef"});
   EXPECT_EQ(sdk->pushToken(), "beef");
+}
+
+TEST_F(SDKPushTokenTest, PushTokenTextIgnoresDescriptions) {
+  auto sdk = KavoSmartSDK::sharedInstance();
+  std::vector<std::string> registered;
+  sdk->setPushTokenRegistration(
+      [&](const std::string& hex, const std::optional<vx::Error>&) { registered.push_back(hex); });
+  for (const char* text : {"ERROR: no token", "error", "Bytes 0a0b", "BYTES", "zz"}) sdk->setPushToken(text);
+  EXPECT_TRUE(registered.empty());
+  EXPECT_FALSE(sdk->deviceToken());
+  sdk->setPushToken("0a0b");
+  EXPECT_EQ(registered, std::vector<std::string>{"0a0b"});
+  EXPECT_EQ(sdk->deviceToken(), (vx::Bytes{0x0a, 0x0b}));
 }
 
 TEST_F(SDKPushTokenTest, TokenOptionIsHexText) {
@@ -220,7 +386,7 @@ TEST_F(SDKLogTest, PostsToLogLibraryOnlyWhenAsked) {
   vxSDKLog(1, "Mqtt", "f.cpp", "fn", 12, "dropped %d", 1);
   KavoSmartSDK::sharedInstance()->setValue(vx::Value(true), "logToVXLogLibrary");
   vxSDKLog(2, "Mqtt", "f.cpp", "fn", 12, "link %s up", "A");
-  vxSDKLog(0, nullptr, nullptr, nullptr, 3, nullptr);
+  vxSDKLog(0, nullptr, nullptr, nullptr, 3, "%s", "");
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], (vx::Dictionary{{"level", vx::Value(2)},
                                         {"module", vx::Value("Mqtt")},

@@ -2,6 +2,8 @@
 // The SDK's one configuration object: what the application tells the SDK at
 // launch (environment, credentials, channel, language, position, switches,
 // push token, free-form options) and what every cloud call reads back.
+// Environment, region and host options live in VXAppEnvConfig; the app
+// credentials go to the credential store at start.
 //
 // The app secret lives in memory only: it is never written to a file or to
 // the user defaults, and never logged.
@@ -16,6 +18,7 @@
 
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "vx/runtime/Error.h"
+#include "vx/runtime/Result.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
 
@@ -34,26 +37,39 @@ inline constexpr const char* kVXServerTimeApiVersion = "1.0";
 
 // Hands a push token (hex text, empty when there is none) and the phone's
 // registration error to the push service.
+// The SDK's resource bundle and the credential images in it (our choice of
+// bundle name; the image names are the ones the start looks for).
+inline constexpr const char* kVXSDKResourceBundleName = "KavoSmartBaseKit";
+inline constexpr const char* kVXCredentialImageName = "t_s";
+inline constexpr const char* kVXCredentialImageDailyName = "t_s_daily";
+inline constexpr const char* kVXCredentialImageType = "bmp";
+// Version mark of this SDK, reported with the other kits' marks.
+inline constexpr const char* kVXHomeSDKMarkKey = "homeSDK";
+inline constexpr const char* kVXHomeSDKVersion = "3.26.5";
+
 using VXPushTokenRegistration = std::function<void(const std::string& tokenHex, const std::optional<vx::Error>& error)>;
 
 class KavoSmartSDK {
  public:
   static const std::shared_ptr<KavoSmartSDK>& sharedInstance();
+  // A new instance selects the release environment.
   KavoSmartSDK();
   ~KavoSmartSDK();
   KavoSmartSDK(const KavoSmartSDK&) = delete;
   KavoSmartSDK& operator=(const KavoSmartSDK&) = delete;
 
   // Environment: 0 daily (test), 1 prepare (pre-release), any other value
-  // release (2, the default). Setting it selects the environment name.
+  // release (2, the default). Setting it selects the environment name of
+  // VXAppEnvConfig; nothing else is reset.
   std::int64_t env() const;
   void setEnv(std::int64_t env);
   static const char* appEnvNameForEnv(std::int64_t env);
-  // The environment name of the API client: selected by setEnv, or set as is
+  // The environment name of VXAppEnvConfig: selected by setEnv, or set as is
   // by the option "appEnv" (which leaves env alone).
   std::string appEnv() const;
 
-  // The app group whose shared user defaults the SDK uses (empty: none).
+  // The app group whose shared user defaults the SDK uses (empty: none);
+  // VXAppEnvConfig's appGroupName.
   std::string appGroupId() const;
   void setAppGroupId(std::string appGroupId);
 
@@ -66,13 +82,15 @@ class KavoSmartSDK {
   void setUseSSLPinning(bool useSSLPinning);
 
   // The option store. Every option, known or not, is kept (a null value is
-  // not); valueForKey answers only from it. Known keys also take effect at
-  // once: "appEnv", "appGroupName", "bleMeshEnable", "logEnable" (debug
-  // mode), "deviceToken" (hex text; registers the token), "latitude",
-  // "longitude", "bundleId", "baseApiUrl", "areaCode", "configPath",
-  // "isApEncrypted", "envtag", "sdkVerMark" (a dictionary merged into the
-  // version marks). "logToVXLogLibrary" sends the SDK's log records to the
-  // application's log library; "quicEnabled" and others are only kept.
+  // not); valueForKey answers only from it, never from a property. Known
+  // keys also take effect at once: "appEnv", "appGroupName", "bleMeshEnable",
+  // "logEnable" (debug mode), "deviceToken" (hex text; registers the token),
+  // "latitude", "longitude", "bundleId" (also the credentials' bundle id),
+  // "baseApiUrl", "areaCode", "configPath", "isApEncrypted", "envtag",
+  // "sdkVerMark" (a dictionary merged into the version marks).
+  // "logToVXLogLibrary" sends the SDK's log records to the application's log
+  // library; "quicEnabled", "appRnVersion", "geoFenceDisable" and others are
+  // only kept.
   void setValue(vx::Value value, std::string_view key);
   vx::Value valueForKey(std::string_view key) const;
   vx::Dictionary extraParams() const;
@@ -81,24 +99,32 @@ class KavoSmartSDK {
   bool debugMode() const;
   void setDebugMode(bool debugMode);
   bool isApEncrypted() const;
+  void setIsApEncrypted(bool isApEncrypted);
   bool supportBleMesh() const;
   std::string bundleId() const;
-  // The base API address of the current environment for every later call;
-  // empty until set (the cloud client then uses its own hosts).
+  // The API address that replaces the region's (VXAppEnvConfig); empty
+  // until set.
   std::string baseApiUrl() const;
   std::string areaCode() const;
+  // File path of the credential image; overrides the packaged image.
   std::string configPath() const;
+  void setConfigPath(std::string configPath);
   std::string envtag() const;
   // SDK version marks: kit name -> version text.
   vx::Dictionary markDic() const;
 
-  // Region code table: cloud region code -> list of country calling codes
-  // (numbers or texts). regionCodeForCountryCode answers the region whose
-  // list holds the calling code, compared as text.
+  // Region code table of VXAppEnvConfig: cloud region code -> list of
+  // country calling codes (numbers or texts), and the current calling code.
   static void setCountryCodes(const vx::Dictionary& countryCodes);
   static void setCountryCode(std::string countryCode);
   static std::string countryCode();
+  // The region whose list holds the calling code, compared as text.
   static std::optional<std::string> regionCodeForCountryCode(std::string_view callingCode);
+
+  // The application's version; the main bundle's "CFBundleShortVersionString"
+  // until set.
+  std::string appVersion() const;
+  void setAppVersion(std::string appVersion);
 
   // The phone's product name sent with requests; the utility library's model
   // name until set.
@@ -106,16 +132,37 @@ class KavoSmartSDK {
   void setDeviceProductName(std::string name);
 
   // Starts the SDK with the application's cloud credentials; must run before
-  // any cloud call. Makes sure the device identifier exists, keeps the
-  // credentials (in memory), posts kNotificationLoginSuccess when a signed-in
-  // session is stored, then asks the cloud for the server time and keeps the
-  // offset under "VXTimeOffset" in the standard user defaults. A second start
-  // repeats it all.
+  // any cloud call. In order: makes sure the device identifier exists;
+  // chooses the credential image (configPath, else "t_s_daily.bmp" for env 0
+  // or "t_s.bmp" from the SDK's resource bundle); hands the adapted main
+  // bundle identifier to the credential store when no "bundleId" was set;
+  // loads the credentials; keeps app key and secret (in memory); posts
+  // kNotificationLoginSuccess when a signed-in session is stored; asks the
+  // cloud for the server time (kept as "VXTimeOffset" in the standard user
+  // defaults); records the version mark "homeSDK". A second start repeats it.
+  //
+  // Credentials that cannot be loaded fail the start clearly: the error is
+  // kept (startStatus) and logged (without secrets), credentialsLoaded()
+  // stays NO, and the SDK makes no cloud call of its own.
   void startWithAppKey(std::string appKey, std::string secretKey);
+  // Whether a start has run (whatever its outcome).
   bool isStarted() const;
+  // Whether the last start loaded every credential; the cloud client signs
+  // nothing without it.
+  bool credentialsLoaded() const;
+  // The outcome of the last start; an error before the first.
+  vx::Status startStatus() const;
   std::string appKey() const;
   // For the request signing only; never log or persist it.
   std::string secretKey() const;
+
+  // The credential image the start uses in the current configuration.
+  std::string credentialImagePath() const;
+  // The credentials' bundle id for a main bundle identifier: in the
+  // application an identifier ending in ".Ruz" is cut at its first ".Ruz";
+  // an application extension drops the last dot-separated component, a
+  // watch extension the last two.
+  static std::string credentialBundleId(std::string_view bundleIdentifier, bool appExtension, bool watchExtension);
 
   double latitude() const;
   double longitude() const;
@@ -136,6 +183,9 @@ class KavoSmartSDK {
   std::optional<vx::Bytes> deviceToken() const;
   // Hex text of the token (lower case), empty when there is none.
   std::string pushToken() const;
+  // Ignores a text starting with "error" or "bytes" (any case); otherwise
+  // sets the token from the hex text.
+  void setPushToken(std::string_view hexText);
   // The push service's registration; until it is set, tokens are only kept.
   // Answers the registration it replaces.
   VXPushTokenRegistration setPushTokenRegistration(VXPushTokenRegistration registration);

@@ -179,7 +179,7 @@ class VXAppEnvConfig {
   static const VXAppEnvHostTable& defaultHostTable();
 
   // The phone's ISO country code used when no calling code is known; the
-  // current locale's country until set (an empty text restores that).
+  // utility library's until set (an empty text restores that).
   static std::string phoneCountryCode();
   static void setPhoneCountryCodeForTesting(std::string isoCode);
 

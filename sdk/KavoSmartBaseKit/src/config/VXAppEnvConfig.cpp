@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "vx/sys/Locale.h"
+#include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/sys/TextNumbers.h"
 
 namespace {
@@ -183,7 +183,7 @@ std::string VXAppEnvConfig::phoneCountryCode() {
     std::lock_guard lock(settings().mutex);
     if (!settings().phoneCountryOverride.empty()) return settings().phoneCountryOverride;
   }
-  return vx::Locale::current().countryCode();
+  return vxsdk_getISOcountryCode();
 }
 
 void VXAppEnvConfig::setPhoneCountryCodeForTesting(std::string isoCode) {

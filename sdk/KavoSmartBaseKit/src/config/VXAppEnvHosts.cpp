@@ -3,6 +3,7 @@
 // table setting, replaceable as a whole through VXAppEnvConfig::setHostTable.
 
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
+#include "KavoSmartCryption/VXRequestSigner.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ VXAppEnvHostTable makeDefaultHostTable() {
   t.release[kVXRegionCodeIN] = {"https://a1-ind.kavo-cloud.example", "https://speech-ind.kavo-cloud.example",
                                 "", "", "", "", false};
 
-  t.kavoAppKeys = {"x7kq2m9vd4h8rn3tw5yc", "21"};
+  // The maker's own app keys are the ones the request signing knows.
+  t.kavoAppKeys = {kVXFirstPartyAppKey, kVXFirstPartySigningAppKey};
   t.homeNexusAppKeys = {"p3nd8s6k2w9qh4mz7xvb", "35"};
   return t;
 }
