@@ -2,38 +2,40 @@
 
 #include <mutex>
 
+#include "KavoSmartDeviceCoreKit/VXBleOnlineStore.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartDeviceCoreKit/VXMeshOnlineStore.h"
 #include "KavoSmartDeviceCoreKit/VXDpFilterService.h"
 #include "KavoSmartDeviceCoreKit/VXDpStandardizeService.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
 
-// The real services. Where a service is not part of the device core yet, its
-// operation gives the answer of a service that knows nothing (no LAN
-// version, nobody online, no cached record), which the derived answers of
-// the record treat as "not reachable that way".
+// The real services. The LAN device service, which records each device's LAN
+// protocol version, is not part of the device core yet: until it is, the
+// version is 0 ("none recorded"), as for a device never seen on the LAN.
 
 bool VXDeviceModelEnvironment::hasTcpClientWithDevId(const std::string& devId) const {
   return KavoSmartSocketChannel::sharedInstance().hasTcpClientWithDevId(devId);
 }
 
 double VXDeviceModelEnvironment::lpvForDevId(const std::string& devId) const {
-  (void)devId;  // the LAN device service records the versions; not part of the core yet
+  (void)devId;
   return 0;
 }
 
 bool VXDeviceModelEnvironment::isBleOnline(const std::string& devId) const {
-  (void)devId;
-  return false;
+  return VXBleOnlineStore::sharedInstance().isOnline(devId);
 }
 
 bool VXDeviceModelEnvironment::isMeshNodeOnline(const std::string& nodeId) const {
-  (void)nodeId;
-  return false;
+  return VXMeshOnlineStore::sharedInstance().isOnline(nodeId);
 }
 
+// Reads of the cache wait for its queue; an empty id never names a record,
+// so it does not take that trip.
 std::shared_ptr<VXDeviceModel> VXDeviceModelEnvironment::cachedDevice(const std::string& devId) const {
-  (void)devId;
-  return nullptr;
+  if (devId.empty()) return nullptr;
+  return VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
 }
 
 bool VXDeviceModelEnvironment::deviceObjectExists(const std::string& devId) const {
@@ -55,13 +57,12 @@ std::optional<vx::Dictionary> VXDeviceModelEnvironment::standardizeReportDps(con
 }
 
 std::optional<vx::Dictionary> VXDeviceModelEnvironment::groupProduct(const std::string& productId) const {
-  (void)productId;
-  return std::nullopt;
+  if (productId.empty()) return std::nullopt;
+  return VXDeviceCoreCache::sharedInstance()->getGroupProductWithProductId(productId);
 }
 
 std::vector<std::shared_ptr<VXDeviceModel>> VXDeviceModelEnvironment::groupMembers(std::int64_t groupId) const {
-  (void)groupId;
-  return {};
+  return VXDeviceCoreCache::sharedInstance()->getDeviceListWithGroupId(groupId);
 }
 
 namespace {
