@@ -186,6 +186,20 @@ TEST_F(SocialUploadTest, RefusedSignEndsTheUploadWithoutAPut) {
   EXPECT_EQ(server_.requestCount(), 0u);
 }
 
+TEST_F(SocialUploadTest, SignAnswerWithoutAddressFailsWithoutAPut) {
+  for (const vx::Value& answer : {vx::Value::dict({}), vx::Value::dict({{"url", 5}}), vx::Value("text")}) {
+    SCOPED_TRACE(vx::toJson(answer));
+    VXApiTestTransport transport;
+    transport.answer(kVXStorageUploadSignApiName, answer);
+    UploadOutcome outcome;
+    service_->uploadToServe("a.png", "avatar", "image", {1}, pathSuccess(outcome), failure(outcome));
+    ASSERT_TRUE(waitForEnd(outcome));
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_EQ(outcome.failures, 1);
+  }
+  EXPECT_EQ(server_.requestCount(), 0u);
+}
+
 TEST_F(SocialUploadTest, NoConnectionFailsWithTheTransportError) {
   const std::string url = server_.url(kObjectPath);
   server_.stop();

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ApiCloudTestSupport.h"
 #include "KavoSmartBaseKit/VXApiTestTransport.h"
@@ -161,9 +162,15 @@ TEST_F(SpeechRequestTest, RunningCallIsKeptUntilItEnds) {
   cloud_.setAnswer(kVXSpeechAsrApiName,
                    CloudAnswer::success(vx::Value::dict({{"asrText", "x"}})).after(std::chrono::milliseconds(200)));
   TextOutcome outcome;
-  speech_->convertToTextWithAudioData(vx::Bytes{1}, std::nullopt, std::nullopt, 1, outcome.success(),
-                                      outcome.failure());
-  drain();  // the call is built and posted on the main thread
+  // Called from another thread: the call is built and posted on the main
+  // thread, which alone touches the container.
+  std::thread caller([&] {
+    speech_->convertToTextWithAudioData(vx::Bytes{1}, std::nullopt, std::nullopt, 1, outcome.success(),
+                                        outcome.failure());
+  });
+  caller.join();
+  EXPECT_TRUE(speech_->apiContainer().empty());
+  drain();
   EXPECT_EQ(speech_->apiContainer().size(), 1u);
   ASSERT_TRUE(waitForText(outcome));
   EXPECT_TRUE(speech_->apiContainer().empty());
