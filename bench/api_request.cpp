@@ -1,0 +1,100 @@
+// A signed cloud call's whole cycle (build, sign, encrypt, send, answer
+// check, decrypt, delivery on the main loop) against the cloud stand-in on
+// loopback, beside a plain libcurl POST of a same-sized form to the same
+// server, so the client's own cost shows against the transfer's.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <memory>
+#include <thread>
+#include <string>
+
+#include "KavoSmartBaseKit/KavoApi.h"
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
+#include "KavoSmartBaseKit/VXApiRequest.h"
+#include "KavoSmartBaseKit/VXAppEnvConfig.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
+#include "vx/net/HttpClient.h"
+#include "vx/sys/RunLoop.h"
+#include "vx/sys/Sandbox.h"
+#include "vx/testing/CloudStandIn.h"
+
+namespace {
+
+using vx::testing::CloudAnswer;
+using vx::testing::CloudStandIn;
+
+struct Cloud {
+  Cloud() {
+    if (!standIn.start().ok()) std::abort();
+    if (!vx::TrustAnchors::addPemFile(standIn.caCertificatePemPath()).ok()) std::abort();
+    const auto& o = standIn.options();
+    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(standIn.apiBaseUrl());
+    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
+    auto store = VXAppKeyStore::sharedInstance();
+    store->setAppKey(o.appKey);
+    store->setSecretKey(o.appSecret);
+    store->setBundleId(o.bundleId);
+    store->setSecretPicKey(o.secretPicKey);
+    standIn.setAnswer("kavo.m.bench", CloudAnswer::success(vx::Value::dict({{"devId", "d1"}, {"name", "Lamp"}})));
+    vx::RunLoop::main().runUntilIdle();
+  }
+  vx::TemporarySandbox sandbox;
+  CloudStandIn standIn;
+};
+
+Cloud& cloud() {
+  static Cloud instance;
+  return instance;
+}
+
+void BM_SignedCloudCall(benchmark::State& state) {
+  cloud();
+  auto request = std::make_shared<VXApiRequest>();
+  const vx::Dictionary postData{{"devId", vx::Value("d1")}, {"dps", vx::Value::dict({{"1", true}})}};
+  for (auto _ : state) {
+    bool done = false;
+    bool ok = false;
+    request->requestWithApiName(
+        "kavo.m.bench", postData, "1.0",
+        [&](const vx::Value&) {
+          ok = true;
+          done = true;
+        },
+        [&](const vx::Error&) { done = true; });
+    while (!done) {
+      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::yield();
+    }
+    if (!ok) {
+      state.SkipWithError("the call failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SignedCloudCall)->UseRealTime();
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+void BM_PlainCurlPost(benchmark::State& state) {
+  Cloud& c = cloud();
+  CURL* curl = curl_easy_init();
+  const std::string url = c.standIn.apiBaseUrl() + "api.json";
+  const std::string ca = c.standIn.caCertificatePemPath();
+  // A form of the size a signed call sends; the gateway refuses it, which
+  // costs it no more than an answer.
+  const std::string form(900, 'a');
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  for (auto _ : state) {
+    if (curl_easy_perform(curl) != CURLE_OK) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+  }
+  curl_easy_cleanup(curl);
+}
+BENCHMARK(BM_PlainCurlPost)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// The cloud client against the cloud stand-in on 127.0.0.1: the SDK started
+// with the stand-in's credentials and pointed at its address, its test CA
+// trusted, and a wait that drives the main loop while the network threads
+// work (with a wall-clock guard; virtual time does not move).
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "KavoSmartBaseKit/KavoApi.h"
+#include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartBaseKit/VXApiRequest.h"
+#include "KavoSmartBaseKit/VXAppEnvConfig.h"
+#include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
+#include "SdkTestSupport.h"
+#include "vx/net/HttpClient.h"
+#include "vx/testing/CloudStandIn.h"
+
+// What reached the caller of one call.
+struct ApiOutcome {
+  int successes = 0;
+  int failures = 0;
+  vx::Value result;
+  vx::Error error;
+  bool onMainThread = true;
+  int ended() const { return successes + failures; }
+
+  VXApiSuccessBlock success() {
+    return [this](const vx::Value& r) {
+      ++successes;
+      result = r;
+      onMainThread = onMainThread && vx::RunLoop::isMainThread();
+    };
+  }
+  VXApiFailureBlock failure() {
+    return [this](const vx::Error& e) {
+      ++failures;
+      error = e;
+      onMainThread = onMainThread && vx::RunLoop::isMainThread();
+    };
+  }
+};
+
+class ApiCloudTest : public SdkTest {
+ protected:
+  void SetUp() override {
+    SdkTest::SetUp();
+    VXAppEnvConfig::resetForTesting();
+    VXAppKeyStore::sharedInstance()->resetForTesting();
+    KavoUser::resetForTesting();
+    ASSERT_TRUE(cloud_.start().ok());
+    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
+    const auto& o = cloud_.options();
+    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
+    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
+    // The credentials the security image would give.
+    auto store = VXAppKeyStore::sharedInstance();
+    store->setAppKey(o.appKey);
+    store->setSecretKey(o.appSecret);
+    store->setBundleId(o.bundleId);
+    store->setSecretPicKey(o.secretPicKey);
+    drain();
+    cloud_.clearCalls();
+  }
+  void TearDown() override {
+    // Calls still running end before the stand-in goes.
+    cloud_.stop();
+    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+    vx::TrustAnchors::removeAll();
+    KavoUser::resetForTesting();
+    VXAppKeyStore::sharedInstance()->resetForTesting();
+    VXAppEnvConfig::resetForTesting();
+    SdkTest::TearDown();
+  }
+
+  // Runs the main loop until the condition holds; false after the guard.
+  static bool waitFor(const std::function<bool()>& condition,
+                      std::chrono::seconds guard = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (std::chrono::steady_clock::now() < deadline) {
+      vx::RunLoop::main().runUntilIdle();
+      if (condition()) return true;
+      std::this_thread::yield();
+    }
+    return condition();
+  }
+
+  // Waits for the call to end, then lets anything late arrive.
+  static bool waitForEnd(const ApiOutcome& outcome) {
+    const bool ended = waitFor([&] { return outcome.ended() > 0; });
+    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+    drain();
+    return ended;
+  }
+
+  void signIn(const std::string& sid, const std::string& ecode) {
+    auto user = KavoUser::sharedInstanceForEditing();
+    user->setSid(sid);
+    user->setEcode(ecode);
+    cloud_.addSession(sid, ecode);
+  }
+
+  vx::testing::CloudStandIn cloud_;
+};
