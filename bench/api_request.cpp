@@ -73,6 +73,34 @@ void BM_SignedCloudCall(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedCloudCall)->UseRealTime();
 
+// The same form through the network layer alone, to tell the client's
+// signing and checking from the transfer underneath it.
+void BM_NetLayerPost(benchmark::State& state) {
+  Cloud& c = cloud();
+  vx::HttpClient client(vx::DispatchQueue::main());
+  const std::string form(900, 'a');
+  for (auto _ : state) {
+    vx::HttpRequest request;
+    request.url = c.standIn.apiBaseUrl() + "api.json";
+    request.method = "POST";
+    request.body = vx::Bytes(form.begin(), form.end());
+    bool done = false;
+    bool ok = false;
+    client.send(std::move(request), [&](vx::HttpResponse, std::optional<vx::Error> error) {
+      ok = !error;
+      done = true;
+    });
+    while (!done) {
+      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::yield();
+    }
+    if (!ok) {
+      state.SkipWithError("the transfer failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_NetLayerPost)->UseRealTime();
+
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 void BM_PlainCurlPost(benchmark::State& state) {
