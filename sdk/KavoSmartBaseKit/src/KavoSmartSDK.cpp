@@ -6,7 +6,7 @@
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/VXSDKDevice.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
-#include "KavoSmartBaseKit/VXApiRequest.h"
+#include "KavoSmartBaseKit/VXUserService.h"
 #include "KavoSmartCryption/VXAppCredentials.h"
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartUtil/KavoSmartUtil.h"
@@ -92,6 +92,7 @@ struct KavoSmartSDK::State {
   std::optional<std::string> lang;
   std::optional<vx::Bytes> deviceToken;
   VXPushTokenRegistration pushRegistration;
+  std::shared_ptr<VXUserService> userService;
 };
 
 const std::shared_ptr<KavoSmartSDK>& KavoSmartSDK::sharedInstance() {
@@ -383,9 +384,7 @@ void KavoSmartSDK::startWithAppKey(std::string appKey, std::string secretKey) {
 }
 
 void KavoSmartSDK::fetchServerTime() {
-  auto request = std::make_shared<VXApiRequest>();
-  request->requestWithApiName(
-      kVXServerTimeApiName, {}, kVXServerTimeApiVersion,
+  userService()->getServiceTimerWithSuccess(
       [](const vx::Value& result) {
         const vx::Value& time = result["time"];
         const double serverTime = time.isString() ? vx::textDoubleValue(time.asString()) : time.asDouble();
@@ -500,4 +499,18 @@ void KavoSmartSDK::registerToken(const std::optional<vx::Error>& error) {
   }
   const std::string hex = pushToken();
   if (registration) registration(hex, error);
+}
+
+// ---- user service ----
+
+std::shared_ptr<VXUserService> KavoSmartSDK::userService() {
+  std::lock_guard lock(mutex_);
+  if (!state_->userService) state_->userService = std::make_shared<VXUserService>();
+  return state_->userService;
+}
+
+bool KavoSmartSDK::checkVersionUpgrade() { return VXUserService::checkVersionUpgrade(); }
+
+void KavoSmartSDK::upgradeVersion(std::function<void()> success, std::function<void(const vx::Error&)> failure) {
+  userService()->upgradeVersion(std::move(success), std::move(failure));
 }

@@ -326,6 +326,19 @@ TEST_F(SDKStartTest, MissingCredentialsFailTheStartClearly) {
   EXPECT_EQ(transport.callsOf(kVXServerTimeApiName).size(), 1u);
 }
 
+TEST_F(SDKStartTest, DataUpgradeGoesThroughTheUserService) {
+  VXApiTestTransport transport;
+  transport.answer("kavo.m.user.data.upgrade", vx::Value(true));
+  auto sdk = KavoSmartSDK::sharedInstance();
+  EXPECT_EQ(sdk->userService(), sdk->userService()) << "one service, made on first use";
+  EXPECT_FALSE(sdk->checkVersionUpgrade()) << "nobody signed in";
+  bool upgraded = false;
+  sdk->upgradeVersion([&] { upgraded = true; }, nullptr);
+  drain();
+  EXPECT_TRUE(upgraded);
+  EXPECT_EQ(transport.callsOf("kavo.m.user.data.upgrade").size(), 1u);
+}
+
 using SDKPushTokenTest = SdkTest;
 
 TEST_F(SDKPushTokenTest, TokenRegisteredAndRegisteredAgainOncePerLogin) {

@@ -47,6 +47,8 @@ inline constexpr const char* kVXCredentialImageType = "bmp";
 inline constexpr const char* kVXHomeSDKMarkKey = "homeSDK";
 inline constexpr const char* kVXHomeSDKVersion = "3.26.5";
 
+class VXUserService;
+
 using VXPushTokenRegistration = std::function<void(const std::string& tokenHex, const std::optional<vx::Error>& error)>;
 
 class KavoSmartSDK {
@@ -189,6 +191,13 @@ class KavoSmartSDK {
   // The push service's registration; until it is set, tokens are only kept.
   // Answers the registration it replaces.
   VXPushTokenRegistration setPushTokenRegistration(VXPushTokenRegistration registration);
+
+  // The user service for the server time and the data upgrade, made on
+  // first use.
+  std::shared_ptr<VXUserService> userService();
+  // Forwarded to the user service.
+  bool checkVersionUpgrade();
+  void upgradeVersion(std::function<void()> success, std::function<void(const vx::Error&)> failure);
 
   // Back to the state of a new instance (tests).
   void resetForTesting();
