@@ -96,10 +96,12 @@ struct KavoCertificateSettings {
   // environment (env 2) and for the others.
   std::string releaseServiceAddress;
   std::string preReleaseServiceAddress;
-  // The AES-256 key text of the stored and packaged lists (32 characters).
+  // The AES-256 key text of the stored and packaged lists (32 characters);
+  // empty: the SDK cache key (vxSDKCacheKey), shared with the DNS cache.
   std::string cacheKey;
+  std::string effectiveCacheKey() const;
 
-  // The built-in values (the cache key unscrambled on first use).
+  // The built-in values.
   static const KavoCertificateSettings& defaults();
 };
 

@@ -201,7 +201,7 @@ void KavoCertificateManager::fetchCertificate() {
   const vx::Value stored = vxsdk_getUserDefault(settings_.storeKey);
   if (stored.isString()) {
     if (auto sealed = vx::base64Decode(stored.asString())) {
-      if (auto plain = vxsdk_aes256DecryptWithKey(*sealed, settings_.cacheKey)) {
+      if (auto plain = vxsdk_aes256DecryptWithKey(*sealed, settings_.effectiveCacheKey())) {
         storedText = std::string(plain->begin(), plain->end());
       }
     }
@@ -215,7 +215,7 @@ void KavoCertificateManager::fetchCertificate() {
   } else if (auto bundle = sdkBundle()) {
     const std::string path = bundle->pathForResource(settings_.packagedListName, "");
     if (auto sealed = path.empty() ? std::nullopt : readFile(path)) {
-      if (auto plain = vxsdk_aes256DecryptWithKey(*sealed, settings_.cacheKey)) {
+      if (auto plain = vxsdk_aes256DecryptWithKey(*sealed, settings_.effectiveCacheKey())) {
         auto parsed = vx::parseJson(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
         if (parsed && parsed.value().isArray()) list = parsed.value().asArray();
       }
@@ -229,7 +229,7 @@ void KavoCertificateManager::saveCerts(const std::vector<VXCertificateModel>& ce
   for (const auto& model : certs) list.push_back(vx::recordToValue(model));
   const std::string text = vx::toJson(vx::Value(std::move(list)));
   const vx::Bytes plain(text.begin(), text.end());
-  if (auto sealed = vxsdk_aes256EncryptWithKey(plain, settings_.cacheKey)) {
+  if (auto sealed = vxsdk_aes256EncryptWithKey(plain, settings_.effectiveCacheKey())) {
     vxsdk_setUserDefault(vx::base64Encode(*sealed), settings_.storeKey);
   }
 }
