@@ -27,7 +27,8 @@ using VXURLSessionTaskCompletion =
                        const std::optional<vx::Error>& error)>;
 
 // Certificate pinning asked after the standard chain check passed for the
-// host: true keeps the connection. Installed by the certificate manager.
+// host: true keeps the connection. Without one installed, the certificate
+// manager decides (when the SDK's SSL pinning is on).
 using VXServerTrustPinning = std::function<bool(const std::string& host, const vx::ServerTrust& trust)>;
 
 class VXURLSessionManagerTaskDelegate {

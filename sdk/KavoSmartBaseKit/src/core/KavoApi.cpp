@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "KavoSmartBaseKit/KavoCertificateManager.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
@@ -64,8 +65,8 @@ bool readsAsTrue(const vx::Value& value) {
 }  // namespace
 
 std::shared_ptr<KavoApi> KavoApi::create() {
-  // The certificate manager's set-up (pinning list) belongs here once it
-  // exists; its check reaches the session through the trust pinning hook.
+  // The pinned list is loaded before the first answer needs it.
+  KavoCertificateManager::sharedInstance()->setup();
   return std::make_shared<KavoApi>();
 }
 

@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include "KavoSmartBaseKit/KavoCertificateManager.h"
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
 #include "vx/net/HttpClient.h"
@@ -49,8 +51,9 @@ void VXURLSessionManagerTaskDelegate::didComplete(const vx::HttpResponse& respon
 }
 
 bool VXURLSessionManagerTaskDelegate::evaluateServerTrust(const vx::ServerTrust& trust, const std::string& domain) {
-  VXServerTrustPinning pinning = VXURLSessionManager::serverTrustPinning();
-  return !pinning || pinning(domain, trust);
+  if (VXServerTrustPinning pinning = VXURLSessionManager::serverTrustPinning()) return pinning(domain, trust);
+  if (!KavoSmartSDK::sharedInstance()->useSSLPinning()) return true;
+  return KavoCertificateManager::sharedInstance()->isLegalWithHost(domain, trust);
 }
 
 VXURLSessionManager& VXURLSessionManager::manager() {
