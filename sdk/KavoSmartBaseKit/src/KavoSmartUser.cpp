@@ -77,8 +77,7 @@ void KavoSmartUser::cancelRequest() {
     std::lock_guard lock(mutex_);
     service = std::move(userService_);
   }
-  // The dropped service's running calls still end as they would.
-  (void)service;
+  if (service) service->cancel();
 }
 
 // ---- The signed-in account

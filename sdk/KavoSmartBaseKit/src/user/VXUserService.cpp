@@ -4,9 +4,12 @@
 #include <ctime>
 #include <utility>
 
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
+#include "KavoSmartUtil/VXSDKValue.h"
 #include "user/VXUserErrors.h"
 #include "user/VXUserPassword.h"
 #include "vx/runtime/ValueCodec.h"
@@ -16,6 +19,10 @@
 #include "vx/sys/Random.h"
 
 namespace {
+
+constexpr const char* kLogTag = "VXUserService";
+// The analytics tag of the SDK's mark event.
+constexpr const char* kVXUserMarkEventTag = "43bf56e76a062b460aaddcb92a562591";
 
 // "options" of the calls that create a session: a default home comes with it.
 vx::Value groupOptions() { return vx::Value(vx::Dictionary{{"group", vx::Value(1)}}); }
@@ -507,6 +514,24 @@ void VXUserService::getWhiteListWithSuccess(VXUserResultSuccess success, VXUserF
         if (success) success(result["countryCodes"]);
       },
       failure);
+}
+
+void VXUserService::uploadSDKMarkInfoWithMarkDic(vx::Dictionary markDic, VXUserSuccess success,
+                                                VXUserFailure failure) {
+  const double nowMilliseconds = vx::Clock::shared()->wallTime().secondsSince1970 * 1000.0;
+  vx::Dictionary event{
+      {"infos", vx::Value::dict({{"env", KavoSmartSDK::sharedInstance()->debugMode() ? "Debug" : "Release"},
+                                 {"utc", utcStr(nowMilliseconds)}})},
+      {"timestamp", vx::Value(static_cast<std::int64_t>(nowMilliseconds))},
+      {"eventTag", vx::Value(kVXUserMarkEventTag)},
+      {"eventID", vx::Value(vx_apm_identifierWithStr(std::nullopt))},
+      {"event", vx::Value("Event")},
+      {"attributes", vx::Value(markDic)},
+  };
+  VXSDKLogInfo(kLogTag, "sdk and biz version: %s", vxsdk_JSONString(vx::Value(markDic)).value_or("").c_str());
+  const std::string data = vxsdk_JSONString(vx::Value(vx::Array{vx::Value(std::move(event))})).value_or("");
+  requestPostDataEncryptWithApiName("m.vorta.app.real.time.log", {{"data", vx::Value(data)}}, "1.0",
+                                    ignoringResult(std::move(success)), std::move(failure));
 }
 
 // ---- Local operations
