@@ -12,6 +12,7 @@
 #include "KavoSmartUtil/KavoSmartUtil.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/crypto/Hex.h"
+#include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/TextNumbers.h"
@@ -102,6 +103,9 @@ const std::shared_ptr<KavoSmartSDK>& KavoSmartSDK::sharedInstance() {
 
 KavoSmartSDK::KavoSmartSDK() : state_(std::make_unique<State>()) {
   setEnv(kReleaseEnv);
+  // The token is a member: the observation ends with the instance.
+  backgroundObserver_ = vx::NotificationCenter::defaultCenter().addObserver(
+      vx::kApplicationDidEnterBackgroundNotification, [this](const vx::Notification&) { enterBackground(); });
 }
 
 KavoSmartSDK::~KavoSmartSDK() = default;
@@ -513,4 +517,31 @@ bool KavoSmartSDK::checkVersionUpgrade() { return VXUserService::checkVersionUpg
 
 void KavoSmartSDK::upgradeVersion(std::function<void()> success, std::function<void(const vx::Error&)> failure) {
   userService()->upgradeVersion(std::move(success), std::move(failure));
+}
+
+void KavoSmartSDK::enterBackground() {
+  std::shared_ptr<VXSDKMarkStore> marks;
+  {
+    std::lock_guard lock(mutex_);
+    if (!state_->channel.empty()) return;
+    marks = state_->marks;
+  }
+  vx::Dictionary pending;
+  {
+    std::lock_guard lock(marks->mutex);
+    pending = marks->marks;
+  }
+  if (pending.empty()) return;
+  // The marks stay until an upload succeeds; a failed one is repeated at the
+  // next entry into the background.
+  std::weak_ptr<VXSDKMarkStore> weakMarks = marks;
+  userService()->uploadSDKMarkInfoWithMarkDic(
+      std::move(pending),
+      [weakMarks] {
+        if (auto store = weakMarks.lock()) {
+          std::lock_guard lock(store->mutex);
+          store->marks.clear();
+        }
+      },
+      nullptr);
 }

@@ -339,6 +339,43 @@ TEST_F(SDKStartTest, DataUpgradeGoesThroughTheUserService) {
   EXPECT_EQ(transport.callsOf("kavo.m.user.data.upgrade").size(), 1u);
 }
 
+using SDKMarksTest = SdkTest;
+
+TEST_F(SDKMarksTest, MarksUploadedOnEnteringTheBackgroundWithoutChannel) {
+  constexpr const char* kMarkApi = "m.vorta.app.real.time.log";
+  struct Case {
+    const char* what;
+    const char* channel;
+    bool marks;
+    bool answerOk;
+    std::size_t calls;
+    bool emptiedAfter;
+  };
+  const Case cases[] = {
+      {"uploaded and emptied", "", true, true, 1, true},
+      {"failed upload keeps the marks", "", true, false, 1, false},
+      {"a channel switches it off", "oem", true, true, 0, false},
+      {"nothing to upload", "", false, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KavoSmartSDK::sharedInstance()->resetForTesting();
+    VXApiTestTransport transport;
+    if (c.answerOk) {
+      transport.answer(kMarkApi, vx::Value::dict({}));
+    } else {
+      transport.fail(kMarkApi, vx::Error("Cloud", 1));
+    }
+    auto sdk = KavoSmartSDK::sharedInstance();
+    sdk->setChannel(c.channel);
+    if (c.marks) sdk->setValue(vx::Value::dict({{"ipcSDK", "3.19.0"}}), "sdkVerMark");
+    vx::NotificationCenter::defaultCenter().post(vx::kApplicationDidEnterBackgroundNotification);
+    drain();
+    EXPECT_EQ(transport.callsOf(kMarkApi).size(), c.calls);
+    EXPECT_EQ(sdk->markDic().empty(), c.emptiedAfter);
+  }
+}
+
 using SDKPushTokenTest = SdkTest;
 
 TEST_F(SDKPushTokenTest, TokenRegisteredAndRegisteredAgainOncePerLogin) {

@@ -54,7 +54,8 @@ using VXPushTokenRegistration = std::function<void(const std::string& tokenHex, 
 class KavoSmartSDK {
  public:
   static const std::shared_ptr<KavoSmartSDK>& sharedInstance();
-  // A new instance selects the release environment.
+  // A new instance selects the release environment and observes the
+  // application entering the background.
   KavoSmartSDK();
   ~KavoSmartSDK();
   KavoSmartSDK(const KavoSmartSDK&) = delete;
@@ -199,6 +200,11 @@ class KavoSmartSDK {
   bool checkVersionUpgrade();
   void upgradeVersion(std::function<void()> success, std::function<void(const vx::Error&)> failure);
 
+  // On every entry into the background (observed from creation on): without
+  // a channel, uploads the version marks and empties them once the upload
+  // succeeded.
+  void enterBackground();
+
   // Back to the state of a new instance (tests).
   void resetForTesting();
 
@@ -210,4 +216,5 @@ class KavoSmartSDK {
   mutable std::mutex mutex_;
   std::unique_ptr<State> state_;
   vx::ObserverToken loginObserver_;
+  vx::ObserverToken backgroundObserver_;
 };
