@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "KavoSmartBaseKit/VXApiRequest.h"
 #include "vx/runtime/Error.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "KavoSmartBaseKit/VXApiRequest.h"
 
