@@ -183,9 +183,11 @@ namespace {
 
 TEST_F(SplashServiceTest, NewResourcesAreFetchedOnlyOverWiFi) {
   std::vector<std::string> fetched;
+  std::vector<VXImageDownloadEvents> transfers;
   VXEncryptWebImageManager::setDownloadFunction(
-      [&](const VXImageRequest& request, const std::optional<VXImageCredential>&, VXImageDownloadEvents) {
+      [&](const VXImageRequest& request, const std::optional<VXImageCredential>&, VXImageDownloadEvents events) {
         fetched.push_back(request.url);
+        transfers.push_back(std::move(events));
         return std::function<void()>([] {});
       });
   vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWWAN, 0);
@@ -201,6 +203,9 @@ TEST_F(SplashServiceTest, NewResourcesAreFetchedOnlyOverWiFi) {
   vx::Reachability::setInternetRoute(vx::ReachabilityStatus::ViaWiFi, 0);
   vx::RunLoop::main().runUntilIdle();
   EXPECT_EQ(fetched.size(), 1u);
+  // End the transfers, so their downloads let go of themselves.
+  for (auto& transfer : transfers) transfer.complete(vx::Error("test", -1, "transfer ended by the test"));
+  vx::RunLoop::main().runUntilIdle();
   VXEncryptWebImageManager::setDownloadFunction(nullptr);
 }
 
