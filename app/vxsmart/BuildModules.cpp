@@ -1,5 +1,8 @@
 #include "BuildModules.h"
 
+#include "KavoSmartBaseKit/KavoSmartSDK+Push.h"
+#include "KavoSmartBaseKit/KavoSmartUser+Social.h"
+#include "KavoSmartHomeKit/VXHomeDataCacheService.h"
 #include "VXConfigHubModule/VXConfigHubModuleImpl.h"
 #include "VXCrashProtection/VXCrashProtection.h"
 #include "VXLanguageDynamicBiz/VXAppLanguage.h"
@@ -28,8 +31,14 @@ vx::Status vxRegisterBuildModules() {
   // What the modules do as they load: guard unknown messages, apply the
   // stored application language, put the lookup hooks in place, let the
   // theme answer system-font requests and take the automation launch
-  // arguments (the process arguments are set by now).
+  // arguments (the process arguments are set by now). The SDK's services
+  // join up as their classes load: the home data cache hands the device
+  // cache its queue, the push service takes the tokens set on the SDK, and
+  // the account facade gets its social logins and avatar upload.
   VXCrashProtection::install();
+  VXHomeDataCacheService::load();
+  KavoSmartSDK_pushService(*KavoSmartSDK::sharedInstance());
+  KavoSmartUser_installSocialServices(*KavoSmartUser::sharedInstance());
   VXAppLanguage::load();
   VXLocalizedHookHub::load();
   vx_installThemeFonts();

@@ -7,6 +7,7 @@
 #include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/VXApiURLRequest.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartCryption/VXCloudSigning.h"
 #include "KavoSmartCryption/VXCryptionUtils.h"
 #include "core/VXApiErrors.h"
@@ -48,6 +49,12 @@ void sendThroughTestTransport(const std::shared_ptr<VXApiRequest>& keepAlive, co
 }  // namespace
 
 VXApiRequest::~VXApiRequest() = default;
+
+bool VXApiRequest::cloudClientReady() {
+  const auto& sdk = KavoSmartSDK::sharedInstance();
+  if (!sdk->isStarted()) return false;
+  return sdk->credentialsLoaded() || !VXAppKeyStore::sharedInstance()->secretPicKey().empty();
+}
 
 vx::Error VXApiRequest::noCloudClientError(const std::string& apiName) {
   vx::Error error(kKavoSmartSDKErrorDomain, kVXApiRequestErrorNoCloudClient,
@@ -102,7 +109,7 @@ void VXApiRequest::requestWithApiName(std::string apiName, vx::Dictionary postDa
                                     postData = std::move(postData), getData = std::move(getData),
                                     version = std::move(version), postEncrypt, success = std::move(success),
                                     failure = std::move(failure)]() mutable {
-    if (!KavoSmartSDK::sharedInstance()->isStarted()) {
+    if (!cloudClientReady()) {
       if (failure) failure(noCloudClientError(apiName));
       return;
     }

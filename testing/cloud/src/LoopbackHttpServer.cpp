@@ -230,6 +230,9 @@ Status LoopbackHttpServer::start() {
   auto server = impl_->makeServer();
   if (!server || !server->is_valid()) return Error(kErrorDomain, 4, "cannot create the server");
 
+  // Answers go out at once: with Nagle on, a small answer waits for the
+  // client's delayed acknowledgement, some 40 ms a request on loopback.
+  server->set_tcp_nodelay(true);
   if (impl_->options.keepAlive) {
     server->set_keep_alive_timeout(kKeepAliveSeconds);
   } else {

@@ -103,6 +103,11 @@ class VXApiRequest : public vx::Object {
   // The error for a call of `apiName` made before the SDK was started.
   static vx::Error noCloudClientError(const std::string& apiName);
 
+  // Whether the cloud client may send: the SDK is started and holds the
+  // app's credentials (the image secret loaded from the security image, or
+  // put in the key store). Without them nothing reaches the network.
+  static bool cloudClientReady();
+
  private:
   void startCloudCall(std::string apiName, vx::Dictionary postData, vx::Dictionary getData, std::string version,
                       bool postEncrypt, VXApiSuccessBlock success, VXApiFailureBlock failure);

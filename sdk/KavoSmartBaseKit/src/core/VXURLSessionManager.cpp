@@ -57,8 +57,11 @@ bool VXURLSessionManagerTaskDelegate::evaluateServerTrust(const vx::ServerTrust&
 }
 
 VXURLSessionManager& VXURLSessionManager::manager() {
-  static VXURLSessionManager instance;
-  return instance;
+  // Lives as long as the process: the session's worker and delegate queue
+  // may still be finishing a call while the statics are destroyed at exit,
+  // and they must never find the manager gone.
+  static VXURLSessionManager* const instance = new VXURLSessionManager;
+  return *instance;
 }
 
 VXURLSessionManager::VXURLSessionManager() : operationQueue_(vx::DispatchQueue::serial("com.kavo.session.manager")) {}

@@ -81,7 +81,7 @@ void VXZIVuroziRequest::speechRequestWithApiName(std::string apiName, vx::Dictio
                                        voiceData = std::move(voiceData), version = std::move(version),
                                        success = std::move(success), failure = std::move(failure)]() mutable {
     // Nothing reaches the network before the SDK has its credentials.
-    if (!KavoSmartSDK::sharedInstance()->isStarted()) {
+    if (!VXApiRequest::cloudClientReady()) {
       if (failure) failure(VXApiRequest::noCloudClientError(apiName));
       return;
     }
