@@ -243,10 +243,16 @@ TEST(ApiTransportRules, LogLinesMaskCredentials) {
                                         {"ecode", "E"},
                                         {"passwd", "P"},
                                         {"nested", vx::Value::array({vx::Value::dict({{"accessToken", "T"}})})},
+                                        {"code", "C"},
+                                        {"headers", vx::Value::dict({{"Authorization", "A"}})},
+                                        {"url", "https://store.example/up/a.png?Signature=Q"},
                                         {"devId", "d1"}});
   const std::string text = vxApiMaskedJson(in, false);
-  for (const char* secret : {"\"S\"", "\"E\"", "\"P\"", "\"T\""}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  for (const char* secret : {"\"S\"", "\"E\"", "\"P\"", "\"T\"", "\"C\"", "\"A\"", "Signature=Q"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
   EXPECT_NE(text.find("d1"), std::string::npos);
+  EXPECT_NE(text.find("https://store.example/up/a.png?"), std::string::npos) << "the address itself stays readable";
 }
 
 }  // namespace

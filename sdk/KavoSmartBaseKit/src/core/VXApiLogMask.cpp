@@ -15,11 +15,21 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// A web address keeps its scheme, host and path; its query, which carries the
+// signature of a signed address, is masked.
+std::string maskedAddress(const std::string& text) {
+  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) return text;
+  const auto query = text.find('?');
+  return query == std::string::npos ? text : text.substr(0, query + 1) + kMask;
+}
+
 }  // namespace
 
 bool vxApiIsCredentialKey(std::string_view key) {
   const std::string k = lower(key);
-  if (k == "sid" || k == "ecode" || k == "sign" || k == "postdata") return true;
+  // "code": verification and one-time authorization codes; "authorization":
+  // the signed header of a storage upload.
+  if (k == "sid" || k == "ecode" || k == "sign" || k == "postdata" || k == "code" || k == "authorization") return true;
   for (std::string_view part : {"passw", "token", "secret", "ticket", "localkey", "sessionid", "authkey", "pwd"}) {
     if (k.find(part) != std::string::npos) return true;
   }
@@ -40,6 +50,7 @@ vx::Value vxApiMasked(const vx::Value& value) {
     for (const auto& item : *array) out.push_back(vxApiMasked(item));
     return vx::Value(std::move(out));
   }
+  if (value.isString()) return vx::Value(maskedAddress(value.asString()));
   return value;
 }
 

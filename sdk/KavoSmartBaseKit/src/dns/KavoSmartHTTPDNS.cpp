@@ -323,19 +323,20 @@ void KavoSmartHTTPDNS::State::query(std::vector<std::string> hosts, std::string 
 void KavoSmartHTTPDNS::State::handleAnswer(const std::vector<std::string>& hosts, const std::string& server,
                                            const vx::Value& params, const vx::HttpResponse& response,
                                            const std::optional<vx::Error>& error) {
+  // The hosts' marks are cleared before the closing log record, so whoever
+  // reads that record as the end of the query can ask for them again.
   if (error) {
+    endQuery(hosts);
     VXSDKLogError(kLogTag, "- query dns error %s", error->localizedDescription().c_str());
     VXSDKLogUtils::vxsdk_eventWithType(kEventQueryFailed, {{"host", vx::Value(server)},
                                                            {"params", params},
                                                            {"error", vx::Value(error->localizedDescription())},
                                                            {"errorCode", vx::Value(error->code())}});
-    endQuery(hosts);
     return;
   }
   auto parsed = vx::parseJson(std::string_view(reinterpret_cast<const char*>(response.body.data()),
                                                response.body.size()));
   const vx::Value result = parsed.ok() ? parsed.value() : vx::Value();
-  VXSDKLogInfo(kLogTag, "- query dns %s", vx::toJson(result).c_str());
   if (result.isDictionary()) {
     VXSDKLogUtils::vxsdk_eventWithType(kEventQueryAnswered,
                                        {{"host", vx::Value(server)}, {"params", params}, {"result", result}});
@@ -351,6 +352,7 @@ void KavoSmartHTTPDNS::State::handleAnswer(const std::vector<std::string>& hosts
     if (!cacheUpdate.empty()) updateCacheData(cacheUpdate);
   }
   endQuery(hosts);
+  VXSDKLogInfo(kLogTag, "- query dns %s", vx::toJson(result).c_str());
 }
 
 void KavoSmartHTTPDNS::State::endQuery(const std::vector<std::string>& hosts) {
