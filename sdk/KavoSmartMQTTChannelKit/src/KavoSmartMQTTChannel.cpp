@@ -64,29 +64,18 @@ void KavoSmartMQTTChannel::close() {
 }
 
 void KavoSmartMQTTChannel::addDelegate(const std::shared_ptr<KavoSmartMQTTChannelDelegate>& delegate) {
-  if (!delegate) return;
   std::lock_guard lock(mutex_);
-  // Entries whose delegate has gone are dropped here, so the list cannot grow
-  // with objects that never removed themselves.
-  std::erase_if(delegates_, [](const DelegateEntry& e) { return e.delegate.expired(); });
-  for (const auto& e : delegates_) {
-    if (e.key == delegate.get()) return;
-  }
-  delegates_.push_back({delegate.get(), delegate});
+  delegates_.add(delegate);
 }
 
 void KavoSmartMQTTChannel::removeDelegate(const KavoSmartMQTTChannelDelegate* delegate) {
   std::lock_guard lock(mutex_);
-  std::erase_if(delegates_, [&](const DelegateEntry& e) { return e.key == delegate || e.delegate.expired(); });
+  delegates_.remove(delegate);
 }
 
 std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> KavoSmartMQTTChannel::liveDelegates() {
-  std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> out;
   std::lock_guard lock(mutex_);
-  for (const auto& e : delegates_) {
-    if (auto d = e.delegate.lock()) out.push_back(std::move(d));
-  }
-  return out;
+  return delegates_.live();
 }
 
 std::int64_t KavoSmartMQTTChannel::connectState() const {

@@ -31,18 +31,13 @@ KavoSmartSocketChannel& KavoSmartSocketChannel::sharedInstance() {
 }
 
 void KavoSmartSocketChannel::addDelegate(const std::shared_ptr<KavoSmartSocketChannelDelegate>& delegate) {
-  if (!delegate) return;
   std::lock_guard lock(mutex_);
-  std::erase_if(delegates_, [](const DelegateEntry& e) { return e.delegate.expired(); });
-  for (const auto& e : delegates_) {
-    if (e.key == delegate.get()) return;
-  }
-  delegates_.push_back({delegate.get(), delegate});
+  delegates_.add(delegate);
 }
 
 void KavoSmartSocketChannel::removeDelegate(const KavoSmartSocketChannelDelegate* delegate) {
   std::lock_guard lock(mutex_);
-  std::erase_if(delegates_, [&](const DelegateEntry& e) { return e.key == delegate || e.delegate.expired(); });
+  delegates_.remove(delegate);
 }
 
 template <class F>
@@ -51,9 +46,7 @@ void KavoSmartSocketChannel::notifyDelegates(F call) {
     std::vector<std::shared_ptr<KavoSmartSocketChannelDelegate>> live;
     {
       std::lock_guard lock(mutex_);
-      for (const auto& e : delegates_) {
-        if (auto d = e.delegate.lock()) live.push_back(std::move(d));
-      }
+      live = delegates_.live();
     }
     for (const auto& d : live) call(*d);
   });

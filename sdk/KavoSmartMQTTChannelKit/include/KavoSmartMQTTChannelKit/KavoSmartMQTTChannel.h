@@ -18,6 +18,7 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTPublishModel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTResponseModel.h"
+#include "vx/runtime/WeakDelegateList.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 
@@ -85,10 +86,6 @@ class KavoSmartMQTTChannel {
 
  private:
   KavoSmartMQTTChannel() = default;
-  struct DelegateEntry {
-    const KavoSmartMQTTChannelDelegate* key;
-    std::weak_ptr<KavoSmartMQTTChannelDelegate> delegate;
-  };
   std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> liveDelegates();
   static void failOnMain(KavoSmartMQTTFailureBlock failure, vx::Error error);
 
@@ -96,6 +93,6 @@ class KavoSmartMQTTChannel {
   std::shared_ptr<KavoSmartMQTTChannelEngine> engine_;
   std::optional<VXMQTTConfig> config_;
   bool enabled_ = false;
-  std::vector<DelegateEntry> delegates_;
+  vx::WeakDelegateList<KavoSmartMQTTChannelDelegate> delegates_;
   vx::Dictionary topics_;  // topic -> device information
 };

@@ -17,6 +17,7 @@
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannelEngine.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketReadModel.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketWriteModel.h"
+#include "vx/runtime/WeakDelegateList.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 
@@ -82,16 +83,12 @@ class KavoSmartSocketChannel {
     vx::Dictionary devInfo;
     LinkState state = LinkState::Connecting;
   };
-  struct DelegateEntry {
-    const KavoSmartSocketChannelDelegate* key;
-    std::weak_ptr<KavoSmartSocketChannelDelegate> delegate;
-  };
   template <class F>
   void notifyDelegates(F call);
 
   mutable std::mutex mutex_;
   std::shared_ptr<KavoSmartSocketChannelEngine> engine_;
-  std::vector<DelegateEntry> delegates_;
+  vx::WeakDelegateList<KavoSmartSocketChannelDelegate> delegates_;
   std::map<std::string, Link, std::less<>> links_;
   std::set<std::string, std::less<>> inactive_;
   std::set<std::uint16_t> udpPorts_;
