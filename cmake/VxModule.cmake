@@ -29,7 +29,9 @@ function(vx_module_tests target)
   target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS})
+  # Test code gains nothing from full optimisation, and it is most of the
+  # code compiled.
+  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT 120
                        ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
