@@ -15,6 +15,7 @@
 #include "vx/crypto/Hex.h"
 #include "vx/crypto/P256.h"
 #include "vx/crypto/Random.h"
+#include "vx/crypto/Rsa.h"
 #include "vx/runtime/Base64.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
@@ -29,6 +30,11 @@ namespace {
 constexpr const char* kErrorDomain = "vx.testing.cloud";
 constexpr const char* kTimeApi = "kavo.p.time.get";
 constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
+constexpr const char* kUserNameTokenApi = "kavo.m.user.username.token.get";
+constexpr const char* kUidTokenApi = "kavo.m.user.uid.token.create";
+// Large enough for a password digest in one block, small enough to make at
+// once in every test that asks for a token.
+constexpr unsigned kPasswordKeyBits = 1024;
 constexpr double kPinnedLifetimeSeconds = 365.0 * 86400.0;
 
 // --- form decoding -------------------------------------------------------
@@ -92,6 +98,29 @@ std::string requestSign(const VXCloudCredentials& creds, std::string_view appKey
 }
 
 std::int64_t millisecondsOf(double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000.0)); }
+
+// Every text of `value` with the placeholder replaced by `replacement`.
+Value substituted(const Value& value, std::string_view placeholder, const std::string& replacement) {
+  if (value.isString()) {
+    std::string text = value.asString();
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + replacement.size())) {
+      text.replace(at, placeholder.size(), replacement);
+    }
+    return Value(std::move(text));
+  }
+  if (value.isArray()) {
+    Array out;
+    for (const Value& item : value.asArray()) out.push_back(substituted(item, placeholder, replacement));
+    return Value(std::move(out));
+  }
+  if (value.isDictionary()) {
+    Dictionary out;
+    for (const auto& [key, item] : value.asDictionary()) out[key] = substituted(item, placeholder, replacement);
+    return Value(std::move(out));
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -202,6 +231,11 @@ struct CloudStandIn::Impl {
   std::vector<Value> certificateQueries;
   std::optional<crypto::P256PrivateKey> serviceKey;
   std::vector<CloudCall> calls;
+  // The password-token key pair, made on first use (its own lock: answers
+  // are chosen under `mutex`).
+  mutable std::mutex passwordKeyMutex;
+  mutable std::optional<crypto::RsaPrivateKey> passwordKey;
+  mutable std::string passwordKeyPem;
 
   explicit Impl(Options o) : options(std::move(o)), server(options.server) {}
 
@@ -217,6 +251,36 @@ struct CloudStandIn::Impl {
   void record(const CloudCall& call) {
     std::lock_guard lock(mutex);
     calls.push_back(call);
+  }
+
+  // --- password tokens ---------------------------------------------------------
+
+  // The key pair, made on first use; none when it cannot be made.
+  const crypto::RsaPrivateKey* passwordKeyPair() const {
+    std::lock_guard lock(passwordKeyMutex);
+    if (!passwordKey) {
+      auto key = crypto::RsaPrivateKey::generate(kPasswordKeyBits);
+      if (!key.ok()) return nullptr;
+      auto pem = key.value().publicKey().toPem(crypto::RsaKeyEncoding::Standard);
+      if (!pem.ok()) return nullptr;
+      passwordKey = std::move(key).value();
+      passwordKeyPem = std::move(pem).value();
+    }
+    return &*passwordKey;
+  }
+
+  std::string publicKeyPem() const {
+    if (!passwordKeyPair()) return {};
+    std::lock_guard lock(passwordKeyMutex);
+    return passwordKeyPem;
+  }
+
+  CloudAnswer passwordTokenAnswer() {
+    const std::string pem = publicKeyPem();
+    auto token = crypto::randomBytes(16);
+    if (pem.empty() || !token.ok()) return CloudAnswer::error(kCloudStandInIllegalParamCode, "no password key");
+    return CloudAnswer::success(
+        Value::dict({{"pbKey", Value(pem)}, {"token", Value(crypto::hexEncode(token.value()))}}));
   }
 
   // --- answers ---------------------------------------------------------------
@@ -275,14 +339,24 @@ struct CloudStandIn::Impl {
       const Value* entry = versions.find(call.version);
       if (!entry) entry = versions.find("*");
       if (entry) {
-        if (auto answer = CloudAnswer::fromFixtureEntry(*entry)) return *answer;
+        if (auto answer = CloudAnswer::fromFixtureEntry(*entry)) return withOwnAddress(std::move(*answer));
       }
     }
+    if (call.api == kUserNameTokenApi || call.api == kUidTokenApi) return passwordTokenAnswer();
     if (call.api == kTimeApi) {
       return CloudAnswer::success(Value::dict({{"time", Value(static_cast<std::int64_t>(serverTime()))}}));
     }
     if (call.api == kBatchApi && call.batchRequestId.empty()) return answerBatch(call);
     return CloudAnswer::error(kCloudStandInUnknownApiCode, "no answer for " + call.api + " " + call.version);
+  }
+
+  // A fixture answer with the address placeholder filled in.
+  CloudAnswer withOwnAddress(CloudAnswer answer) const {
+    const std::string base = server.baseUrl() + "/";
+    answer.result = substituted(answer.result, kCloudStandInApiBaseUrlPlaceholder, base);
+    answer.extraFields =
+        substituted(Value(answer.extraFields), kCloudStandInApiBaseUrlPlaceholder, base).asDictionary();
+    return answer;
   }
 
   // Paces an answer; false when the stand-in stops meanwhile.
@@ -779,6 +853,17 @@ void CloudStandIn::setCertificateServiceAnswer(std::optional<CloudAnswer> answer
 std::vector<Value> CloudStandIn::certificateQueries() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->certificateQueries;
+}
+
+std::string CloudStandIn::passwordPublicKeyPem() const { return impl_->publicKeyPem(); }
+
+std::optional<std::string> CloudStandIn::openSealedPassword(std::string_view hexText) const {
+  const crypto::RsaPrivateKey* key = impl_->passwordKeyPair();
+  auto sealed = crypto::hexDecode(hexText);
+  if (!key || !sealed.ok() || sealed.value().empty()) return std::nullopt;
+  auto opened = crypto::rsaDecryptChunked(*key, sealed.value(), crypto::RsaPadding::Pkcs1v15);
+  if (!opened.ok()) return std::nullopt;
+  return std::string(opened.value().begin(), opened.value().end());
 }
 
 std::vector<CloudCall> CloudStandIn::calls() const {

@@ -11,6 +11,7 @@
 #include "vx/crypto/Digest.h"
 #include "vx/crypto/Hex.h"
 #include "vx/crypto/P256.h"
+#include "vx/crypto/Rsa.h"
 #include "vx/runtime/Base64.h"
 #include "vx/sys/Clock.h"
 
@@ -132,6 +133,68 @@ TEST_F(CloudStandInTest, TestFixtureDirectoryComesBeforeTheBuiltInOne) {
   EXPECT_TRUE(client.send(call).answer["result"].asBool());
   standIn.stop();
   std::filesystem::remove_all(directory);
+}
+
+TEST_F(CloudStandInTest, FixtureTextsMayNameTheStandInsOwnAddress) {
+  auto directory = std::filesystem::temp_directory_path() / ("vx-standin-address-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  {
+    std::ofstream out(directory / "kavo.m.standin.address.json");
+    out << R"({"versions": {"*": {"result": {"domain": {"mobileApiUrl": "${apiBaseUrl}"},)"
+           R"( "list": ["at ${apiBaseUrl}api.json", 7], "plain": "unchanged"}}}})";
+  }
+  CloudStandIn::Options options;
+  options.fixtureDirectories = {directory};
+  CloudStandIn standIn(options);
+  ASSERT_TRUE(standIn.start().ok());
+  CloudTestClient client(standIn);
+  TestCall call;
+  call.api = "kavo.m.standin.address";
+  const Value result = client.send(call).answer["result"];
+  EXPECT_EQ(result["domain"]["mobileApiUrl"].asString(), standIn.apiBaseUrl());
+  EXPECT_EQ(result["list"], Value::array({"at " + standIn.apiBaseUrl() + "api.json", 7}));
+  EXPECT_EQ(result["plain"].asString(), "unchanged");
+  standIn.stop();
+  std::filesystem::remove_all(directory);
+}
+
+TEST_F(CloudStandInTest, PasswordTokensHandOutAKeyWhoseSealsOpenOnlyHere) {
+  std::string pem;
+  for (const char* api : {"kavo.m.user.username.token.get", "kavo.m.user.uid.token.create"}) {
+    SCOPED_TRACE(api);
+    TestCall call;
+    call.api = api;
+    call.version = "2.0";
+    const Value result = client_.send(call).answer["result"];
+    ASSERT_TRUE(result["pbKey"].isString());
+    EXPECT_EQ(result["token"].asString().size(), 32u);
+    if (pem.empty()) pem = result["pbKey"].asString();
+    EXPECT_EQ(result["pbKey"].asString(), pem) << "one key pair per stand-in";
+  }
+  EXPECT_EQ(standIn_.passwordPublicKeyPem(), pem);
+
+  const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
+  auto key = crypto::RsaPublicKey::fromPem(pem);
+  ASSERT_TRUE(key.ok());
+  auto sealed = crypto::rsaEncryptChunked(key.value(), crypto::bytesOf(digest), crypto::RsaPadding::Pkcs1v15);
+  ASSERT_TRUE(sealed.ok());
+  EXPECT_EQ(standIn_.openSealedPassword(crypto::hexEncode(sealed.value())), digest);
+
+  auto otherKey = crypto::RsaPrivateKey::generate(1024);
+  ASSERT_TRUE(otherKey.ok());
+  auto foreign =
+      crypto::rsaEncryptChunked(otherKey.value().publicKey(), crypto::bytesOf(digest), crypto::RsaPadding::Pkcs1v15);
+  ASSERT_TRUE(foreign.ok());
+  EXPECT_FALSE(standIn_.openSealedPassword(crypto::hexEncode(foreign.value()))) << "sealed for another key";
+  EXPECT_FALSE(standIn_.openSealedPassword("not hex"));
+  EXPECT_FALSE(standIn_.openSealedPassword(""));
+
+  // A test's own answer still wins over the built-in one.
+  standIn_.setAnswer("kavo.m.user.username.token.get", CloudAnswer::error("USER_LOCKED", "locked"));
+  TestCall call;
+  call.api = "kavo.m.user.username.token.get";
+  call.version = "2.0";
+  EXPECT_EQ(client_.send(call).answer["errorCode"].asString(), "USER_LOCKED");
 }
 
 // Every refusal is the cloud's plain error answer: success false, the code

@@ -15,14 +15,20 @@
 // Answers are chosen in this order: answers queued for the API (one per
 // call), a handler set for the API, an answer set for the API and version,
 // the fixture file <fixture directory>/<api>.json, the built-ins
-// "kavo.p.time.get" (the stand-in's server time) and
+// "kavo.p.time.get" (the stand-in's server time),
 // "kavo.m.api.batch.invoke" (each entry checked and answered as its own call,
-// in order, and recorded), else the refusal kCloudStandInUnknownApiCode.
+// in order, and recorded) and the password-token calls
+// "kavo.m.user.username.token.get" and "kavo.m.user.uid.token.create" (the
+// stand-in's RSA public key as "pbKey" and a fresh "token"), else the
+// refusal kCloudStandInUnknownApiCode.
 //
 // Fixture file: {"versions": {"1.0": <entry>, "*": <entry for any other>}}
 // where an entry is {"result": any} | {"errorCode": text, "errorMsg": text,
 // any extra envelope fields such as "timestamp"} | {"httpStatus": n,
 // "body": text} | {"rawBody": text}, each optionally with "delayMs": n.
+// Texts of a fixture's result and envelope fields may name the stand-in's
+// own address as kCloudStandInApiBaseUrlPlaceholder (a login answer's region
+// hosts pointing back at the stand-in, whose port is known only at start).
 //
 // Thread-safety: every member may be called from any thread; answer
 // handlers run on the server's threads.
@@ -65,6 +71,9 @@ inline constexpr const char* kCloudStandInMissingParamCode = "PARAM_MISSING";
 inline constexpr const char* kCloudStandInIllegalParamCode = "PARAM_ILLEGAL";
 inline constexpr const char* kCloudStandInDecryptCode = "DECRYPT_FAILED";
 inline constexpr const char* kCloudStandInUnknownApiCode = "API_NOT_FOUND";
+
+// Replaced in fixture texts by apiBaseUrl().
+inline constexpr const char* kCloudStandInApiBaseUrlPlaceholder = "${apiBaseUrl}";
 
 // The common parameters a call must carry.
 const std::vector<std::string>& cloudStandInRequiredParams();
@@ -204,6 +213,14 @@ class CloudStandIn {
   void setCertificateServiceAnswer(std::optional<CloudAnswer> answer);
   // The request bodies received, parsed.
   std::vector<Value> certificateQueries() const;
+
+  // --- password tokens -----------------------------------------------------------
+  // The key pair behind the built-in token answers is made on first use. A
+  // client seals the password (its digest) with the public key; the
+  // gateway's side reads it back here. None when the text is not hex or does
+  // not open with the key.
+  std::string passwordPublicKeyPem() const;
+  std::optional<std::string> openSealedPassword(std::string_view hexText) const;
 
   // --- what arrived --------------------------------------------------------------
   std::vector<CloudCall> calls() const;
