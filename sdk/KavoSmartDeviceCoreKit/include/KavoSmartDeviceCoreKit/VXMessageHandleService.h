@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelDelegate.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
@@ -39,22 +40,15 @@ class VXGroupService;
 using VXMessagePublishSuccess = std::function<void()>;
 using VXMessagePublishFailure = std::function<void(const vx::Error& error)>;
 
-// Notifications posted by the intake (the device-core notifier owns the
-// others it triggers).
-inline constexpr const char* kNotificationMQTTMessage = "kNotificationMQTTMessage";
-inline constexpr const char* kNotificationMQTTDataChannel = "kNotificationMQTTDataChannel";
+// Notifications only the intake posts (the names it shares with the rest of
+// the device core are in VXDeviceCoreNotifier.h).
 inline constexpr const char* kNotificationSharedListUpdate = "kNotificationSharedListUpdate";
-inline constexpr const char* kNotificationFirmwareUpgrade = "kNotificationFirmwareUpgrade";
-inline constexpr const char* kNotificationFirmwareUpgradeProgress = "kNotificationFirmwareUpgradeProgress";
-inline constexpr const char* kNotificationCustomMessage = "kNotificationCustomMessage";
 inline constexpr const char* kNotificationMeshDeviceRawData = "kNotificationMeshDeviceRawData";
 inline constexpr const char* kNotificationMeshDeviceDpsUpdate = "kNotificationMeshDeviceDpsUpdate";
 inline constexpr const char* kNotificationSubDeviceBind = "kNotificationSubDeviceBind";
 inline constexpr const char* kNotificationZigbeeAddDevice = "kNotificationZigbeeAddDevice";
 inline constexpr const char* kNotificationMQTTMessageNotification = "kNotificationMQTTMessageNotification";
 inline constexpr const char* kNotificationMessagePush = "kNotificationMessagePush";
-inline constexpr const char* kNotificationProductWarning = "kNotificationProductWarning";
-inline constexpr const char* kNotificationZigbeeLocalGroup = "kNotificationZigbeeLocalGroup";
 inline constexpr const char* kNotificationAutoSceneUpdate = "kNotificationAutoSceneUpdate";
 inline constexpr const char* kNotificationSpeakerMqttEvent = "kNotificationSpeakerMqttEvent";
 inline constexpr const char* kNotificationSecurityMessageCenter = "kNotificationSecurityMessageCenter";
