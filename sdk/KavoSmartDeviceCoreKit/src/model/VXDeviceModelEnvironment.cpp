@@ -8,19 +8,18 @@
 #include "KavoSmartDeviceCoreKit/VXMeshOnlineStore.h"
 #include "KavoSmartDeviceCoreKit/VXDpFilterService.h"
 #include "KavoSmartDeviceCoreKit/VXDpStandardizeService.h"
-#include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
+#include "KavoSmartDeviceCoreKit/VXSocketService.h"
 
-// The real services. The LAN device service, which records each device's LAN
-// protocol version, is not part of the device core yet: until it is, the
-// version is 0 ("none recorded"), as for a device never seen on the LAN.
+// The real services.
 
 bool VXDeviceModelEnvironment::hasTcpClientWithDevId(const std::string& devId) const {
-  return KavoSmartSocketChannel::sharedInstance().hasTcpClientWithDevId(devId);
+  return VXSocketService::sharedInstance()->hasTcp(devId);
 }
 
+// The version of the device's latest broadcast; 0 for a device never seen
+// on the LAN.
 double VXDeviceModelEnvironment::lpvForDevId(const std::string& devId) const {
-  (void)devId;
-  return 0;
+  return VXSocketService::sharedInstance()->lpvNumberForGwId(devId);
 }
 
 bool VXDeviceModelEnvironment::isBleOnline(const std::string& devId) const {
