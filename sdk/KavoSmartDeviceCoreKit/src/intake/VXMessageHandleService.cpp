@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "../dp/DpLog.h"
+#include "IntakeSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartCryption/VXAppCredentials.h"
@@ -16,7 +17,6 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTPublishModel.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
-#include "vx/runtime/Json.h"
 #include "vx/sys/DispatchQueue.h"
 
 namespace {
@@ -145,7 +145,7 @@ void VXMessageHandleService::publishMessage(const std::optional<vx::Dictionary>&
   if (!device || device->localKey.empty()) return fail(kVXDeviceCoreErrorNoLocalKey);
 
   VXSDKLogInfo(kVXDeviceCoreLogModule, "use mqtt publish dp message devId : %s, protocol : %d, body : %s, pv : %.1f",
-               devId.c_str(), static_cast<int>(protocol), vx::toJson(vx::Value(*body)).c_str(), device->pv);
+               devId.c_str(), static_cast<int>(protocol), intake_detail::loggable(vx::Value(*body)).c_str(), device->pv);
 
   auto counters = VXReplayChecker::sharedInstance()->getReplayPublishModel(devId);
   if (device->pv >= kVXCountedProtocolVersion) counters->increasePublishS();
@@ -188,18 +188,3 @@ bool VXMessageHandleService::isMatchedGwId(const std::string& gwId,
   return false;
 }
 
-// ---- Intake (dispatch lives in the other files of this folder)
-
-void VXMessageHandleService::mqttChannel(KavoSmartMQTTChannel& channel,
-                                         const std::shared_ptr<VXMQTTResponseModel>& message,
-                                         const std::string& topic) {
-  (void)channel, (void)message, (void)topic;
-}
-
-void VXMessageHandleService::handleSessionInfoUpdate(const std::shared_ptr<VXMQTTResponseModel>& message) {
-  (void)message;
-}
-
-void VXMessageHandleService::updateGroupRelationWithGroupId(const std::string& groupId, bool panelChanged) {
-  (void)groupId, (void)panelChanged;
-}
