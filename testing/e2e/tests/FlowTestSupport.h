@@ -1,0 +1,169 @@
+#pragma once
+// Set-up of the end-to-end flows: a sandbox, a manual clock, queues on the
+// main loop, the cloud stand-in with this folder's answers (data/cloud)
+// before its own, the home cache created as at program load (it hands the
+// device cache its queue), a scripted MQTT wire, and everything back to a
+// new process afterwards.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KavoSmartBaseKit/KavoApi.h"
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
+#include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartHomeKit/VXHomeDataCacheService.h"
+#include "KavoSmartUtil/VXSDKUtil.h"
+#include "vx/sys/Clock.h"
+#include "vx/sys/DispatchQueue.h"
+#include "vx/sys/NotificationCenter.h"
+#include "vx/sys/RunLoop.h"
+#include "vx/sys/Sandbox.h"
+#include "vx/sys/UserDefaults.h"
+#include "vx/testing/ScriptedMqttEngine.h"
+#include "vx/testing/SdkFlow.h"
+
+namespace flow {
+
+inline std::filesystem::path cloudAnswers() { return std::filesystem::path(__FILE__).parent_path() / "data" / "cloud"; }
+
+inline vx::testing::SdkFlow::Options flowOptions() {
+  vx::testing::SdkFlow::Options options;
+  options.cloud.fixtureDirectories = {cloudAnswers()};
+  return options;
+}
+
+// The account the flows sign in with (its answers are in data/cloud).
+inline constexpr const char* kCountryCode = "86";
+inline constexpr const char* kPhone = "13800000000";
+inline constexpr const char* kPassword = "Flow-pa55word";
+inline constexpr const char* kSid = "flow0session0sid0001";
+inline constexpr const char* kEcode = "flow0ecode000001";
+
+// The password's MD5 digest in hex, worked out once by an independent tool.
+inline constexpr const char* kPasswordDigest = "2a92a725304d37df2a044f6e74e35680";
+
+// Counts deliveries of one notification and the threads they came on.
+class Heard {
+ public:
+  explicit Heard(std::string name)
+      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
+          std::lock_guard lock(mutex_);
+          objects_.push_back(n.object);
+          onMain_ = onMain_ && vx::RunLoop::isMainThread();
+        })) {}
+  std::size_t count() const {
+    std::lock_guard lock(mutex_);
+    return objects_.size();
+  }
+  std::vector<vx::Value> objects() const {
+    std::lock_guard lock(mutex_);
+    return objects_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<vx::Value> objects_;
+  bool onMain_ = true;
+  vx::ObserverToken token_;
+};
+
+// What reached one caller's blocks.
+struct Outcome {
+  int successes = 0;
+  int failures = 0;
+  std::optional<vx::Error> error;
+  bool onMain = true;
+  bool ended() const { return successes + failures > 0; }
+
+  std::function<void()> success() {
+    return [this] {
+      ++successes;
+      onMain = onMain && vx::RunLoop::isMainThread();
+    };
+  }
+  std::function<void(const vx::Error&)> failure() {
+    return [this](const vx::Error& e) {
+      ++failures;
+      error = e;
+      onMain = onMain && vx::RunLoop::isMainThread();
+    };
+  }
+};
+
+class FlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vx::DispatchQueue::setRunAllOnMainForTesting(true);
+    vx::Clock::setShared(clock_);
+    flow_.dropProcessState();
+    loadProcess();
+    ASSERT_TRUE(flow_.startCloud().ok());
+  }
+  void TearDown() override {
+    flow_.stop();
+    flow_.dropProcessState();
+    vx::Clock::setShared(nullptr);
+    vx::DispatchQueue::setRunAllOnMainForTesting(false);
+  }
+
+  // What program load does for the flows: the home cache (and with it the
+  // device cache's queue) and the MQTT wire.
+  virtual void loadProcess() {
+    VXHomeDataCacheService::load();
+    mqtt_ = vx::testing::ScriptedMqttEngine::install();
+  }
+  // The end of this process and the launch of the next one in the same
+  // sandbox.
+  void restart() {
+    flow_.dropProcessState();
+    loadProcess();
+  }
+
+  void startSdk() {
+    vx::Status started = flow_.startSdk();
+    ASSERT_TRUE(started.ok()) << started.error().description();
+    flow_.settle();
+  }
+
+  // Password sign-in of the flow's account; true once it succeeded.
+  bool signIn(Outcome& outcome) {
+    KavoSmartUser::sharedInstance()->loginByPhone(kCountryCode, kPhone, kPassword, outcome.success(),
+                                                 outcome.failure());
+    const bool ended = flow_.waitFor([&] { return outcome.ended(); });
+    flow_.settle();
+    return ended && outcome.successes == 1;
+  }
+
+  // The stored V4 value of a store, empty when none.
+  static vx::Bytes storedSession(const std::shared_ptr<vx::UserDefaults>& store) {
+    return store->dataForKey(kDefaultKavoUserV4).value_or(vx::Bytes{});
+  }
+  std::shared_ptr<vx::UserDefaults> groupDefaults() const {
+    return vx::UserDefaults::suite(flowOptions().appGroupId);
+  }
+
+  static VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
+  static std::vector<std::string> cachedDeviceIds() {
+    std::vector<std::string> ids;
+    for (const auto& device : cache().getAllDeviceList()) ids.push_back(device->devId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
+  vx::TemporarySandbox sandbox_;
+  std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
+  vx::testing::SdkFlow flow_{sandbox_.root(), flowOptions()};
+  std::shared_ptr<vx::testing::ScriptedMqttEngine> mqtt_;
+};
+
+}  // namespace flow
