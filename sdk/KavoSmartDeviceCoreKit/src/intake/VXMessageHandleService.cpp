@@ -11,6 +11,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceService.h"
 #include "KavoSmartDeviceCoreKit/VXReplayChecker.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
@@ -60,6 +61,7 @@ void VXMessageHandleService::observeSession() {
 
 std::shared_ptr<VXDeviceService> VXMessageHandleService::deviceService() {
   std::lock_guard lock(mutex_);
+  if (!deviceService_) deviceService_ = std::make_shared<VXDeviceService>();
   return deviceService_;
 }
 
