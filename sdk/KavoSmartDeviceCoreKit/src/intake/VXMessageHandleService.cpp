@@ -12,6 +12,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceService.h"
+#include "KavoSmartDeviceCoreKit/VXGroupService.h"
 #include "KavoSmartDeviceCoreKit/VXReplayChecker.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
@@ -67,6 +68,7 @@ std::shared_ptr<VXDeviceService> VXMessageHandleService::deviceService() {
 
 std::shared_ptr<VXGroupService> VXMessageHandleService::groupService() {
   std::lock_guard lock(mutex_);
+  if (!groupService_) groupService_ = std::make_shared<VXGroupService>();
   return groupService_;
 }
 
