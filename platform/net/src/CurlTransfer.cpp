@@ -151,11 +151,15 @@ std::optional<Error> CurlTransfer::configure() {
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
 
-  // Verification is always on. The CA cache is off so that every connection
-  // builds its store afresh: the extra anchors are added to it, and anchors
-  // removed later do not linger in a shared store.
+  // Verification is always on, against the store of the current anchor
+  // generation, which the TLS set-up installs (onSslContext). libcurl is
+  // given no certificate source of its own, so it parses nothing per
+  // connection, and its store cache stays off so that it never shares the
+  // store it would have made.
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy_, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(easy_, CURLOPT_CA_CACHE_TIMEOUT, 0L);
   curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlTransfer::onSslContext);
   curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
@@ -186,7 +190,9 @@ size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self)
 CURLcode CurlTransfer::onSslContext(CURL*, void* sslCtx, void* self) {
   auto* transfer = static_cast<CurlTransfer*>(self);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-  addTrustAnchorsTo(SSL_CTX_get_cert_store(ctx));
+  X509StorePtr store = currentTrustStore();
+  if (!store) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set_cert_store(ctx, store.release());  // the context takes over this reference
   // The chain check below includes the name, so the trust hook only ever
   // sees a chain that is valid for this host; curl checks the name again.
   X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CurlTransfer.h"
+#include "TrustAnchorStore.h"
 
 namespace vx {
 
@@ -63,6 +64,12 @@ void initialiseCurlOnce() {
 // The worker: one thread running a curl multi handle. Other threads hand it
 // new transfers and aborts through the inbox and wake it; only the worker
 // touches the multi handle's transfers.
+//
+// The multi handle keeps finished connections for reuse. Each was verified
+// against the trust store of its time, so once the extra anchors change the
+// kept ones are not reused: new transfers take fresh connections (and keep
+// none) until the worker is idle, when it replaces the multi handle and with
+// it every kept connection.
 struct HttpClient::Impl {
   Impl(DispatchQueuePtr queue, ServerTrustHook hook) : queue(std::move(queue)), trustHook(std::move(hook)) {
     initialiseCurlOnce();
@@ -71,24 +78,22 @@ struct HttpClient::Impl {
 
   ~Impl() { curl_multi_cleanup(multi); }
 
+  // The wake-ups are sent under the lock because the worker may replace the
+  // multi handle (under the same lock).
   void start(std::unique_ptr<CurlTransfer> transfer) {
-    {
-      std::lock_guard lock(mutex);
-      if (stopping) {
-        transfer->state()->deliver({}, cancelledError());
-        return;
-      }
-      incoming.push_back(std::move(transfer));
-      if (!worker.joinable()) worker = std::thread([this] { run(); });
+    std::lock_guard lock(mutex);
+    if (stopping) {
+      transfer->state()->deliver({}, cancelledError());
+      return;
     }
+    incoming.push_back(std::move(transfer));
+    if (!worker.joinable()) worker = std::thread([this] { run(); });
     curl_multi_wakeup(multi);
   }
 
   void abort(std::uint64_t id) {
-    {
-      std::lock_guard lock(mutex);
-      aborts.push_back(id);
-    }
+    std::lock_guard lock(mutex);
+    aborts.push_back(id);
     curl_multi_wakeup(multi);
   }
 
@@ -96,8 +101,8 @@ struct HttpClient::Impl {
     {
       std::lock_guard lock(mutex);
       stopping = true;
+      curl_multi_wakeup(multi);
     }
-    curl_multi_wakeup(multi);
     if (worker.joinable()) worker.join();
     // Whatever never reached the worker ends here.
     for (auto& transfer : incoming) transfer->state()->deliver({}, cancelledError());
@@ -125,14 +130,35 @@ struct HttpClient::Impl {
     std::vector<std::unique_ptr<CurlTransfer>> added;
     std::vector<std::uint64_t> aborted;
     bool stop = false;
+    bool keptConnectionsTrusted = true;
     {
       std::lock_guard lock(mutex);
       added.swap(incoming);
       aborted.swap(aborts);
       stop = stopping;
+      const auto generation = net_detail::trustGeneration();
+      if (generation != poolGeneration) {
+        if (running.empty()) {
+          curl_multi_cleanup(multi);  // closes every kept connection
+          multi = curl_multi_init();
+          poolGeneration = generation;
+        } else {
+          keptConnectionsTrusted = false;
+        }
+      }
+    }
+    if (!multi) {
+      for (auto& transfer : added) {
+        transfer->state()->deliver({}, Error(kNetErrorDomain, NetError::kUnknown, "cannot start the transfer"));
+      }
+      return false;
     }
     for (auto& transfer : added) {
       const auto id = transfer->state()->id;
+      if (!keptConnectionsTrusted) {
+        curl_easy_setopt(transfer->easy(), CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(transfer->easy(), CURLOPT_FORBID_REUSE, 1L);
+      }
       if (curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
         transfer->state()->deliver({}, Error(kNetErrorDomain, NetError::kUnknown, "cannot start the transfer"));
         continue;
@@ -166,9 +192,10 @@ struct HttpClient::Impl {
 
   const DispatchQueuePtr queue;
   const ServerTrustHook trustHook;
-  CURLM* multi = nullptr;
 
-  std::mutex mutex;  // guards the inbox, stopping and the thread object
+  std::mutex mutex;  // guards the inbox, stopping, the thread object and replacing the multi handle
+  CURLM* multi = nullptr;
+  std::uint64_t poolGeneration = net_detail::trustGeneration();  // of the kept connections
   std::vector<std::unique_ptr<CurlTransfer>> incoming;
   std::vector<std::uint64_t> aborts;
   bool stopping = false;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "../src/TrustAnchorStore.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
@@ -370,6 +371,84 @@ TEST_F(HttpTrustTest, AnAddressWithAHostHeaderIsCheckedAndNamedByTheHeader) {
   EXPECT_EQ(trusts[0].leafCertificate(), named->leafCertificateDer());
   ASSERT_EQ(named->receivedRequests().size(), 1u);
   EXPECT_EQ(named->receivedRequests()[0].remoteAddress, "127.0.0.1");
+}
+
+// Anchors change between requests of one client, on a server that keeps its
+// connections: a kept connection serves the next request only while the
+// anchors it was verified with are unchanged.
+TEST_F(HttpTrustTest, AnchorChangesReachTheNextRequestAlsoOnAKeptConnection) {
+  auto keeping = startServer({.scheme = LoopbackHttpServer::Scheme::Https, .tls = {}, .keepAlive = true});
+  keeping->route("GET", "/t", [](const HttpServerRequest&) { return HttpServerResponse::text("ok"); });
+  client(recordingHook(true));
+  struct Step {
+    const char* what;
+    bool addAnchor;
+    bool removeAnchors;
+    std::optional<std::int64_t> error;
+    std::size_t handshakes;  // the hook's calls so far
+  };
+  const Step steps[] = {
+      {"no anchor for the server", false, false, NetError::kServerCertificateUntrusted, 0},
+      {"anchor added", true, false, std::nullopt, 1},
+      {"same anchors: the kept connection serves", false, false, std::nullopt, 1},
+      {"anchors removed: never trusted again", false, true, NetError::kServerCertificateUntrusted, 1},
+      {"added again: a new connection, verified and shown to the hook", true, false, std::nullopt, 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.removeAnchors) TrustAnchors::removeAll();
+    if (step.addAnchor) {
+      ASSERT_TRUE(TrustAnchors::addPemFile(keeping->caCertificatePemPath()).ok());
+    }
+    const Outcome outcome = sendAndWait(request("/t", keeping.get()));
+    if (step.error) {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code(), *step.error) << outcome.error->description();
+    } else {
+      ASSERT_FALSE(outcome.error) << outcome.error->description();
+      EXPECT_EQ(textOf(outcome.response.body), "ok");
+    }
+    EXPECT_EQ(seen().size(), step.handshakes);
+  }
+}
+
+// The shared store: the system roots plus the anchors, a new store for each
+// change of the anchors, and a store once handed out never changed.
+TEST(TrustStoreTest, SystemRootsBesideTheAnchorsOneStorePerGeneration) {
+  auto certificates = [](X509_STORE* store) {
+    int count = 0;
+    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+      if (X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i))) ++count;
+    }
+    return count;
+  };
+  TrustAnchors::removeAll();
+  const auto systemOnly = net_detail::currentTrustStore();
+  ASSERT_TRUE(systemOnly);
+  EXPECT_EQ(net_detail::currentTrustStore().get(), systemOnly.get()) << "built once per generation";
+  const int roots = certificates(systemOnly.get());
+  std::ifstream bundle("/etc/ssl/certs/ca-certificates.crt");
+  if (bundle) {
+    EXPECT_GT(roots, 0) << "the system bundle is read";
+  }
+
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.start().ok());
+  const auto generation = net_detail::trustGeneration();
+  ASSERT_TRUE(TrustAnchors::addPemFile(server.caCertificatePemPath()).ok());
+  EXPECT_GT(net_detail::trustGeneration(), generation);
+  const auto withAnchor = net_detail::currentTrustStore();
+  ASSERT_TRUE(withAnchor);
+  EXPECT_NE(withAnchor.get(), systemOnly.get());
+  EXPECT_EQ(certificates(withAnchor.get()), roots + 1);
+  EXPECT_EQ(certificates(systemOnly.get()), roots) << "a store in use is never changed";
+
+  TrustAnchors::removeAll();
+  const auto afterRemoval = net_detail::currentTrustStore();
+  EXPECT_EQ(certificates(afterRemoval.get()), roots);
+  EXPECT_EQ(certificates(withAnchor.get()), roots + 1) << "connections made before keep their store";
+  server.stop();
 }
 
 TEST(TrustAnchorsTest, RefusesFilesWithoutCertificates) {
