@@ -566,9 +566,17 @@ struct CloudStandIn::Impl {
     return CloudAnswer::success(Value(std::move(elements)));
   }
 
+  // Every entry's answer names its API as "a" (beside the seal when sealed),
+  // so that the client can tell the answers apart.
+  Value answerEntry(const CloudCall& batch, const Value& entry) {
+    Value answer = answerEntryContent(batch, entry);
+    if (answer.isDictionary()) answer.mutableAt("a") = Value(entry["a"].asString());
+    return answer;
+  }
+
   // An entry carries only its own a, v, sign, t, et, requestId and params;
   // the other common parameters it was signed with are the batch call's.
-  Value answerEntry(const CloudCall& batch, const Value& entry) {
+  Value answerEntryContent(const CloudCall& batch, const Value& entry) {
     CloudCall call;
     call.path = batch.path;
     call.headers = batch.headers;
@@ -622,7 +630,7 @@ struct CloudStandIn::Impl {
       record(call);
       return call.answer;
     }
-    auto wire = wireAnswer(call, answer, encrypted, key);
+    auto wire = wireAnswer(call, answer, encrypted && options.sealBatchEntries, key);
     return wire ? *wire : Value();
   }
 

@@ -430,6 +430,43 @@ TEST_F(CloudStandInTest, BatchCallAnswersEachEntryAsItsOwnCall) {
   EXPECT_EQ(ones[1].refusal, "SING_VALIDATE_FALED");
   EXPECT_EQ(standIn_.callsTo("kavo.m.standin.two")[0].postData["k"].asString(), "R-2");
   EXPECT_EQ(standIn_.lastCall()->api, "kavo.m.api.batch.invoke");
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i]["a"].asString(), entryCases[i].api) << "every answer names its API, refusals too";
+  }
+}
+
+// A gateway that answers encrypted-form entries plain inside the batch
+// call's sealed answer.
+TEST_F(CloudStandInTest, BatchEntriesMayTravelPlainInsideTheSealedBatch) {
+  CloudStandIn::Options options;
+  options.sealBatchEntries = false;
+  CloudStandIn standIn(options);
+  ASSERT_TRUE(standIn.start().ok());
+  standIn.setAnswer("kavo.m.standin.one", CloudAnswer::success(Value::array({"p1"})));
+  CloudTestClient client(standIn);
+  TestCall call = echoCall({{"productIds", Value::array({"p1"})}});
+  call.api = "kavo.m.standin.one";
+  call.requestId = "E-1";
+  call.time = standIn.serverTime();
+  std::optional<std::string> postField;
+  std::string key;
+  Dictionary params = client.signedParams(call, postField, key);
+  Dictionary entry{{"a", params["a"]},       {"v", params["v"]},   {"sign", params["sign"]},
+                   {"t", params["time"]},     {"et", params["et"]}, {"requestId", params["requestId"]},
+                   {"params", Value(*postField)}};
+  TestCall batch;
+  batch.api = "kavo.m.api.batch.invoke";
+  batch.postData = Dictionary{{"apis", Value::array({Value(std::move(entry))})}};
+  TestExchange exchange = client.send(batch);
+  ASSERT_EQ(exchange.openStatus, VXCloudOpenedAnswer::Status::Opened) << exchange.http.body;
+  const Value answer = exchange.answer["result"][std::size_t{0}];
+  EXPECT_FALSE(answer.contains("sign"));
+  EXPECT_EQ(answer["a"].asString(), "kavo.m.standin.one");
+  EXPECT_TRUE(answer["success"].asBool());
+  EXPECT_EQ(answer["result"], Value::array({"p1"}));
+  EXPECT_EQ(standIn.lastCall("kavo.m.standin.one")->postData["productIds"], Value::array({"p1"}))
+      << "the entry itself was still read with its own key";
+  standIn.stop();
 }
 
 TEST_F(CloudStandInTest, ProgrammedFailuresReachTheWireAsAsked) {

@@ -19,8 +19,13 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartDeviceCoreKit/VXBleOnlineStore.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
+#include "KavoSmartDeviceCoreKit/VXDuplicateReportChecker.h"
+#include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
+#include "KavoSmartDeviceCoreKit/VXReplayChecker.h"
+#include "KavoSmartDeviceCoreKit/VXSocketService.h"
 #include "KavoSmartHomeKit/VXHomeDataCacheService.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/sys/Clock.h"
@@ -39,6 +44,8 @@ inline std::filesystem::path cloudAnswers() { return std::filesystem::path(__FIL
 inline vx::testing::SdkFlow::Options flowOptions() {
   vx::testing::SdkFlow::Options options;
   options.cloud.fixtureDirectories = {cloudAnswers()};
+  // The device service reads the product calls of its batch as they come.
+  options.cloud.sealBatchEntries = false;
   return options;
 }
 
@@ -112,21 +119,33 @@ class FlowTest : public ::testing::Test {
   void TearDown() override {
     flow_.stop();
     flow_.dropProcessState();
+    resetDeviceCore();
     vx::Clock::setShared(nullptr);
     vx::DispatchQueue::setRunAllOnMainForTesting(false);
   }
 
   // What program load does for the flows: the home cache (and with it the
-  // device cache's queue) and the MQTT wire.
-  virtual void loadProcess() {
+  // device cache's queue), the message intake (it starts MQTT at sign-in)
+  // and the MQTT wire, which opens only when a test says so.
+  void loadProcess() {
     VXHomeDataCacheService::load();
+    VXMessageHandleService::load();
     mqtt_ = vx::testing::ScriptedMqttEngine::install();
   }
   // The end of this process and the launch of the next one in the same
   // sandbox.
   void restart() {
     flow_.dropProcessState();
+    resetDeviceCore();
     loadProcess();
+  }
+  // The device core's own process-wide state.
+  static void resetDeviceCore() {
+    VXMessageHandleService::sharedInstance()->resetForTesting();
+    VXReplayChecker::sharedInstance()->resetForTesting();
+    VXDuplicateReportChecker::sharedInstance()->resetForTesting();
+    VXBleOnlineStore::sharedInstance().resetForTesting();
+    VXSocketService::resetForTesting();
   }
 
   void startSdk() {

@@ -17,7 +17,8 @@
 // the fixture file <fixture directory>/<api>.json, the built-ins
 // "kavo.p.time.get" (the stand-in's server time),
 // "kavo.m.api.batch.invoke" (each entry checked and answered as its own call,
-// in order, and recorded) and the password-token calls
+// in order, recorded, each answer carrying its API name as "a") and the
+// password-token calls
 // "kavo.m.user.username.token.get" and "kavo.m.user.uid.token.create" (the
 // stand-in's RSA public key as "pbKey" and a fresh "token"), else the
 // refusal kCloudStandInUnknownApiCode.
@@ -158,6 +159,11 @@ class CloudStandIn {
     // hosts are left out of the answer), and their ttl.
     std::vector<std::string> dnsDefaultIps{"127.0.0.1"};
     std::int64_t dnsDefaultTtl = 600;
+    // The answers to the entries of a batch call in the encrypted form:
+    // sealed each as a call of its own (true), or plain inside the batch
+    // call's own sealed answer, as the readers of whole batches (product
+    // information) take them (false).
+    bool sealBatchEntries = true;
   };
 
   CloudStandIn();
