@@ -286,6 +286,13 @@ class KavoSmartDevice : public vx::Object {
   // The shared service of the class-level sync operations (made on first use).
   static std::shared_ptr<VXDeviceService> sharedDeviceService();
 
+ protected:
+  // Wraps a publish's blocks so that, after the caller's block, the outcome
+  // is recorded as a publish event of the channel (a failure with the
+  // record's pv and {"dps", "pid"}).
+  void trackPublishEvents(std::uint64_t pipelineType, const vx::Dictionary& dps, VXDeviceSuccess& success,
+                          VXDeviceFailure& failure) const;
+
  private:
   std::shared_ptr<KavoSmartDevice> selfRef();
   std::weak_ptr<KavoSmartDevice> weakSelf();

@@ -104,18 +104,22 @@ void KavoSmartDevice::publishMessageInLanWithBody(const vx::Dictionary& body, st
 
 void KavoSmartDevice::publishCustomMessageWithData(const vx::Dictionary& data, std::int64_t protocol,
                                                    VXDeviceSuccess success, VXDeviceFailure failure) {
+  trackPublishEvents(VXPipelineTypeMqtt, data, success, failure);
+  VXMessageHandleService::sharedInstance()->publishMessage(data, gatewayTarget(), protocol, std::move(success),
+                                                           std::move(failure));
+}
+
+void KavoSmartDevice::trackPublishEvents(std::uint64_t pipelineType, const vx::Dictionary& dps,
+                                         VXDeviceSuccess& success, VXDeviceFailure& failure) const {
   auto model = deviceModel();
   const double pv = model ? model->pv : 0;
-  const std::string productId = model ? model->productId : std::string();
-  VXMessageHandleService::sharedInstance()->publishMessage(
-      data, gatewayTarget(), protocol,
-      [success = std::move(success)] {
-        if (success) success();
-        VXPipelineEventTracker::successEventWithPipelineType(VXPipelineTypeMqtt);
-      },
-      [failure = std::move(failure), pv, data, productId](const vx::Error& error) {
-        if (failure) failure(error);
-        VXPipelineEventTracker::failedEventWithPipelineType(
-            VXPipelineTypeMqtt, pv, error, vx::Dictionary{{"dps", vx::Value(data)}, {"pid", vx::Value(productId)}});
-      });
+  vx::Dictionary extend{{"dps", vx::Value(dps)}, {"pid", vx::Value(model ? model->productId : std::string())}};
+  success = [pipelineType, success = std::move(success)] {
+    if (success) success();
+    VXPipelineEventTracker::successEventWithPipelineType(pipelineType);
+  };
+  failure = [pipelineType, pv, extend = std::move(extend), failure = std::move(failure)](const vx::Error& error) {
+    if (failure) failure(error);
+    VXPipelineEventTracker::failedEventWithPipelineType(pipelineType, pv, error, extend);
+  };
 }
