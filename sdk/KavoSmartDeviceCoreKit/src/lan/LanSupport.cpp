@@ -96,6 +96,4 @@ std::string reportSummary(const vx::Value& report) {
   return "{devId: " + vxsdk_toString(report["devId"]).value_or("") + ", dps: [" + ids + "]}";
 }
 
-void syncLocationToDevice(const std::string& devId) { (void)devId; }
-
 }  // namespace vxlan

@@ -49,7 +49,4 @@ bool passesReportGuards(const std::shared_ptr<VXDeviceModel>& linkDevice, const 
 // What the log shows of a report: its device id and DP ids, not the values.
 std::string reportSummary(const vx::Value& report);
 
-// Asks the device object to send the phone's location to the device.
-void syncLocationToDevice(const std::string& devId);
-
 }  // namespace vxlan

@@ -1,13 +1,11 @@
 #include "KavoSmartDeviceCoreKit/VXSocketService.h"
 
-#include <arpa/inet.h>
-
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCacheService.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
@@ -467,7 +465,7 @@ void VXSocketService::setSettings(VXSocketServiceSettings settings) {
 // ---- Socket channel delegate
 
 void VXSocketService::socketDidTcpConnected(KavoSmartSocketChannel&, const std::string& devId) {
-  auto device = cachedDevice(devId);
+  auto device = KavoSmartDevice::deviceWithDeviceId(devId);
   if (!device) return;
   {
     std::lock_guard lock(state_->mutex);
@@ -484,7 +482,7 @@ void VXSocketService::socketDidTcpConnected(KavoSmartSocketChannel&, const std::
         if (self && answer) self->report(devId, answer->body());
       },
       nullptr);
-  vxlan::syncLocationToDevice(devId);
+  device->syncLocationToDeviceWithSucecess(nullptr, nullptr);
 }
 
 void VXSocketService::socketDidTcpDisconnect(KavoSmartSocketChannel&, const std::string& devId,
