@@ -1,6 +1,5 @@
 #include "KavoSmartBaseKit/VXSDKDevice.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
@@ -9,8 +8,6 @@
 
 namespace {
 
-std::atomic<bool> runsInExtension{false};
-
 std::shared_ptr<vx::UserDefaults> appGroupDefaults() {
   const std::string group = KavoSmartSDK::sharedInstance()->appGroupId();
   return group.empty() ? nullptr : vx::UserDefaults::suite(group);
@@ -18,11 +15,21 @@ std::shared_ptr<vx::UserDefaults> appGroupDefaults() {
 
 }  // namespace
 
-void VXSDKDevice::setIsAppExtension(bool isExtension) { runsInExtension = isExtension; }
-bool VXSDKDevice::isAppExtension() { return runsInExtension; }
+// The utility library's process role is the one record of what this process
+// is; this is a view of it. Marking an extension keeps a watch extension's
+// finer role, and clearing the mark makes the process the host application.
+void VXSDKDevice::setIsAppExtension(bool isExtension) {
+  if (!isExtension) {
+    vxsdk_setProcessRole(VXSDKProcessRole::HostApp);
+  } else if (vxsdk_isHostApp()) {
+    vxsdk_setProcessRole(VXSDKProcessRole::AppExtension);
+  }
+}
+
+bool VXSDKDevice::isAppExtension() { return vxsdk_isAppExtension(); }
 
 std::string VXSDKDevice::vxsdk_UUID() {
-  if (runsInExtension) {
+  if (isAppExtension()) {
     auto group = appGroupDefaults();
     return group ? group->stringForKey(kVXUniqueIdentifierKey).value_or("") : std::string();
   }

@@ -233,6 +233,25 @@ TEST_F(DnsTest, TransportErrorIsReportedAndClearsTheMarks) {
   EXPECT_EQ(dns().getIpWithHost("a1.test"), "10.0.0.1");
 }
 
+// A lookup that starts a query just before a reset (a stale record's refresh
+// at the end of a test): the query is neither sent nor answered into the new
+// state, so nothing of it reaches the next user of the resolver.
+TEST_F(DnsTest, QueryQueuedBeforeAResetIsDropped) {
+  answerWith(R"({"a1.test": )" + record({"10.0.0.1"}, 600) + "}");
+  EXPECT_FALSE(dns().getIpWithHost("a1.test"));  // the query waits on the queue
+  dns().resetForTesting();
+  useServers({"127.0.0.1:" + std::to_string(server_.port())});
+  drain();
+  EXPECT_EQ(server_.requestCount(), 0u);
+  EXPECT_EQ(endedQueries_, 0u);
+  EXPECT_FALSE(dns().recordForHost("a1.test"));
+
+  EXPECT_FALSE(dns().getIpWithHost("a1.test")) << "the mark went with the reset: asked again";
+  waitForQueries(1);
+  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_EQ(dns().getIpWithHost("a1.test"), "10.0.0.1");
+}
+
 TEST_F(DnsTest, EveryHostOfTheAnswerIsStored) {
   answerWith(R"({"a1.test": )" + record({"10.0.0.1"}, 600) + R"(, "other.test": )" + record({"10.9.9.9"}, 30) +
              R"(, "": )" + record({"10.0.0.0"}, 30) + R"(, "bad.test": "x"})");

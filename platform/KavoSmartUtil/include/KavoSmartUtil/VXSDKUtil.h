@@ -55,7 +55,9 @@ std::string vxsdk_deviceNameString();
 void vxsdk_setSystemInfo(std::string systemName, std::string systemVersion, std::string model);
 void vxsdk_setDeviceNameString(std::string name);
 
-// What kind of process runs the SDK (the host application by default).
+// What kind of process runs the SDK (the host application by default). The
+// one record of it: VXSDKDevice::setIsAppExtension/isAppExtension of the
+// cloud SDK read and set this same role.
 enum class VXSDKProcessRole { HostApp, AppExtension, WatchKitExtension };
 void vxsdk_setProcessRole(VXSDKProcessRole kind);
 bool vxsdk_isHostApp();

@@ -119,6 +119,7 @@ class KavoSmartHTTPDNS {
   static const VXHTTPDNSSettings& defaultSettings();
 
   // Drops records, choices and in-flight marks, and the settings (tests).
+  // Queries still queued or running are ended; their answers are ignored.
   void resetForTesting();
 
  private:

@@ -15,7 +15,11 @@ class VXSDKDevice {
   // app-group copy, empty until the application has run.
   static std::string vxsdk_UUID();
 
-  // Whether this process is an application extension (default: no).
+  // Whether this process is an application extension (default: no). The
+  // same fact as the utility library's process role (vxsdk_setProcessRole):
+  // each reads and sets that one flag. True also for a watch extension;
+  // setting true keeps a watch extension's role, false makes the process the
+  // host application.
   static void setIsAppExtension(bool isExtension);
   static bool isAppExtension();
 };

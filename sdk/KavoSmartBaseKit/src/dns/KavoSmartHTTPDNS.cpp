@@ -137,11 +137,15 @@ struct KavoSmartHTTPDNS::State : std::enable_shared_from_this<State> {
   std::map<std::string, VXDnsRecordModel, std::less<>> records;
   std::map<std::string, std::string, std::less<>> hostRandomIpMapping;
   std::map<std::string, bool, std::less<>> domainRequestList;
+  // Bumped by resetForTesting: queries of an earlier epoch are neither sent
+  // nor answered into the records and marks that replaced theirs.
+  std::uint64_t epoch = 0;
   std::shared_ptr<vx::HttpClient> client;
   std::shared_ptr<VXSessionTrustDelegate> trustDelegate = std::make_shared<VXSessionTrustDelegate>();
 
   std::shared_ptr<vx::HttpClient> httpClient();
-  void query(std::vector<std::string> hosts, std::string server);
+  bool isCurrent(std::uint64_t queryEpoch) const;
+  void query(std::vector<std::string> hosts, std::string server, std::uint64_t queryEpoch);
   void handleAnswer(const std::vector<std::string>& hosts, const std::string& server, const vx::Value& params,
                     const vx::HttpResponse& response, const std::optional<vx::Error>& error);
   void endQuery(const std::vector<std::string>& hosts);
@@ -277,8 +281,10 @@ std::optional<std::string> KavoSmartHTTPDNS::dnsServerIp() const {
 
 void KavoSmartHTTPDNS::resolveIpWithHosts(const std::vector<std::string>& hosts) {
   std::vector<std::string> asked;
+  std::uint64_t epoch = 0;
   {
     std::lock_guard lock(state_->mutex);
+    epoch = state_->epoch;
     for (const auto& host : hosts) {
       auto& inFlight = state_->domainRequestList[host];
       if (!inFlight && std::find(asked.begin(), asked.end(), host) == asked.end()) asked.push_back(host);
@@ -296,12 +302,18 @@ void KavoSmartHTTPDNS::resolveIpWithHosts(const std::vector<std::string>& hosts)
   VXSDKLogInfo(kLogTag, "fetch hosts %s ip with server ip %s", listText(asked).c_str(), server->c_str());
   VXSDKLogUtils::vxsdk_eventWithType(kEventQueryStarted, {});
   std::weak_ptr<State> weak = state_;
-  vx::DispatchQueue::global()->async([weak, asked = std::move(asked), server = std::move(*server)]() mutable {
-    if (auto state = weak.lock()) state->query(std::move(asked), std::move(server));
+  vx::DispatchQueue::global()->async([weak, asked = std::move(asked), server = std::move(*server), epoch]() mutable {
+    if (auto state = weak.lock()) state->query(std::move(asked), std::move(server), epoch);
   });
 }
 
-void KavoSmartHTTPDNS::State::query(std::vector<std::string> hosts, std::string server) {
+bool KavoSmartHTTPDNS::State::isCurrent(std::uint64_t queryEpoch) const {
+  std::lock_guard lock(mutex);
+  return epoch == queryEpoch;
+}
+
+void KavoSmartHTTPDNS::State::query(std::vector<std::string> hosts, std::string server, std::uint64_t queryEpoch) {
+  if (!isCurrent(queryEpoch)) return;
   const VXHTTPDNSSettings s = KavoSmartHTTPDNS::settings();
   vx::Array params;
   for (const auto& host : hosts) params.push_back(vx::Value::dict({{"domain", vx::Value(host)}}));
@@ -314,9 +326,10 @@ void KavoSmartHTTPDNS::State::query(std::vector<std::string> hosts, std::string 
   request.body.assign(body.begin(), body.end());
   request.timeout = s.timeout;
   std::weak_ptr<State> weak = weak_from_this();
-  httpClient()->send(std::move(request), [weak, hosts, server, params = vx::Value(std::move(params))](
+  httpClient()->send(std::move(request), [weak, hosts, server, params = vx::Value(std::move(params)), queryEpoch](
                                               vx::HttpResponse response, std::optional<vx::Error> error) {
-    if (auto state = weak.lock()) state->handleAnswer(hosts, server, params, response, error);
+    auto state = weak.lock();
+    if (state && state->isCurrent(queryEpoch)) state->handleAnswer(hosts, server, params, response, error);
   });
 }
 
@@ -437,6 +450,7 @@ void KavoSmartHTTPDNS::resetForTesting() {
     state_->records.clear();
     state_->hostRandomIpMapping.clear();
     state_->domainRequestList.clear();
+    ++state_->epoch;
     client = std::move(state_->client);
   }
   // Ends the old client's transfers outside the lock.
