@@ -2,6 +2,14 @@
 // check, decrypt, delivery on the main loop) against the cloud stand-in on
 // loopback, beside a plain libcurl POST of a same-sized form to the same
 // server, so the client's own cost shows against the transfer's.
+//
+// Both sides do the same TLS work: the stand-in closes every connection, so
+// each call connects anew; each verifies the server's chain against the test
+// authority for its name, and each resumes the TLS session of its earlier
+// connections (libcurl through its handle's session cache, the network layer
+// through its client's). Wall time per call is the figure; on a loaded
+// machine compare the sides within one run, and use repetitions
+// (--benchmark_repetitions=5 --benchmark_report_aggregates_only=true).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -112,6 +120,7 @@ void BM_PlainCurlPost(benchmark::State& state) {
   // costs it no more than an answer.
   const std::string form(900, 'a');
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // straight to loopback, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);

@@ -1,7 +1,10 @@
 // Cost of one HTTPS GET on loopback: libcurl alone, reusing its connection
-// (the floor), and the network layer's client, whose completion hops from its
-// worker thread to a queue, with a fresh connection each time (the path every
-// pinned cloud call takes: handshake, chain check, trust hook).
+// (the floor); libcurl alone against a server that closes every connection;
+// and the network layer's client against that server, whose completion hops
+// from its worker thread to a queue. With a fresh connection each time both
+// resume the TLS session after the first handshake (the full chain check and
+// the trust hook run once); the difference between the last two is the
+// client's own cost.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -49,6 +52,26 @@ void BM_CurlGetReusedConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlGetReusedConnection)->Unit(benchmark::kMicrosecond);
 
+void BM_CurlGetFreshConnection(benchmark::State& state) {
+  Server s(false);
+  if (!s.ok) return state.SkipWithError("loopback server did not start");
+  CURL* easy = curl_easy_init();
+  const std::string url = s.server.url("/ping");
+  const std::string ca = s.server.caCertificatePemPath();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+  for (auto _ : state) {
+    if (curl_easy_perform(easy) != CURLE_OK) {
+      state.SkipWithError("request failed");
+      break;
+    }
+  }
+  curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_CurlGetFreshConnection)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_HttpClientGetFreshConnection(benchmark::State& state) {
   Server s(false);
   if (!s.ok) return state.SkipWithError("loopback server did not start");
@@ -75,6 +98,6 @@ void BM_HttpClientGetFreshConnection(benchmark::State& state) {
   }
   vx::TrustAnchors::removeAll();
 }
-BENCHMARK(BM_HttpClientGetFreshConnection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HttpClientGetFreshConnection)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -65,18 +65,35 @@ void initialiseCurlOnce() {
 // new transfers and aborts through the inbox and wake it; only the worker
 // touches the multi handle's transfers.
 //
-// The multi handle keeps finished connections for reuse. Each was verified
-// against the trust store of its time, so once the extra anchors change the
-// kept ones are not reused: new transfers take fresh connections (and keep
-// none) until the worker is idle, when it replaces the multi handle and with
-// it every kept connection.
+// The multi handle keeps finished connections for reuse, and the share
+// keeps the TLS sessions of the client's transfers, so that a new connection
+// to a server seen before resumes its session (a short handshake, without
+// the chain check or the trust hook, which the first handshake passed). Both
+// were verified against the trust store of their time, so once the extra
+// anchors change neither is used: new transfers take fresh connections with
+// full handshakes (and keep nothing) until the worker is idle, when it
+// replaces the multi handle and the share, and with them everything kept.
 struct HttpClient::Impl {
   Impl(DispatchQueuePtr queue, ServerTrustHook hook) : queue(std::move(queue)), trustHook(std::move(hook)) {
     initialiseCurlOnce();
     multi = curl_multi_init();
+    sessions = newSessionShare();
   }
 
-  ~Impl() { curl_multi_cleanup(multi); }
+  ~Impl() {
+    curl_multi_cleanup(multi);
+    curl_share_cleanup(sessions);  // after the last transfer that used it
+  }
+
+  // Only the worker's transfers use it, one at a time: no locking needed.
+  static CURLSH* newSessionShare() {
+    CURLSH* share = curl_share_init();
+    if (share && curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+      curl_share_cleanup(share);
+      return nullptr;
+    }
+    return share;
+  }
 
   // The wake-ups are sent under the lock because the worker may replace the
   // multi handle (under the same lock).
@@ -141,6 +158,8 @@ struct HttpClient::Impl {
         if (running.empty()) {
           curl_multi_cleanup(multi);  // closes every kept connection
           multi = curl_multi_init();
+          curl_share_cleanup(sessions);  // no transfer uses it: none runs
+          sessions = newSessionShare();
           poolGeneration = generation;
         } else {
           keptConnectionsTrusted = false;
@@ -158,6 +177,8 @@ struct HttpClient::Impl {
       if (!keptConnectionsTrusted) {
         curl_easy_setopt(transfer->easy(), CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(transfer->easy(), CURLOPT_FORBID_REUSE, 1L);
+      } else if (sessions) {
+        curl_easy_setopt(transfer->easy(), CURLOPT_SHARE, sessions);
       }
       if (curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
         transfer->state()->deliver({}, Error(kNetErrorDomain, NetError::kUnknown, "cannot start the transfer"));
@@ -195,6 +216,7 @@ struct HttpClient::Impl {
 
   std::mutex mutex;  // guards the inbox, stopping, the thread object and replacing the multi handle
   CURLM* multi = nullptr;
+  CURLSH* sessions = nullptr;  // the worker's alone, replaced with the multi handle
   std::uint64_t poolGeneration = net_detail::trustGeneration();  // of the kept connections
   std::vector<std::unique_ptr<CurlTransfer>> incoming;
   std::vector<std::uint64_t> aborts;

@@ -414,6 +414,26 @@ TEST_F(HttpTrustTest, AnchorChangesReachTheNextRequestAlsoOnAKeptConnection) {
 
 // The shared store: the system roots plus the anchors, a new store for each
 // change of the anchors, and a store once handed out never changed.
+// A server that closes every connection: the client's next connection to it
+// resumes the TLS session, so the chain check and the hook ran once; a change
+// of the anchors ends that, and the next handshake is checked in full.
+TEST_F(HttpTrustTest, NewConnectionsResumeTheSessionUntilTheAnchorsChange) {
+  client(recordingHook(true));
+  auto sendOk = [&] {
+    const Outcome outcome = sendAndWait(request("/t"));
+    ASSERT_FALSE(outcome.error) << outcome.error->description();
+  };
+  for (int i = 0; i < 3; ++i) sendOk();
+  EXPECT_EQ(seen().size(), 1u);
+  EXPECT_EQ(server_->requestCount(), 3u);
+
+  TrustAnchors::removeAll();
+  ASSERT_TRUE(TrustAnchors::addPemFile(server_->caCertificatePemPath()).ok());
+  sendOk();
+  sendOk();
+  EXPECT_EQ(seen().size(), 2u);
+}
+
 TEST(TrustStoreTest, SystemRootsBesideTheAnchorsOneStorePerGeneration) {
   auto certificates = [](X509_STORE* store) {
     int count = 0;
