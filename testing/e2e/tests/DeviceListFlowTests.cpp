@@ -179,6 +179,36 @@ TEST_F(DeviceListFlowTest, BadAnswersFailTheCallerAndLeaveTheCache) {
   }
 }
 
+// The cloud ending the session on a device call signs the user out
+// everywhere: the stored session, MQTT and the device cache; the next
+// process starts signed out.
+TEST_F(DeviceListFlowTest, SessionEndedByTheCloudSignsOutEverywhere) {
+  ASSERT_EQ(loadDeviceList().successes, 1);
+  mqtt_->setConnected(true);
+  Heard invalid(kKavoSmartUserNotificationUserSessionInvalid);
+  Heard logouts(kNotificationLogout);
+  flow_.cloud().enqueueAnswer(api::kSharedDeviceList, CloudAnswer::error("1510", "Session expired"));
+  Outcome outcome = loadDeviceList();
+  ASSERT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.error->code(), 1510);
+  EXPECT_EQ(invalid.count(), 1u);
+  EXPECT_EQ(logouts.count(), 1u);
+  EXPECT_FALSE(KavoSmartUser::sharedInstance()->isLogin());
+  auto stored = KavoUser::decryptValue(storedSession(vx::UserDefaults::standard()));
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(stored->sid) << "stored as signed out";
+  EXPECT_TRUE(flow_.waitFor([&] { return mqtt_->disconnects() > 0; })) << "MQTT closed at sign-out";
+  EXPECT_FALSE(KavoSmartMQTTChannel::sharedInstance().isEnabled());
+  EXPECT_TRUE(KavoSmartMQTTChannel::sharedInstance().subscribedTopics().empty());
+  EXPECT_TRUE(cachedDeviceIds().empty()) << "the caches are emptied at sign-out";
+
+  restart();
+  Heard logins(kNotificationLoginSuccess);
+  startSdk();
+  EXPECT_EQ(logins.count(), 0u);
+  EXPECT_FALSE(KavoSmartUser::sharedInstance()->isLogin());
+}
+
 // Devices whose answer lacks the product id, or whose product the product
 // calls do not know, cannot be completed: they are left out, the rest loads.
 TEST_F(DeviceListFlowTest, DevicesThatCannotBeCompletedAreLeftOut) {
