@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KavoSmartBaseKit/VXApiTestTransport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXGroupModel.h"
@@ -113,6 +114,19 @@ TEST_F(LanDiscovery, ConnectionRecordsTheLinkAsksForDpsAndAppliesTheAnswer) {
   ScriptedSocketEngine::answer(*queries[0], {{"devId", "d1"}, {"dps", vx::Value::dict({{"1", true}})}});
   EXPECT_EQ(device->dps.at("1"), vx::Value(true));
   EXPECT_EQ(dpUpdates.count(), 1u);
+}
+
+TEST_F(LanDiscovery, NewLinkSendsThePhonesLocationForTheDevice) {
+  VXApiTestTransport transport;
+  transport.answer("s.m.gw.location.update", vx::Value(true));
+  KavoSmartSDK::sharedInstance()->updateLatitude(30.25, 120.5);
+  signIn();
+  link("gw");
+  vx::RunLoop::main().runUntilIdle();
+  KavoSmartSDK::sharedInstance()->updateLatitude(0, 0);
+  const auto calls = transport.callsOf("s.m.gw.location.update");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].postData.at("gwId"), vx::Value("gw"));
 }
 
 TEST_F(LanDiscovery, SecondBroadcastRefreshesTheLinkedEntryAndOpensNothingNew) {
