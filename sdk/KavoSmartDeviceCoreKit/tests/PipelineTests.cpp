@@ -262,6 +262,34 @@ TEST_F(PipelineFixture, MissingFamilyEndsLikeTheChain) {
   EXPECT_TRUE(route().empty());
 }
 
+// A family that hands the command back to the general publish would find a
+// family object of its own kind again, without end.
+class LoopingFamily : public KavoSmartDevice {
+  VX_DECLARE_CLASS(LoopingFamily, KavoSmartDevice)
+ public:
+  static bool canHandleMessage(std::uint64_t deviceType) { return deviceType == type(VXDeviceType::MeshNode); }
+  static std::shared_ptr<LoopingFamily> deviceWithDeviceId(const std::string& devId) {
+    return makeDevice<LoopingFamily>(devId);
+  }
+  using KavoSmartDevice::publishDps;
+  void publishDps(const vx::Dictionary& dps, std::int64_t mode, VXDeviceSuccess success,
+                  VXDeviceFailure failure) override {
+    ++calls;
+    KavoSmartDevice::publishDps(dps, mode, std::move(success), std::move(failure));
+  }
+  static void defineClass(vx::ClassBuilder<LoopingFamily>& builder) { vxDefineDeviceFamily(builder); }
+  static inline int calls = 0;
+};
+
+TEST_F(PipelineFixture, FamilyFallingBackToTheGeneralPublishEndsLikeTheChain) {
+  vxResetDeviceFamilyRegistryForTesting();
+  vxRegisterDeviceFamilyClass(LoopingFamily::staticClass());
+  LoopingFamily::calls = 0;
+  addDevice("mesh", [](VXDeviceModel& d) { d.deviceType = type(VXDeviceType::MeshNode); });
+  EXPECT_EQ(publish("mesh", kAuto).result(), kEndOfChain);
+  EXPECT_EQ(LoopingFamily::calls, 1);
+}
+
 // ---- Filter refusal
 
 TEST_F(PipelineFixture, RefusedCommandFailsOnMainWithEventNine) {

@@ -73,7 +73,9 @@ void familySend(const std::shared_ptr<KavoSmartDevice>& device, const vx::Dictio
   auto family = device->batchedDevice();
   // A family object that finds itself again would hand the command round in
   // a circle.
-  if (!family || family.get() == device.get() || typeid(*family) == typeid(*device)) {
+  const KavoSmartDevice* familyObject = family.get();
+  const KavoSmartDevice* deviceObject = device.get();
+  if (!familyObject || familyObject == deviceObject || typeid(*familyObject) == typeid(*deviceObject)) {
     if (failure) failure(VXDpPublishPipeline::endOfChainError());
     return;
   }

@@ -1,0 +1,85 @@
+// The DP publish over the real LAN service and socket channel (a scripted
+// engine stands in for the wire): the command goes over the device's link,
+// and an older device's failed command is tried again over the cloud only
+// when the channel never sent it.
+
+#include "KavoSmartBaseKit/VXApiTestTransport.h"
+#include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
+#include "LanTestSupport.h"
+
+namespace {
+
+constexpr const char* kCloudDpPublish = "kavo.m.device.dp.publish";
+
+class PipelineLanTest : public lan_test::LanFixture {
+ protected:
+  void SetUp() override {
+    LanFixture::SetUp();
+    signIn();
+  }
+
+  // Publishes {"1": true} in automatic mode; answers how the caller heard.
+  std::optional<vx::Error> publish(const std::string& devId, bool& succeeded) {
+    std::optional<vx::Error> failure;
+    auto device = KavoSmartDevice::deviceWithDeviceId(devId);
+    EXPECT_TRUE(device);
+    if (!device) return failure;
+    device->publishDps(
+        {{"1", true}}, VXDevicePublishModeAuto, [&] { succeeded = true; },
+        [&](const vx::Error& e) { failure = e; });
+    vx::RunLoop::main().runUntilIdle();
+    return failure;
+  }
+};
+
+}  // namespace
+
+TEST_F(PipelineLanTest, CommandGoesOverTheDevicesLink) {
+  link("d");
+  bool succeeded = false;
+  auto device = KavoSmartDevice::deviceWithDeviceId("d");
+  device->publishDps({{"1", true}}, VXDevicePublishModeAuto, [&] { succeeded = true; }, nullptr);
+  const auto request = engine->last();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->type(), kVXLanTypeDpCommand);
+  EXPECT_EQ(request->gwId(), "d");
+  lan_test::ScriptedSocketEngine::answer(*request, {});
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(succeeded);
+}
+
+TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudOnlyWhenNothingWasSent) {
+  VXApiTestTransport transport;
+  transport.answer(kCloudDpPublish, vx::Value(true));
+
+  // Seen but not yet connected: the channel holds a client, so the LAN is
+  // chosen, and refuses the command without sending it.
+  auto unsent = cacheDevice("fresh", 2.1);
+  unsent->cloudId = "cloud-fresh";  // the cloud send then goes over HTTP
+  broadcast(broadcastBody("fresh"));
+  ASSERT_TRUE(service().hasTcp("fresh"));
+  bool succeeded = false;
+  EXPECT_FALSE(publish("fresh", succeeded));
+  EXPECT_TRUE(succeeded);
+  const auto calls = transport.callsOf(kCloudDpPublish);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].postData.at("devId"), vx::Value("fresh"));
+
+  // Connected: the frame goes out and its answer is lost. The device may
+  // have run it, so the caller hears the LAN error and nothing is resent.
+  auto linked = link("old", "3.3", 2.1);
+  linked->cloudId = "cloud-old";
+  bool resent = false;
+  auto device = KavoSmartDevice::deviceWithDeviceId("old");
+  std::optional<vx::Error> failure;
+  device->publishDps({{"1", true}}, VXDevicePublishModeAuto, [&] { resent = true; },
+                     [&](const vx::Error& e) { failure = e; });
+  const auto request = engine->last();
+  ASSERT_TRUE(request);
+  lan_test::ScriptedSocketEngine::fail(*request, vx::Error("com.example.lan", 60, "no answer"));
+  vx::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code(), 60);
+  EXPECT_FALSE(resent);
+  EXPECT_EQ(transport.callsOf(kCloudDpPublish).size(), 1u);
+}
