@@ -123,3 +123,9 @@ void KavoSmartDevice::trackPublishEvents(std::uint64_t pipelineType, const vx::D
     VXPipelineEventTracker::failedEventWithPipelineType(pipelineType, pv, error, extend);
   };
 }
+
+std::int64_t KavoSmartDevice::onlineMode() const {
+  if (VXSocketService::sharedInstance()->hasTcp(gatewayTarget())) return 0;
+  auto model = deviceModel();
+  return model && model->isOnline() ? 1 : 2;
+}
