@@ -7,14 +7,16 @@
 // each call connects anew; each verifies the server's chain against the test
 // authority for its name, and each resumes the TLS session of its earlier
 // connections (libcurl through its handle's session cache, the network layer
-// through its client's). Wall time per call is the figure; on a loaded
-// machine compare the sides within one run, and use repetitions
-// (--benchmark_repetitions=5 --benchmark_report_aggregates_only=true).
+// through its client's); and both accept compressed answers, which the
+// server then compresses. Wall time per call is the figure (tls_us and
+// transfer_us: libcurl's own timing of the handshake and of the whole
+// transfer, averaged). On a loaded machine interleave the runs and repeat:
+// --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
+// --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "KavoSmartBaseKit/KavoApi.h"
@@ -51,6 +53,13 @@ struct Cloud {
   CloudStandIn standIn;
 };
 
+// As an application's main thread waits: asleep in the loop until a task
+// arrives, rather than spinning and taking the processor from the threads
+// that do the work.
+void waitOnMainLoop(const bool& done) {
+  vx::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(30));
+}
+
 Cloud& cloud() {
   static Cloud instance;
   return instance;
@@ -70,9 +79,7 @@ void BM_SignedCloudCall(benchmark::State& state) {
           done = true;
         },
         [&](const vx::Error&) { done = true; });
-    while (!done) {
-      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::yield();
-    }
+    waitOnMainLoop(done);
     if (!ok) {
       state.SkipWithError("the call failed");
       break;
@@ -87,6 +94,7 @@ void BM_NetLayerPost(benchmark::State& state) {
   Cloud& c = cloud();
   vx::HttpClient client(vx::DispatchQueue::main());
   const std::string form(900, 'a');
+  double tls = 0, transfer = 0;  // microseconds, summed
   for (auto _ : state) {
     vx::HttpRequest request;
     request.url = c.standIn.apiBaseUrl() + "api.json";
@@ -94,18 +102,20 @@ void BM_NetLayerPost(benchmark::State& state) {
     request.body = vx::Bytes(form.begin(), form.end());
     bool done = false;
     bool ok = false;
-    client.send(std::move(request), [&](vx::HttpResponse, std::optional<vx::Error> error) {
+    client.send(std::move(request), [&](vx::HttpResponse response, std::optional<vx::Error> error) {
       ok = !error;
       done = true;
+      tls += response.metrics.tls.count();
+      transfer += response.metrics.total.count();
     });
-    while (!done) {
-      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::yield();
-    }
+    waitOnMainLoop(done);
     if (!ok) {
       state.SkipWithError("the transfer failed");
       break;
     }
   }
+  state.counters["tls_us"] = benchmark::Counter(tls, benchmark::Counter::kAvgIterations);
+  state.counters["transfer_us"] = benchmark::Counter(transfer, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NetLayerPost)->UseRealTime();
 
@@ -122,14 +132,24 @@ void BM_PlainCurlPost(benchmark::State& state) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // straight to loopback, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // as the network layer: compressed answers welcome
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  double tls = 0, transfer = 0;  // microseconds, summed
   for (auto _ : state) {
     if (curl_easy_perform(curl) != CURLE_OK) {
       state.SkipWithError("curl failed");
       break;
     }
+    curl_off_t connected = 0, handshaken = 0, total = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &handshaken);
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total);
+    tls += static_cast<double>(handshaken > connected ? handshaken - connected : 0);
+    transfer += static_cast<double>(total);
   }
+  state.counters["tls_us"] = benchmark::Counter(tls, benchmark::Counter::kAvgIterations);
+  state.counters["transfer_us"] = benchmark::Counter(transfer, benchmark::Counter::kAvgIterations);
   curl_easy_cleanup(curl);
 }
 BENCHMARK(BM_PlainCurlPost)->UseRealTime();

@@ -8,8 +8,10 @@
 // roots plus the anchors added through TrustAnchors, for the host name the
 // request names. Verification cannot be switched off. Only a chain that
 // passed is shown to the client's trust hook, which may refuse it (pinning).
-// The hook is asked when a connection is made; a kept-alive connection that
-// a later request reuses is not asked again.
+// The hook is asked at each full TLS handshake. What such a handshake
+// passed, a client keeps for its later requests: a kept-alive connection is
+// reused, and a new connection to the same server resumes the TLS session,
+// both without asking again; a change of the trust anchors ends both.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +25,7 @@
 
 namespace vx {
 
-// Asked once per TLS handshake, on the client's worker thread, after the
+// Asked once per full TLS handshake, on the client's worker thread, after the
 // chain has been verified: true accepts the server, false refuses it and the
 // transfer fails with NetError::kCancelled. Must be quick and thread-safe.
 using ServerTrustHook = std::function<bool(const ServerTrust& trust)>;
@@ -79,7 +81,9 @@ class HttpClient {
 };
 
 // Certificates trusted as roots beside the system store, by every client of
-// the process; this is how tests trust a test server's certificate.
+// the process; this is how tests trust a test server's certificate. A change
+// reaches every connection made after it; connections and TLS sessions that
+// were checked before it are not used again.
 class TrustAnchors {
  public:
   // Adds every certificate of a PEM file. Fails (and adds nothing) when the
