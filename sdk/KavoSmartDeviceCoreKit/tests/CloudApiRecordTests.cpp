@@ -274,6 +274,50 @@ TEST_F(CloudApiRecordTest, SubDeviceListKeepsAnswerOrderDropsUnknownProductsAndI
       << "each product id once, in first-seen order";
 }
 
+TEST_F(CloudApiRecordTest, SubDeviceFailuresReachTheCallerAndCacheNothing) {
+  struct Case {
+    const char* what;
+    const char* api;
+    CloudAnswer answer;
+    std::optional<CloudAnswer> batch;
+    const char* domain;
+    std::int64_t code;
+  };
+  const Case cases[] = {
+      {"one sub-device without product id", "kavo.m.device.sub.get",
+       CloudAnswer::success(vx::Value(deviceJson("s1", ""))), std::nullopt, kVXDeviceCoreKitErrorDomain,
+       kVXDeviceCoreErrorNotSupported},
+      {"one sub-device refused", "kavo.m.device.sub.get", CloudAnswer::error("2402", "no such node"), std::nullopt,
+       kKavoSmartSDKErrorDomain, 2402},
+      {"one sub-device, product call refused", "kavo.m.device.sub.get",
+       CloudAnswer::success(vx::Value(deviceJson("s1", "p1"))), CloudAnswer::error("2950", "no products"),
+       kKavoSmartSDKErrorDomain, 2950},
+      {"sub-device list, product call refused", "kavo.m.device.sub.list",
+       CloudAnswer::success(vx::Value::array({vx::Value(deviceJson("s1", "p1"))})),
+       CloudAnswer::error("2950", "no products"), kKavoSmartSDKErrorDomain, 2950},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cloud.clearAnswers();
+    cloud.setAnswer(c.api, c.answer);
+    if (c.batch) cloud.setAnswer(kVXBatchApiName, *c.batch);
+    VoidOutcome out;
+    if (std::string(c.api) == "kavo.m.device.sub.get") {
+      service->getGatewaySubDeviceInfoWithGwId(
+          "gw", "s1", [&out](const std::shared_ptr<VXDeviceModel>&) { ++out.successes; }, out.failure());
+    } else {
+      service->getGatewaySubDeviceListWithGwId(
+          "gw", [&out](const std::vector<std::shared_ptr<VXDeviceModel>>&) { ++out.successes; }, out.failure());
+    }
+    ASSERT_TRUE(waitForCall(out));
+    EXPECT_EQ(out.successes, 0);
+    ASSERT_EQ(out.failures, 1);
+    EXPECT_EQ(out.error.domain(), c.domain);
+    EXPECT_EQ(out.error.code(), c.code);
+    EXPECT_FALSE(cache().getDeviceInfoWithDevId("s1"));
+  }
+}
+
 TEST_F(CloudApiRecordTest, ProductInformationWithoutTheStandardCallStillAnswersProducts) {
   answerProducts({vx::Value(productJson("p1")), vx::Value(productJson("p2"))}, {},
                  {json(R"({"productId":"p2","configMetas":{"a":1}})"), json(R"({"productId":"p2","configMetas":{"a":2}})")});
