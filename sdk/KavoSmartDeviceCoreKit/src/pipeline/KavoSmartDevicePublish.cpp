@@ -46,9 +46,10 @@ void KavoSmartDevice::publishDps(const vx::Dictionary& dps, std::int64_t mode, V
                vxpublish::dpIdsText(filtered).c_str());
 
   const auto self = selfRef();
-  if (!self) {
-    // Not owned by a shared_ptr (made without deviceWithDeviceId): nothing
-    // can carry the command past this call.
+  if (!self || !record) {
+    // Not owned by a shared_ptr (made without deviceWithDeviceId), so
+    // nothing can carry the command past this call; or no record, which the
+    // filter already refuses.
     if (failure) failure(VXDpPublishPipeline::endOfChainError());
     return;
   }
