@@ -2,7 +2,9 @@
 // schema, sent over the cloud's HTTP API while MQTT is down (and over MQTT
 // once it is up), the end of the channel chain, and DP reports taken in
 // from MQTT up to the device's delegate.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "FlowTestSupport.h"
 #include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
@@ -292,6 +294,31 @@ TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
   EXPECT_EQ(cache().getDeviceInfoWithDevId(kLamp)->dps["22"], vx::Value(640));
   ASSERT_EQ(lampDelegate->reports().size(), 1u);
   EXPECT_EQ(plugDelegate->reports().size(), 2u);
+}
+
+// The channel hands messages over on its own delivery thread while the
+// main loop runs on: the report still reaches the record and the delegate
+// once, with the cache reads crossing to the cache's queue and back.
+TEST_F(DevicePublishFlowTest, ReportFromTheDeliveryThreadReachesTheDelegate) {
+  auto plug = KavoSmartDevice::deviceWithDeviceId(kPlug);
+  ASSERT_TRUE(plug);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  plug->setDelegate(delegate);
+  Heard messages(kNotificationMQTTMessage);
+  std::atomic<bool> delivered{false};
+  std::thread delivery([&] {
+    mqtt_->deliver(std::string("smart/mb/in/") + kPlug, kPlug, 4,
+                   vx::Value::dict({{"dps", vx::Value::dict({{"2", 300}})}}), 11, 1);
+    delivered = true;
+  });
+  const bool done = flow_.waitFor([&] { return delivered.load(); });
+  delivery.join();
+  ASSERT_TRUE(done);
+  flow_.settle();
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kPlug)->dps["2"], vx::Value(300));
+  ASSERT_EQ(delegate->reports().size(), 1u);
+  EXPECT_EQ(delegate->reports()[0].second, (vx::Dictionary{{"2", 300}}));
+  EXPECT_EQ(messages.count(), 1u);
 }
 
 }  // namespace
