@@ -433,3 +433,26 @@ TEST_F(DeviceOperationTest, CancellingTheFirmwareRequestStartsAFreshService) {
   EXPECT_EQ(outcome.result(), 0);
   ASSERT_EQ(transport->callsOf("kavo.m.device.upgrade.cancel").size(), 1u);
 }
+
+TEST_F(DeviceOperationTest, SyncWithTheCloudReplacesTheCachedRecord) {
+  auto old = addDevice("dev", [](VXDeviceModel& d) { d.category = "lamp"; });
+  transport->answer("kavo.m.device.get", vx::Value(vx::Dictionary{
+                                             {"devId", "dev"}, {"productId", "pid-dev"}, {"name", "fresh"}}));
+  auto device = deviceOf("dev");
+  Outcome outcome;
+  device->syncWithCloud(outcome.success(), outcome.failure());
+  drain();
+  flush();
+  ASSERT_EQ(outcome.result(), 0) << outcome.error.description();
+  auto record = device->deviceModel();
+  ASSERT_TRUE(record);
+  EXPECT_NE(record, old);
+  EXPECT_EQ(record->name, "fresh");
+
+  transport->fail("kavo.m.device.get", vx::Error("cloud", 1502, "gone"));
+  Outcome failed;
+  device->syncWithCloud(failed.success(), failed.failure());
+  drain();
+  EXPECT_EQ(failed.result(), 1502);
+  EXPECT_EQ(device->deviceModel(), record);
+}
