@@ -188,6 +188,8 @@ TEST_F(DnsTest, DegradedHostIsUsedByName) {
 
   dns().setDegradationWithHost("a1.test", false);
   EXPECT_EQ(dns().getIpsByHostAsync("a1.test"), std::vector<std::string>{"10.0.0.1"});
+  waitForQueries(2);  // served stale, and refreshed: the refresh ends here, not in the next test
+  EXPECT_EQ(server_.requestCount(), 2u);
 }
 
 TEST_F(DnsTest, AnswersThatStoreNothingLetTheHostBeAskedAgain) {
