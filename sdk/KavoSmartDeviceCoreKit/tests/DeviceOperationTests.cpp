@@ -6,6 +6,7 @@
 
 #include "DeviceTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXFirmwareUpgradeService.h"
 #include "KavoSmartDeviceCoreKit/VXPipelineEventTracker.h"
 
@@ -24,7 +25,52 @@ constexpr const char* kResetApi = "s.m.gw.factory.reset";
 
 }  // namespace
 
+// A device object that keeps what reaches its publish entry.
+class CapturingDevice : public KavoSmartDevice {
+ public:
+  using KavoSmartDevice::publishDps;
+  void publishDps(const vx::Dictionary& dps, std::int64_t mode, VXDeviceSuccess success, VXDeviceFailure) override {
+    published.push_back(json(vx::Value(dps)) + " mode " + std::to_string(mode));
+    if (success) success();
+  }
+  std::vector<std::string> published;
+};
+
+// A standard device: its DP codes are the standard codes.
+void makeStandard(VXDeviceModel& d) {
+  d.standard = true;
+  VXSchemaModel power;
+  power.dpId = "1";
+  power.code = "switch_led";
+  VXSchemaModel bright;
+  bright.dpId = "2";
+  bright.code = "bright_value";
+  d.schemaArray = std::vector<VXSchemaModel>{power, bright};
+}
+
 class DeviceOperationTest : public DeviceFixture {};
+
+TEST_F(DeviceOperationTest, CommandsByStandardCodePublishTheirDpIds) {
+  addDevice("dev", makeStandard);
+  auto device = KavoSmartDevice::makeDevice<CapturingDevice>("dev");
+  ASSERT_TRUE(device);
+  Outcome outcome;
+  device->publishDpWithCommands({{"switch_led", true}, {"bright_value", 20}}, outcome.success(), outcome.failure());
+  drain();
+  EXPECT_EQ(outcome.result(), 0);
+  EXPECT_EQ(device->published, (std::vector<std::string>{R"({"1":true,"2":20} mode 2)"}));
+}
+
+TEST_F(DeviceOperationTest, ReportsOfAStandardDeviceAlsoReachTheDelegateAsCodes) {
+  addDevice("dev", makeStandard);
+  auto device = deviceOf("dev");
+  auto delegate = std::make_shared<RecordingDeviceDelegate>();
+  device->setDelegate(delegate);
+  post(kNotificationDeviceDpsUpdate,
+       vx::Value(vx::Dictionary{{"devId", "dev"}, {"dps", vx::Value(vx::Dictionary{{"2", 55}})}}));
+  EXPECT_EQ(delegate->calls.all(),
+            (std::vector<std::string>{R"(dps:dev:{"2":55})", R"(codes:dev:{"bright_value":55})"}));
+}
 
 TEST_F(DeviceOperationTest, PropertyAndOfflineReminderCalls) {
   addDevice("dev");
