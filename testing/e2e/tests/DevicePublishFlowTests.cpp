@@ -120,6 +120,7 @@ TEST_F(DevicePublishFlowTest, DeviceObjectsExistForCachedDevicesOnly) {
   ASSERT_TRUE(plug);
   EXPECT_EQ(plug->devId(), kPlug);
   EXPECT_EQ(plug->deviceModel(), cache().getDeviceInfoWithDevId(kPlug)) << "the cached record itself";
+  EXPECT_EQ(plug->onlineMode(), 1) << "online, without a LAN link";
   EXPECT_FALSE(KavoSmartDevice::deviceWithDeviceId("flownone0001"));
   EXPECT_FALSE(KavoSmartDevice::deviceWithDeviceId(""));
 }
