@@ -166,14 +166,14 @@ TEST_F(DeviceOperationTest, QueryOfChosenDpsGoesOverTheLinkOrMqtt) {
   });
 
   Outcome unsupported;
-  deviceOf("plain")->getInitiativeQueryDpsInfoWithDpsArray({"1"}, unsupported.success(), unsupported.failure());
+  deviceOf("plain")->getInitiativeQueryDpsInfoWithDpsArray({vx::Value(1)}, unsupported.success(), unsupported.failure());
   EXPECT_EQ(unsupported.result(), kVXDeviceCoreErrorNotSupported);
   EXPECT_EQ(unsupported.error.domain(), kVXDeviceCoreKitErrorDomain);
 
   // No link: MQTT protocol 31 to the device, or to the gateway for a sub-device.
   Outcome overMqtt;
   deviceOf("able")->getInitiativeQueryDpsInfoWithDpsArray({}, overMqtt.success(), overMqtt.failure());
-  deviceOf("sub")->getInitiativeQueryDpsInfoWithDpsArray({"1", "2"}, overMqtt.success(), overMqtt.failure());
+  deviceOf("sub")->getInitiativeQueryDpsInfoWithDpsArray({vx::Value(1), vx::Value("2")}, overMqtt.success(), overMqtt.failure());
   drain();
   EXPECT_EQ(overMqtt.successes, 2);
   auto models = mqtt->models();
@@ -182,18 +182,18 @@ TEST_F(DeviceOperationTest, QueryOfChosenDpsGoesOverTheLinkOrMqtt) {
   EXPECT_EQ(models[0].protocol(), 31);
   EXPECT_EQ(json(vx::Value(models[0].body())), R"({"dpId":[]})");
   EXPECT_EQ(models[1].devId(), "gw");
-  EXPECT_EQ(json(vx::Value(models[1].body())), R"({"cid":["n7"],"dpId":["1","2"]})");
+  EXPECT_EQ(json(vx::Value(models[1].body())), R"({"cid":["n7"],"dpId":[1,"2"]})");
 
   // The gateway's link serves its sub-device: LAN command 18.
   linkUp("gw");
   Outcome overLan;
-  deviceOf("sub")->getInitiativeQueryDpsInfoWithDpsArray({"3"}, overLan.success(), overLan.failure());
+  deviceOf("sub")->getInitiativeQueryDpsInfoWithDpsArray({vx::Value(3)}, overLan.success(), overLan.failure());
   drain();
   EXPECT_EQ(overLan.result(), 0);
   ASSERT_EQ(lan->requests.size(), 1u);
   EXPECT_EQ(lan->requests[0]->gwId(), "gw");
   EXPECT_EQ(lan->requests[0]->type(), 18);
-  EXPECT_EQ(json(vx::Value(*lan->requests[0]->body())), R"({"cid":["n7"],"dpId":["3"]})");
+  EXPECT_EQ(json(vx::Value(*lan->requests[0]->body())), R"({"cid":["n7"],"dpId":[3]})");
 }
 
 TEST_F(DeviceOperationTest, WakeUpSendsTheKeysChecksumBigEndian) {

@@ -200,9 +200,10 @@ class KavoSmartDevice : public vx::Object {
                               VXDeviceFailure failure);
   void updateDeviceDpsToLanWithGwId(const std::string& gwId, const std::string& devId, const vx::Dictionary& dps,
                                     VXDeviceSuccess success, VXDeviceFailure failure);
-  // Asks the device to report the current values of the DP ids (all when
-  // empty); fails with 3000 "device_not_support" without the capability.
-  void getInitiativeQueryDpsInfoWithDpsArray(const std::vector<std::string>& dpIds, VXDeviceSuccess success,
+  // Asks the device to report the current values of the DP ids (sent as
+  // given, numbers or texts; all when empty); fails with 3000
+  // "device_not_support" without the capability.
+  void getInitiativeQueryDpsInfoWithDpsArray(const vx::Array& dpIds, VXDeviceSuccess success,
                                              VXDeviceFailure failure);
   // The answer arrives as the delegate's deviceSignal().
   void getWifiSignalStrengthWithSuccess(VXDeviceSuccess success, VXDeviceFailure failure);

@@ -40,7 +40,7 @@ void KavoSmartDevice::publishDpWithCommands(const vx::Dictionary& dpCommands, VX
   publishDps(dps, std::move(success), std::move(failure));
 }
 
-void KavoSmartDevice::getInitiativeQueryDpsInfoWithDpsArray(const std::vector<std::string>& dpIds,
+void KavoSmartDevice::getInitiativeQueryDpsInfoWithDpsArray(const vx::Array& dpIds,
                                                             VXDeviceSuccess success, VXDeviceFailure failure) {
   auto model = deviceModel();
   std::shared_ptr<VXDeviceModel> capability = model;
@@ -59,9 +59,7 @@ void KavoSmartDevice::getInitiativeQueryDpsInfoWithDpsArray(const std::vector<st
     body["cid"] = vx::Value(vx::Array{vx::Value(model->nodeId)});
     target = model->parentId;
   }
-  vx::Array ids;
-  for (const auto& id : dpIds) ids.push_back(vx::Value(id));
-  body["dpId"] = vx::Value(std::move(ids));
+  body["dpId"] = vx::Value(dpIds);
 
   if (model->isLocalOnline() || capability->isLocalOnline()) {
     VXSocketService::sharedInstance()->tcpRequest(
