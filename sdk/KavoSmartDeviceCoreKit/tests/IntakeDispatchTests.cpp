@@ -123,6 +123,17 @@ TEST_F(IntakeDispatchTest, UndecodableOrAbsentMessagesAreDroppedWithALogLine) {
   EXPECT_TRUE(device->dps.empty());
 }
 
+TEST_F(IntakeDispatchTest, PayloadsStayOutOfInfoLinesAndSecretsOutOfEveryLine) {
+  LogCapture log;
+  deliver(Incoming(4, vx::Value::dict({{"dps", vx::Value::dict({{"1", "dp-value-77"}})}, {"localKey", "lk-secret-9"}}),
+                   "d", "", 3),
+          "smart/mb/in/d");
+  EXPECT_TRUE(log.mentions("newMessage from MQTT topic:smart/mb/in/d protocol:4 data:{2 entries}", VXLogLevelInfo));
+  EXPECT_FALSE(log.mentions("dp-value-77", VXLogLevelInfo));
+  EXPECT_TRUE(log.mentions("dp-value-77", VXLogLevelDebug));
+  EXPECT_FALSE(log.mentions("lk-secret-9"));
+}
+
 // ---- Records changed by device messages
 
 TEST_F(IntakeDispatchTest, NameAndIconChanges) {

@@ -221,12 +221,14 @@ TEST_F(IntakePublishTest, ChannelFailureReachesTheCallerUnchanged) {
   EXPECT_EQ(end.successes, 0);
 }
 
-TEST_F(IntakePublishTest, LocalKeyNeverReachesTheLog) {
+TEST_F(IntakePublishTest, BodiesOnlyInDebugLinesAndKeysNowhere) {
   cacheDevice("dev", [](VXDeviceModel& d) { d.localKey = "local-key-secret-1"; });
   LogCapture log;
-  service()->publishMessage(vx::Dictionary{{"1", true}, {"localKey", "local-key-secret-1"}}, "dev", 5, {}, {});
+  service()->publishMessage(vx::Dictionary{{"1", "dp-value-42"}, {"localKey", "local-key-secret-1"}}, "dev", 5, {}, {});
   drain();
-  EXPECT_TRUE(log.mentions("use mqtt publish dp message devId : dev"));
+  EXPECT_TRUE(log.mentions("use mqtt publish dp message devId : dev", VXLogLevelInfo));
+  EXPECT_FALSE(log.mentions("dp-value-42", VXLogLevelInfo));
+  EXPECT_TRUE(log.mentions("dp-value-42", VXLogLevelDebug));
   EXPECT_FALSE(log.mentions("local-key-secret-1"));
 }
 

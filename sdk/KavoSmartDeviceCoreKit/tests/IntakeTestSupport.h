@@ -154,6 +154,7 @@ class LogCapture {
             std::string(kKavoSmartLogNotification), [this](const vx::Notification& n) {
               std::lock_guard lock(mutex_);
               lines_.push_back(n.userInfo.contains("message") ? n.userInfo.at("message").asString() : "");
+              levels_.push_back(n.userInfo.contains("level") ? n.userInfo.at("level").asInt() : -1);
             })) {
     previous_ = KavoSmartSDK::sharedInstance()->valueForKey("logToVXLogLibrary");
     KavoSmartSDK::sharedInstance()->setValue(true, "logToVXLogLibrary");
@@ -163,10 +164,12 @@ class LogCapture {
     std::lock_guard lock(mutex_);
     return lines_;
   }
-  // Whether any line contains the text.
-  bool mentions(const std::string& text) const {
-    for (const auto& line : lines()) {
-      if (line.find(text) != std::string::npos) return true;
+  // Whether any line (of the level, when one is given) contains the text.
+  bool mentions(const std::string& text, std::optional<std::int64_t> level = std::nullopt) const {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (level && levels_[i] != *level) continue;
+      if (lines_[i].find(text) != std::string::npos) return true;
     }
     return false;
   }
@@ -174,6 +177,7 @@ class LogCapture {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::vector<std::int64_t> levels_;
   vx::Value previous_;
   vx::ObserverToken token_;
 };

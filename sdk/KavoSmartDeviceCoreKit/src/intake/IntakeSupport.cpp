@@ -35,7 +35,7 @@ namespace {
 
 bool isSecretKey(std::string_view key) {
   static constexpr std::string_view kSecretKeys[] = {"localKey", "secKey", "password", "passwd", "token",
-                                                     "sid",      "ecode",  "authKey",  "pskKey"};
+                                                     "sid",      "ecode",  "authKey",  "pskKey", "hash"};
   for (auto secret : kSecretKeys) {
     if (key == secret) return true;
   }
@@ -61,6 +61,15 @@ vx::Value masked(const vx::Value& value, int depth) {
 }
 
 }  // namespace
+
+std::string payloadSummary(const vx::Value& payload) {
+  const std::string count = std::to_string(payload.size());
+  if (payload.isDictionary()) return "{" + count + " entries}";
+  if (payload.isArray()) return "[" + count + " items]";
+  if (payload.isBytes()) return "<" + count + " bytes>";
+  if (payload.isString()) return "<text of " + count + " bytes>";
+  return payload.isNull() ? "null" : "<scalar>";
+}
 
 std::string loggable(const vx::Value& payload) { return masked(payload, 0).description(); }
 

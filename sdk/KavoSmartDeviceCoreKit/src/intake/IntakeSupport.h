@@ -39,8 +39,12 @@ std::vector<std::string> split(std::string_view list, char separator);
 // The home id of the topic mesh, else of the topic device; 0 without either.
 std::int64_t topicHomeId(const IncomingMessage& in);
 
-// The description of a payload for the log, with the values of keys that
-// may hold secrets (local keys, passwords, tokens, session ids) masked.
+// Log files can be uploaded, so what devices and the cloud send (DP values,
+// names, pushed messages) stays out of info lines: those show only the
+// payload's shape ("{3 entries}"). The payload itself goes to debug lines,
+// with the values of keys that may hold secrets (local keys, passwords,
+// tokens, session ids) masked.
+std::string payloadSummary(const vx::Value& payload);
 std::string loggable(const vx::Value& payload);
 
 // Posts through the utility's post operation on the calling thread.

@@ -110,18 +110,20 @@ void VXMessageHandleService::mqttChannel(KavoSmartMQTTChannel& channel,
   }
   VXSDKLogInfo(kVXDeviceCoreLogModule, "newMessage from MQTT topic:%s protocol:%lu data:%s type:%s s:%ld r:%ld",
                topic.c_str(), static_cast<unsigned long>(response->protocol()),
-               loggable(response->message()).c_str(), response->type().c_str(),
+               payloadSummary(response->message()).c_str(), response->type().c_str(),
                static_cast<long>(response->responseS()), static_cast<long>(response->responseR()));
+  VXSDKLogDebug(kVXDeviceCoreLogModule, "mqtt message data:%s", loggable(response->message()).c_str());
 
   IncomingMessage in{response, topic, topicIdOfTopic(topic), nullptr, nullptr};
 
   if (isDataChannelTopic(topic)) {
-    VXSDKLogInfo(kVXDeviceCoreLogModule, "mqtt data channel : %s", loggable(response->message()).c_str());
+    VXSDKLogInfo(kVXDeviceCoreLogModule, "mqtt data channel : %s", payloadSummary(response->message()).c_str());
     post(kNotificationMQTTDataChannel, vx::Dictionary{{"gwId", in.topicId}, {"data", response->message()}});
     return;
   }
   if (response->message().isBytes()) {
-    VXSDKLogError(kVXDeviceCoreLogModule, "mqtt data analysic error : %s", response->message().description().c_str());
+    VXSDKLogError(kVXDeviceCoreLogModule, "mqtt data analysic error : %s",
+                  payloadSummary(response->message()).c_str());
     return;
   }
 

@@ -149,7 +149,9 @@ void VXMessageHandleService::publishMessage(const std::optional<vx::Dictionary>&
   if (!device || device->localKey.empty()) return fail(kVXDeviceCoreErrorNoLocalKey);
 
   VXSDKLogInfo(kVXDeviceCoreLogModule, "use mqtt publish dp message devId : %s, protocol : %d, body : %s, pv : %.1f",
-               devId.c_str(), static_cast<int>(protocol), intake_detail::loggable(vx::Value(*body)).c_str(), device->pv);
+               devId.c_str(), static_cast<int>(protocol), intake_detail::payloadSummary(vx::Value(*body)).c_str(),
+               device->pv);
+  VXSDKLogDebug(kVXDeviceCoreLogModule, "mqtt publish body : %s", intake_detail::loggable(vx::Value(*body)).c_str());
 
   auto counters = VXReplayChecker::sharedInstance()->getReplayPublishModel(devId);
   if (device->pv >= kVXCountedProtocolVersion) counters->increasePublishS();
