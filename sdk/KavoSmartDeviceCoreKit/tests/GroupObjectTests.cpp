@@ -123,6 +123,33 @@ TEST_F(GroupObjectTest, RemovalReachesTheDelegateAfterTheRecordLeftTheCache) {
   EXPECT_EQ(delegate->calls, std::vector<std::string>{"remove 5"});
 }
 
+// The cache announces saved members from its own queue, where a cache read
+// would be refused: the group must still find its record there.
+TEST_F(GroupObjectTest, MemberChangesAnnouncedFromTheCacheQueueReachTheDelegate) {
+  cacheDevice("a");
+  cacheGroup("5", 0);
+  auto group = KavoSmartGroup::groupWithGroupId("5");
+  std::shared_ptr<VXGroupModel> seenInCallback;
+  struct Probe : RecordingGroupDelegate {
+    std::shared_ptr<VXGroupModel>* seen = nullptr;
+    void groupInfoUpdate(KavoSmartGroup& group) override {
+      *seen = group.groupModel();
+      RecordingGroupDelegate::groupInfoUpdate(group);
+    }
+  };
+  auto probe = std::make_shared<Probe>();
+  probe->seen = &seenInCallback;
+  group->setDelegate(probe);
+  cache_test::ErrorLogCapture log;
+  api.answer("s.m.dev.group.relations.save", true);
+  group->updateGroupRelations({"a"}, nullptr, nullptr);
+  drain();
+  flush();
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"info 5"});
+  EXPECT_EQ(seenInCallback, group->groupModel());
+  EXPECT_TRUE(log.messages().empty());
+}
+
 TEST_F(GroupObjectTest, ObservesOnlyWithADelegateOnceAndNotAfterItsEnd) {
   cacheGroup("5", 0);
   auto group = KavoSmartGroup::groupWithGroupId("5");

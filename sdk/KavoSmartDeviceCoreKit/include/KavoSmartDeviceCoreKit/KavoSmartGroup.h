@@ -11,8 +11,10 @@
 // Threads: operations start on the main thread. Blocks run on the threads
 // on which the services answer (the main thread for cloud and LAN calls);
 // the DP filter's refusal is passed to the main thread. Delegate calls run
-// where the notifications are posted. The group record is read from the
-// cache queue, so no operation may be called from a block running on it.
+// where the notifications are posted, which may be the cache queue (member
+// changes are announced from there); groupModel() serves there too. The
+// operations read the cache through its queue, so none of them may be
+// called from a block running on it.
 
 #include <cstdint>
 #include <functional>

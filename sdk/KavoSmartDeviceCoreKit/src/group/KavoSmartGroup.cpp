@@ -10,15 +10,24 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 
+std::shared_ptr<VXGroupModel> group_detail::cachedGroup(const std::string& groupId) {
+  if (groupId.empty()) return nullptr;
+  auto& cache = *VXDeviceCoreCache::sharedInstance();
+  const std::int64_t key = cache_detail::decimalValue(groupId);
+  auto queue = cache.serialQueue();
+  if (queue && queue->isCurrent()) {
+    auto it = cache.groupData().find(cache_detail::groupKey(key));
+    return it == cache.groupData().end() ? nullptr : it->second;
+  }
+  return cache.getGroupInfoWithGroupId(key);
+}
+
 std::shared_ptr<KavoSmartGroup> KavoSmartGroup::groupWithGroupId(const std::string& groupId) {
   return initWithGroupId(groupId);
 }
 
 std::shared_ptr<KavoSmartGroup> KavoSmartGroup::initWithGroupId(const std::string& groupId) {
-  if (groupId.empty()) return nullptr;
-  if (!VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(cache_detail::decimalValue(groupId))) {
-    return nullptr;
-  }
+  if (!group_detail::cachedGroup(groupId)) return nullptr;
   auto group = std::make_shared<KavoSmartGroup>();
   group->groupId_ = groupId;
   return group;
@@ -34,10 +43,7 @@ std::weak_ptr<KavoSmartGroup> KavoSmartGroup::weakSelf() {
   return std::static_pointer_cast<KavoSmartGroup>(weak_from_this().lock());
 }
 
-std::shared_ptr<VXGroupModel> KavoSmartGroup::groupModel() const {
-  if (groupId_.empty()) return nullptr;
-  return VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(cache_detail::decimalValue(groupId_));
-}
+std::shared_ptr<VXGroupModel> KavoSmartGroup::groupModel() const { return group_detail::cachedGroup(groupId_); }
 
 std::shared_ptr<KavoSmartGroupDelegate> KavoSmartGroup::delegate() const {
   std::lock_guard lock(mutex_);
