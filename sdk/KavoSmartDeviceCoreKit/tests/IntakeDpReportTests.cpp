@@ -82,6 +82,8 @@ TEST_F(IntakeDpReportTest, DpTimes) {
       {"per-DP seconds become milliseconds", vx::Value::dict({{"1", 1700000000}}),
        vx::Value::dict({{"1", 1700000000000LL}})},
       {"t as a number gives no times", vx::Value(1700000000), vx::Value(vx::Dictionary{})},
+      {"times beyond range are left out", vx::Value::dict({{"1", 1e300}, {"2", "12"}}),
+       vx::Value::dict({{"2", 12000}})},
   };
   std::int64_t s = 1;
   for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,8 @@ constexpr unsigned kAttributeNoReplayGuard = 12;
 // Bluetooth LE: a report over the cloud needs this capability bit or a
 // virtual device.
 constexpr unsigned kCapabilityWifiModule = 0;
+// Below the largest 64-bit integer, with room for rounding.
+constexpr double kMaxMilliseconds = 9.2e18;
 
 std::string fourDigits(std::int64_t value) {
   char out[32];
@@ -51,9 +54,13 @@ vx::Dictionary reportTimes(const vx::Dictionary& message, const vx::Dictionary& 
     for (const auto& [dpId, value] : dps) times[dpId] = messageTime;
     return times;
   }
-  // Per-DP seconds; any other form of "t" gives no times at all.
+  // Per-DP seconds; any other form of "t" gives no times at all, and a time
+  // beyond what milliseconds can hold is left out.
   for (const auto& [dpId, seconds] : t->second.asDictionary()) {
-    times[dpId] = static_cast<std::int64_t>(vxsdk_toDouble(seconds) * 1000);
+    const double milliseconds = vxsdk_toDouble(seconds) * 1000;
+    if (std::isfinite(milliseconds) && std::fabs(milliseconds) < kMaxMilliseconds) {
+      times[dpId] = static_cast<std::int64_t>(milliseconds);
+    }
   }
   return times;
 }
