@@ -54,7 +54,13 @@ TEST_F(IntakeStandInTest, GatewayDataChangeCachesTheFreshRecordInItsHome) {
   cloud.setAnswer("kavo.m.device.get",
                   CloudAnswer::success(vx::Value(deviceJson("gw1", "p1", {{"name", vx::Value("after")}}))));
   gatewayDataChanged("gw1");
-  ASSERT_TRUE(waitFor([&] { return cloud.callCount("kavo.m.device.get") == 1; }));
+  // The answer is checked off the main thread and the record cached on the
+  // cache queue: wait for the record itself.
+  ASSERT_TRUE(waitFor([&] {
+    queue->sync([] {});
+    auto current = cache().getDeviceInfoWithDevId("gw1");
+    return current && current != old;
+  }));
   settle();
   auto call = cloud.lastCall("kavo.m.device.get");
   ASSERT_TRUE(call);

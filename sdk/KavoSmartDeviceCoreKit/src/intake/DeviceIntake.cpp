@@ -13,6 +13,7 @@
 #include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKValue.h"
+#include "vx/sys/DispatchQueue.h"
 
 // Messages about single devices: information, names, firmware, events, and
 // the session message of the user's own topic.
@@ -148,6 +149,16 @@ void VXMessageHandleService::handleSessionInfoUpdate(const std::shared_ptr<VXMQT
     if (text(message["exceptDeviceId"]) == thisPhone) return;  // the session that stays is this one
   }
   VXSDKLogInfo(kVXDeviceCoreLogModule, "session ended elsewhere (%s), signing out", kind.c_str());
-  KavoUser::clearUserInfo();
-  intake_detail::post(kKavoSmartUserNotificationUserSessionInvalid, message);
+  // Clearing the session posts the sign-out, whose observers (the LAN
+  // service among them) work on the main thread; the message arrives on the
+  // channel's delivery thread.
+  auto signOut = [message] {
+    KavoUser::clearUserInfo();
+    intake_detail::post(kKavoSmartUserNotificationUserSessionInvalid, message);
+  };
+  if (vx::DispatchQueue::main()->isCurrent()) {
+    signOut();
+  } else {
+    vx::DispatchQueue::main()->async(std::move(signOut));
+  }
 }
