@@ -184,6 +184,23 @@ TEST_F(DeviceListFlowTest, BadAnswersFailTheCallerAndLeaveTheCache) {
   }
 }
 
+// The next process restores the session: its start announces it, MQTT opens
+// for it again, and the device list loads with it.
+TEST_F(DeviceListFlowTest, RestoredSessionOpensMqttAndLoadsTheListInTheNextProcess) {
+  restart();
+  ASSERT_TRUE(cachedDeviceIds().empty());
+  startSdk();
+  ASSERT_EQ(mqtt_->connections().size(), 1u) << "the restored session's login starts MQTT";
+  EXPECT_NE(mqtt_->connections()[0].userName().find(kSid), std::string::npos);
+  Outcome outcome = loadDeviceList();
+  ASSERT_EQ(outcome.successes, 1) << outcome.error->description();
+  EXPECT_EQ(cachedDeviceIds(), kListedDevices);
+  auto list = flow_.cloud().lastCall(api::kSharedDeviceList);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->sid, kSid);
+  EXPECT_EQ(list->ecode, kEcode) << "the cloud read the call with the restored session's key";
+}
+
 // The cloud ending the session on a device call signs the user out
 // everywhere: the stored session, MQTT and the device cache; the next
 // process starts signed out.
