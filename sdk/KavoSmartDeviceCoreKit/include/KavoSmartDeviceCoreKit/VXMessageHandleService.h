@@ -82,7 +82,9 @@ class VXMessageHandleService : public KavoSmartMQTTChannelDelegate,
   void loginAction();
   // Leaves the channel's delegates, then closes the channel on the global queue.
   void logoutAction();
-  // The configuration loginAction uses; none without a signed-in user.
+  // The configuration loginAction uses; none without a signed-in user or
+  // when the login cannot be composed (missing credentials are logged, and
+  // no connection is tried with an empty login).
   static std::optional<VXMQTTConfig> mqttConfigForCurrentUser();
 
   // ---- Publishing
@@ -100,7 +102,8 @@ class VXMessageHandleService : public KavoSmartMQTTChannelDelegate,
   // ---- Intake
   void mqttChannel(KavoSmartMQTTChannel& channel, const std::shared_ptr<VXMQTTResponseModel>& message,
                    const std::string& topic) override;
-  // Protocol 66: a session ended elsewhere.
+  // Protocol 66: a session ended elsewhere. The sign-out runs on the main
+  // thread (at once when called there), where its observers work.
   void handleSessionInfoUpdate(const std::shared_ptr<VXMQTTResponseModel>& message);
   // Reloads a group's member list from the cloud.
   void updateGroupRelationWithGroupId(const std::string& groupId, bool panelChanged);
