@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "KavoSmartBaseKit/KavoSmartHTTPDNS.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/VXSDKDevice.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
@@ -353,10 +354,11 @@ void KavoSmartSDK::startWithAppKey(std::string appKey, std::string secretKey) {
   auto credentials = VXSecurityImageKeyStore::sharedInstance();
   if (env->bundleId().empty()) {
     credentials->updateBundleId(credentialBundleId(vx::Bundle::main()->bundleIdentifier(),
-                                                   VXSDKDevice::isAppExtension() || vxsdk_isAppExtension(),
+                                                   VXSDKDevice::isAppExtension(),
                                                    vxsdk_isWatchKitExtension()));
   }
   vx::Status loaded = credentials->loadAppKey(appKey, secretKey, imagePath);
+  KavoSmartHTTPDNS::installApiHostResolver();
   env->setAppKey(appKey);
   env->setSecretKey(secretKey);
   std::int64_t environment;

@@ -239,4 +239,28 @@ TEST_F(ApiCloudTest, MergedCallsTravelAsOneBatchAndEndOneByOne) {
   EXPECT_EQ(cloud_.lastCall("kavo.m.one")->postData, vx::Value::dict({{"n", 1}}));
 }
 
+// A gateway may answer the entries plain inside its own sealed, signed
+// batch answer: each merged call still ends with its own result.
+TEST_F(ApiCloudTest, MergedCallsTakePlainEntriesInsideTheCheckedBatch) {
+  vx::testing::CloudStandIn::Options options;
+  options.sealBatchEntries = false;
+  vx::testing::CloudStandIn plainEntries(options);
+  ASSERT_TRUE(plainEntries.start().ok());
+  ASSERT_TRUE(vx::TrustAnchors::addPemFile(plainEntries.caCertificatePemPath()).ok());
+  VXAppEnvConfig::sharedInstance()->setBaseApiUrl(plainEntries.apiBaseUrl());
+  plainEntries.setAnswer("kavo.m.one", CloudAnswer::success(vx::Value("first")));
+  plainEntries.setAnswer("kavo.m.two", CloudAnswer::error("2998", "no"));
+  auto request = std::make_shared<VXApiRequest>();
+  ApiOutcome one, two, batch;
+  request->addMergeRequestWithApiName("kavo.m.one", {}, "1.0", one.success(), one.failure());
+  request->addMergeRequestWithApiName("kavo.m.two", {}, "1.0", two.success(), two.failure());
+  request->sendMergeRequestWithSuccess(batch.success(), batch.failure());
+  ASSERT_TRUE(waitFor([&] { return batch.ended() && one.ended() && two.ended(); }));
+  drain();
+  EXPECT_EQ(one.result, vx::Value("first")) << one.error.description();
+  EXPECT_EQ(two.error.code(), 2998);
+  plainEntries.stop();
+  waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+}
+
 }  // namespace

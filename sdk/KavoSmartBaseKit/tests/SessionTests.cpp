@@ -1,4 +1,7 @@
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "KavoSmartBaseKit/KavoSmartUser.h"
@@ -345,9 +348,12 @@ TEST_F(SessionTest, ExtensionReloadsWhenTheHostAnnouncesAStore) {
   EXPECT_FALSE(KavoUser::isLogin());
 }
 
-TEST_F(SessionTest, HostStoresAreAnnouncedToOtherProcesses) {
+// Runs `store` and waits until the cross-process "user synchronize"
+// announcement it makes has been delivered (delivery is asynchronous, even
+// inside the posting process); false when none came.
+bool storeAndAwaitAnnouncement(const std::function<void()>& store) {
   auto extension = vx::CrossProcessNotifier::openForSandbox();
-  ASSERT_TRUE(extension);
+  if (!extension) return false;
   std::mutex mutex;
   std::condition_variable arrived;
   int announcements = 0;
@@ -356,9 +362,13 @@ TEST_F(SessionTest, HostStoresAreAnnouncedToOtherProcesses) {
     ++announcements;
     arrived.notify_all();
   });
-  KavoUser::resetWithUserInfo(signedInAnswer(), 6);
+  store();
   std::unique_lock lock(mutex);
-  EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return announcements >= 1; }));
+  return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return announcements >= 1; });
+}
+
+TEST_F(SessionTest, HostStoresAreAnnouncedToOtherProcesses) {
+  EXPECT_TRUE(storeAndAwaitAnnouncement([] { KavoUser::resetWithUserInfo(signedInAnswer(), 6); }));
 }
 
 // ---- The cross-process center
@@ -436,7 +446,8 @@ TEST_F(SessionTest, WatchContextCarriesTheStoredValueAsStored) {
 }
 
 TEST_F(SessionTest, WatchTakesTheContextIntoItsStoreAndReloads) {
-  KavoUser::resetWithUserInfo(signedInAnswer("watch-sid"), 6);
+  // The host's announcement of this store must not reach the watch below.
+  ASSERT_TRUE(storeAndAwaitAnnouncement([] { KavoUser::resetWithUserInfo(signedInAnswer("watch-sid"), 6); }));
   const vx::Value stored = standard()->objectForKey(kDefaultKavoUserV4);
   vxsdk_setProcessRole(VXSDKProcessRole::WatchKitExtension);
   group()->removeObjectForKey(kDefaultKavoUserV4);

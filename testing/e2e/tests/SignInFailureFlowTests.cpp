@@ -146,8 +146,6 @@ TEST_F(SignInFailureFlowTest, BadAnswersFailTheCallerAndChangeNothing) {
 // A successful answer that lacks the session itself is no sign-in: the
 // caller hears a failure and the earlier session stays.
 TEST_F(SignInFailureFlowTest, AnswerWithoutASessionIsNoSignIn) {
-  GTEST_SKIP() << "the account service stores a login answer without \"sid\" as the session (signing the "
-                  "earlier account out), posts the login and calls success; kept here for the fix";
   Heard logins(kNotificationLoginSuccess);
   Heard logouts(kNotificationLogout);
   flow_.cloud().enqueueAnswer(kLoginApi, CloudAnswer::success(vx::Value::dict({{"uid", "someone"}})));

@@ -82,8 +82,11 @@ class KavoApi : public std::enable_shared_from_this<KavoApi> {
   void handleResponse(const vx::HttpResponse& response, const vx::Dictionary& metrics,
                       const std::optional<vx::Error>& error);
   // Checks a parsed answer of `request` and calls back. Also used for each
-  // element of a merged call's batch answer.
-  void handleSuccess(const std::shared_ptr<VXApiURLRequest>& request, const vx::Value& object);
+  // element of a merged call's batch answer: the batch answer itself was
+  // checked, so an element may come plain inside it (`insideCheckedBatch`);
+  // a sealed element is still checked and opened with its own key.
+  void handleSuccess(const std::shared_ptr<VXApiURLRequest>& request, const vx::Value& object,
+                     bool insideCheckedBatch = false);
   // A transport failure (or an HTTP error status, or a body that is not JSON).
   void handleFailure(const std::optional<vx::Error>& error, long statusCode);
   void clearCompletionBlock();

@@ -83,6 +83,10 @@ class KavoSmartHTTPDNS {
   // Created on first use; the creation removes the older cache entry and
   // loads the persisted records.
   static const std::shared_ptr<KavoSmartHTTPDNS>& sharedInstance();
+  // Makes the shared instance the API client's host resolver (the SDK start
+  // does it): addresses built without a configured base address then go to
+  // an HTTP DNS address of their host, and a failed address is degraded.
+  static void installApiHostResolver();
   KavoSmartHTTPDNS();
   ~KavoSmartHTTPDNS();
   KavoSmartHTTPDNS(const KavoSmartHTTPDNS&) = delete;

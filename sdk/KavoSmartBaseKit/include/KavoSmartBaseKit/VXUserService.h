@@ -55,6 +55,17 @@ class VXUserService : public VXApiRequest {
  public:
   VXUserService() = default;
 
+  // ---- Calls whose answer is a new session
+  // The answer is stored as the session (with its login source) before
+  // `success`; an answer without a session id is refused through `failure`
+  // and leaves the stored session as it was.
+  void requestSession(std::string apiName, vx::Dictionary postData, std::string version, std::uint64_t source,
+                      VXUserResultSuccess success, VXUserFailure failure);
+  void requestSession(std::string apiName, vx::Dictionary postData, std::string version, std::uint64_t source,
+                      VXUserSuccess success, VXUserFailure failure);
+  // Why an answer cannot be a session (no "sid" text), or nothing.
+  static std::optional<vx::Error> sessionAnswerError(const vx::Value& answer);
+
   // ---- Regions
   // Country code first. The region list with the answer's default region
   // marked (the last matching entry moved to the front); empty when the

@@ -245,7 +245,8 @@ void KavoApi::handleResponse(const vx::HttpResponse& response, const vx::Diction
   handleSuccess(request, parsed.value());
 }
 
-void KavoApi::handleSuccess(const std::shared_ptr<VXApiURLRequest>& request, const vx::Value& object) {
+void KavoApi::handleSuccess(const std::shared_ptr<VXApiURLRequest>& request, const vx::Value& object,
+                            bool insideCheckedBatch) {
   const std::string apiName = request ? request->apiName() : std::string();
   if (!object.isDictionary()) {
     VXSDKLogWarn("VXRequest", "[VXRequest] response: api = %s, reponse type error = %s", apiName.c_str(),
@@ -272,7 +273,7 @@ void KavoApi::handleSuccess(const std::shared_ptr<VXApiURLRequest>& request, con
       return;
     }
     answer = opened.status == VXCloudOpenedAnswer::Status::Opened ? opened.answer : vx::Value();
-  } else if (sealedForm && readsAsTrue(field(envelope, "success"))) {
+  } else if (sealedForm && !insideCheckedBatch && readsAsTrue(field(envelope, "success"))) {
     // In the encrypted form the cloud signs every successful answer; an
     // unsigned one would skip the check, so it is refused as a bad signature.
     VXSDKLogWarn("VXRequest", "[VXRequest] response: api = %s, reponse decode error = %s", apiName.c_str(),

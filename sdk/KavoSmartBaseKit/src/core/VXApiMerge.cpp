@@ -77,7 +77,7 @@ void VXApiRequest::sendMergeRequestWithGetData(vx::Dictionary getData, VXApiSucc
         }
         const vx::Array& list = result.asArray();
         for (std::size_t i = 0; i < list.size() && i < sent.size(); ++i) {
-          sent[i]->handleSuccess(sent[i]->request(), list[i]);
+          sent[i]->handleSuccess(sent[i]->request(), list[i], /*insideCheckedBatch=*/true);
         }
         if (success) success(result);
       },

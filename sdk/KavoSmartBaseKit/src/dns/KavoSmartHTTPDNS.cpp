@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
@@ -177,6 +178,25 @@ std::shared_ptr<vx::HttpClient> KavoSmartHTTPDNS::State::httpClient() {
 const std::shared_ptr<KavoSmartHTTPDNS>& KavoSmartHTTPDNS::sharedInstance() {
   static const std::shared_ptr<KavoSmartHTTPDNS> instance = std::make_shared<KavoSmartHTTPDNS>();
   return instance;
+}
+
+void KavoSmartHTTPDNS::installApiHostResolver() {
+  // Weak, so a call ending while statics are destroyed finds no resolver
+  // and goes by host name.
+  std::weak_ptr<KavoSmartHTTPDNS> dns = sharedInstance();
+  VXApiHostResolver resolver;
+  resolver.getIpWithHost = [dns](const std::string& host) {
+    auto instance = dns.lock();
+    return instance ? instance->getIpWithHost(host).value_or(std::string()) : std::string();
+  };
+  resolver.isDegradated = [dns](const std::string& host) {
+    auto instance = dns.lock();
+    return !instance || instance->isDegradated(host);
+  };
+  resolver.setDegradationWithHost = [dns](const std::string& host, bool enable) {
+    if (auto instance = dns.lock()) instance->setDegradationWithHost(host, enable);
+  };
+  KavoApi::setHostResolver(std::move(resolver));
 }
 
 KavoSmartHTTPDNS::KavoSmartHTTPDNS() : state_(std::make_shared<State>()) {

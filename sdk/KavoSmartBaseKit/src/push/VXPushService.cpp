@@ -43,7 +43,7 @@ vx::Dictionary noticeTypeParams(VXNoticePushType type) {
 
 void VXPushService::registPushToken(std::optional<std::string> token, std::optional<vx::Error> error) {
   // Only the host application registers; extensions share its token.
-  if (!vxsdk_isHostApp() || VXSDKDevice::isAppExtension()) return;
+  if (!vxsdk_isHostApp()) return;
   // The cloud ties the token to a session: a later login registers again.
   if (!KavoSmartUser::sharedInstance()->isLogin()) return;
 

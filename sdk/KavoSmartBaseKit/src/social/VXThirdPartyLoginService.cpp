@@ -5,6 +5,7 @@
 
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartBaseKit/VXUserService.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 
@@ -42,14 +43,17 @@ void VXThirdPartyLoginService::login(const char* apiName, std::optional<std::str
   // The region of the call and of the session follows the country code.
   if (countryCode) VXAppEnvConfig::sharedInstance()->setCountryCode(*countryCode);
   postData["options"] = vx::Value(loginOptions());
-  requestWithApiName(
-      apiName, std::move(postData), kVXThirdPartyLoginApiVersion,
-      [source, success = std::move(success)](const vx::Value& result) {
-        KavoUser::resetWithUserInfo(result, source);
-        vxsdk_postNotificationName(kNotificationLoginSuccess);
-        if (success) success();
-      },
-      std::move(failure));
+  VXApiSuccessBlock signedIn = [source, success = std::move(success), failure](const vx::Value& result) {
+    if (auto error = VXUserService::sessionAnswerError(result)) {
+      if (failure) failure(*error);
+      return;
+    }
+    KavoUser::resetWithUserInfo(result, source);
+    vxsdk_postNotificationName(kNotificationLoginSuccess);
+    if (success) success();
+  };
+  requestWithApiName(apiName, std::move(postData), kVXThirdPartyLoginApiVersion, std::move(signedIn),
+                     std::move(failure));
 }
 
 void VXThirdPartyLoginService::loginByQQ(std::string countryCode, std::string userId, std::string accessToken,

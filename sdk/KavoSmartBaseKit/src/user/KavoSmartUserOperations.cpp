@@ -352,15 +352,10 @@ void KavoSmartUser::registerAnonymousWithCountryCode(std::string countryCode, st
     return;
   }
   useCountryCode(countryCode);
-  userService()->requestWithApiName(
+  userService()->requestSession(
       "kavo.m.user.guest.register",
       {{"countryCode", vx::Value(countryCode)}, {"nickName", vx::Value(userName)}, {"options", groupOptions()}},
-      "1.0",
-      [success = announcingLogin(std::move(success))](const vx::Value& result) {
-        KavoUser::resetWithUserInfo(result, kVXUserSourceMobile);
-        success();
-      },
-      std::move(failure));
+      "1.0", kVXUserSourceMobile, announcingLogin(std::move(success)), std::move(failure));
 }
 
 void KavoSmartUser::deleteAnonymousAccountWithSuccess(VXUserSuccess success, VXUserFailure failure) {
@@ -411,13 +406,8 @@ void KavoSmartUser::updateTempUnitWithTempUnit(std::int64_t tempUnit, VXUserSucc
 }
 
 void KavoSmartUser::loginWithTicket(std::string ticket, VXUserSuccess success, VXUserFailure failure) {
-  userService()->requestWithApiName(
-      "kavo.m.user.sso.ticket.user.get", {{"ticket", vx::Value(ticket)}}, "1.0",
-      [success = announcingLogin(std::move(success))](const vx::Value& result) {
-        KavoUser::resetWithUserInfo(result, kVXUserSourceUid);
-        success();
-      },
-      std::move(failure));
+  userService()->requestSession("kavo.m.user.sso.ticket.user.get", {{"ticket", vx::Value(ticket)}}, "1.0",
+                                kVXUserSourceUid, announcingLogin(std::move(success)), std::move(failure));
 }
 
 // ---- Other services' accounts

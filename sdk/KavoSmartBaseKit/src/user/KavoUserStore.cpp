@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
-#include "KavoSmartBaseKit/VXSDKDevice.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/runtime/Json.h"
@@ -75,7 +74,7 @@ void setInStandardAndGroup(const vx::Value& value, std::string_view key) {
 
 }  // namespace
 
-bool kavoUserIsHostApp() { return vxsdk_isHostApp() && !VXSDKDevice::isAppExtension(); }
+bool kavoUserIsHostApp() { return vxsdk_isHostApp(); }
 
 std::shared_ptr<vx::UserDefaults> kavoUserAppGroupDefaults() {
   const std::string group = VXAppEnvConfig::sharedInstance()->appGroupName();

@@ -4,12 +4,14 @@
 #include <ctime>
 #include <utility>
 
+#include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoUser.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "KavoSmartUtil/VXSDKValue.h"
+#include "core/VXApiErrors.h"
 #include "user/VXUserErrors.h"
 #include "user/VXUserPassword.h"
 #include "vx/runtime/ValueCodec.h"
@@ -36,20 +38,6 @@ VXApiSuccessBlock ignoringResult(VXUserSuccess success) {
   return [success = std::move(success)](const vx::Value&) {
     if (success) success();
   };
-}
-
-// Stores the answer as the new session, then hands it on.
-VXApiSuccessBlock storingSession(std::uint64_t source, VXUserResultSuccess success) {
-  return [source, success = std::move(success)](const vx::Value& result) {
-    KavoUser::resetWithUserInfo(result, source);
-    if (success) success(result);
-  };
-}
-
-VXApiSuccessBlock storingSession(std::uint64_t source, VXUserSuccess success) {
-  return storingSession(source, VXUserResultSuccess([success = std::move(success)](const vx::Value&) {
-                          if (success) success();
-                        }));
 }
 
 std::string textOf(const vx::Value& value) {
@@ -112,19 +100,50 @@ void VXUserService::regionListWithCountryCode(std::string countryCode, VXUserReg
       std::move(failure));
 }
 
+void VXUserService::requestSession(std::string apiName, vx::Dictionary postData, std::string version,
+                                   std::uint64_t source, VXUserResultSuccess success, VXUserFailure failure) {
+  VXApiSuccessBlock stored = [source, success = std::move(success), failure](const vx::Value& result) {
+    if (auto error = sessionAnswerError(result)) {
+      if (failure) failure(*error);
+      return;
+    }
+    KavoUser::resetWithUserInfo(result, source);
+    if (success) success(result);
+  };
+  requestWithApiName(std::move(apiName), std::move(postData), std::move(version), std::move(stored),
+                     std::move(failure));
+}
+
+void VXUserService::requestSession(std::string apiName, vx::Dictionary postData, std::string version,
+                                   std::uint64_t source, VXUserSuccess success, VXUserFailure failure) {
+  requestSession(std::move(apiName), std::move(postData), std::move(version), source,
+                 VXUserResultSuccess([success = std::move(success)](const vx::Value&) {
+                   if (success) success();
+                 }),
+                 std::move(failure));
+}
+
+std::optional<vx::Error> VXUserService::sessionAnswerError(const vx::Value& answer) {
+  if (answer.isDictionary() && answer["sid"].isString() && !answer["sid"].asString().empty()) return std::nullopt;
+  return vxApiBaseKitError(kVXBaseKitErrorResponseType, "the answer carries no session");
+}
+
 void VXUserService::switchUserRegion(std::string region, VXUserSuccess success, VXUserFailure failure) {
   auto user = KavoUser::sharedInstance();
   const std::uint64_t source = user ? user->source() : 0;
   const std::string countryCode = VXAppEnvConfig::sharedInstance()->countryCode();
-  requestWithApiName(
-      "kavo.m.user.area.select", {{"server", vx::Value(region)}}, "1.0",
-      [source, countryCode, success = std::move(success)](const vx::Value& result) {
-        KavoUser::clearUserInfo();
-        useCountryCode(countryCode);
-        KavoUser::resetWithUserInfo(result, source);
-        if (success) success();
-      },
-      std::move(failure));
+  VXApiSuccessBlock switched = [source, countryCode, success = std::move(success), failure](const vx::Value& result) {
+    if (auto error = sessionAnswerError(result)) {
+      if (failure) failure(*error);
+      return;
+    }
+    KavoUser::clearUserInfo();
+    useCountryCode(countryCode);
+    KavoUser::resetWithUserInfo(result, source);
+    if (success) success();
+  };
+  requestWithApiName("kavo.m.user.area.select", {{"server", vx::Value(region)}}, "1.0", std::move(switched),
+                     std::move(failure));
 }
 
 // ---- Verification codes
@@ -234,19 +253,17 @@ void VXUserService::getUidToken(std::string countryCode, std::string uid, std::s
 void VXUserService::loginWithEmail(std::string email, std::string countryCode, std::string code,
                                    VXUserSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName(
-      "kavo.m.user.email.code.login",
-      {{"countryCode", vx::Value(countryCode)}, {"email", vx::Value(email)}, {"code", vx::Value(code)}}, "3.0",
-      storingSession(kVXUserSourceEmail, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.email.code.login",
+                 {{"countryCode", vx::Value(countryCode)}, {"email", vx::Value(email)}, {"code", vx::Value(code)}},
+                 "3.0", kVXUserSourceEmail, std::move(success), std::move(failure));
 }
 
 void VXUserService::loginWithMobile(std::string mobile, std::string countryCode, std::string code,
                                     VXUserSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName(
-      "kavo.m.user.mobile.code.login",
-      {{"countryCode", vx::Value(countryCode)}, {"mobile", vx::Value(mobile)}, {"code", vx::Value(code)}}, "3.0",
-      storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.mobile.code.login",
+                 {{"countryCode", vx::Value(countryCode)}, {"mobile", vx::Value(mobile)}, {"code", vx::Value(code)}},
+                 "3.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 void VXUserService::registerWithUserName(std::string userName, std::optional<std::string> region,
@@ -261,126 +278,126 @@ void VXUserService::registerWithUserName(std::string userName, std::optional<std
                       {"ifencrypt", vx::Value(kPasswordEncrypted)},
                       {"options", groupOptions()}};
   if (region) post["server"] = vx::Value(*region);
-  requestWithApiName("kavo.m.user.username.register", std::move(post), "3.0",
-                     storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.username.register", std::move(post), "3.0", kVXUserSourceMobile, std::move(success),
+                 std::move(failure));
 }
 
 void VXUserService::signIn(std::string countryCode, std::string phoneNumber, std::string code,
                            VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.code.login",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"mobile", vx::Value(phoneNumber)},
-                      {"code", vx::Value(code)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.code.login",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"mobile", vx::Value(phoneNumber)},
+                  {"code", vx::Value(code)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 void VXUserService::registerByPhone(std::string countryCode, std::string phoneNumber, std::string password,
                                     std::string code, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.mobile.register",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"mobile", vx::Value(phoneNumber)},
-                      {"passwd", vx::Value(vxsdk_md5String(password))},
-                      {"code", vx::Value(code)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.mobile.register",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"mobile", vx::Value(phoneNumber)},
+                  {"passwd", vx::Value(vxsdk_md5String(password))},
+                  {"code", vx::Value(code)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 void VXUserService::registerByEmail(std::string countryCode, std::string email, std::string encryptedPassword,
                                     std::string code, std::string token, VXUserResultSuccess success,
                                     VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.email.register",
-                     {{"authCode", vx::Value(code)},
-                      {"countryCode", vx::Value(countryCode)},
-                      {"email", vx::Value(email)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"options", groupOptions()}},
-                     "2.0", storingSession(kVXUserSourceEmail, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.email.register",
+                 {{"authCode", vx::Value(code)},
+                  {"countryCode", vx::Value(countryCode)},
+                  {"email", vx::Value(email)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"options", groupOptions()}},
+                 "2.0", kVXUserSourceEmail, std::move(success), std::move(failure));
 }
 
 void VXUserService::registerByEmail(std::string countryCode, std::string email, std::string encryptedPassword,
                                     std::string token, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.email.register",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"email", vx::Value(email)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceEmail, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.email.register",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"email", vx::Value(email)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceEmail, std::move(success), std::move(failure));
 }
 
 void VXUserService::registerByUid(std::string uid, std::string encryptedPassword, std::string countryCode,
                                   std::string token, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.uid.register",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"uid", vx::Value(uid)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceUid, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.uid.register",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"uid", vx::Value(uid)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceUid, std::move(success), std::move(failure));
 }
 
 void VXUserService::signInByUid(std::string uid, std::string encryptedPassword, std::string countryCode,
                                 std::string token, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.uid.password.login",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"uid", vx::Value(uid)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceUid, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.uid.password.login",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"uid", vx::Value(uid)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceUid, std::move(success), std::move(failure));
 }
 
 void VXUserService::loginRegisterByPhone(std::string countryCode, std::string uid, std::string encryptedPassword,
                                          std::string token, bool createHome, VXUserResultSuccess success,
                                          VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.uid.password.login.reg",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"uid", vx::Value(uid)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"createGroup", vx::Value(createHome)},
-                      {"options", groupOptions()}},
-                     "1.0", storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.uid.password.login.reg",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"uid", vx::Value(uid)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"createGroup", vx::Value(createHome)},
+                  {"options", groupOptions()}},
+                 "1.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 void VXUserService::signInByPasswd(std::string countryCode, std::string userAccount, std::string encryptedPassword,
                                    std::string token, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.mobile.passwd.login",
-                     {{"countryCode", vx::Value(countryCode)},
-                      {"mobile", vx::Value(userAccount)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"options", groupOptions()}},
-                     "3.0", storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.mobile.passwd.login",
+                 {{"countryCode", vx::Value(countryCode)},
+                  {"mobile", vx::Value(userAccount)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"options", groupOptions()}},
+                 "3.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 void VXUserService::signInEmailByEmail(std::string countryCode, std::string email, std::string encryptedPassword,
                                        std::string token, VXUserResultSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  requestWithApiName("kavo.m.user.email.password.login",
-                     {{"email", vx::Value(email)},
-                      {"passwd", vx::Value(encryptedPassword)},
-                      {"token", vx::Value(token)},
-                      {"ifencrypt", vx::Value(kPasswordEncrypted)},
-                      {"countryCode", vx::Value(countryCode)},
-                      {"options", groupOptions()}},
-                     "3.0", storingSession(kVXUserSourceMobile, std::move(success)), std::move(failure));
+  requestSession("kavo.m.user.email.password.login",
+                 {{"email", vx::Value(email)},
+                  {"passwd", vx::Value(encryptedPassword)},
+                  {"token", vx::Value(token)},
+                  {"ifencrypt", vx::Value(kPasswordEncrypted)},
+                  {"countryCode", vx::Value(countryCode)},
+                  {"options", groupOptions()}},
+                 "3.0", kVXUserSourceMobile, std::move(success), std::move(failure));
 }
 
 // ---- Bindings, resets, profile
