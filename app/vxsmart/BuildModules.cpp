@@ -2,6 +2,10 @@
 
 #include "KavoSmartBaseKit/KavoSmartSDK+Push.h"
 #include "KavoSmartBaseKit/KavoSmartUser+Social.h"
+#include "KavoSmartBLEKit/KavoSmartBLEKit.h"
+#include "KavoSmartBLEMeshKit/KavoSmartBLEMeshKit.h"
+#include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
+#include "KavoSmartDeviceCoreKit/VXSocketService.h"
 #include "KavoSmartHomeKit/VXHomeDataCacheService.h"
 #include "VXConfigHubModule/VXConfigHubModuleImpl.h"
 #include "VXCrashProtection/VXCrashProtection.h"
@@ -18,6 +22,23 @@
 #include "VXSplashModule/VXSplashModuleImpl.h"
 #include "VXTestFlight/VXTestFlightImpl.h"
 #include "VXUIAutoTester/VXUIAutoTester.h"
+#include "vx/ui/Application.h"
+
+namespace {
+
+// The LAN service follows sign-in and sign-out, and keeps its links through
+// a short background task of the application when it goes to the background.
+void loadLanService() {
+  auto lan = VXSocketService::sharedInstance();
+  lan->setBackgroundTasks(
+      {[](std::function<void()> expire) {
+         return vx::Application::shared()->beginBackgroundTask("lan", std::move(expire));
+       },
+       [](VXSocketServiceBackgroundTasks::TaskId id) { vx::Application::shared()->endBackgroundTask(id); }});
+  VXSocketService::load();
+}
+
+}  // namespace
 
 vx::Status vxRegisterBuildModules() {
   for (auto* registerClasses :
@@ -34,9 +55,15 @@ vx::Status vxRegisterBuildModules() {
   // arguments (the process arguments are set by now). The SDK's services
   // join up as their classes load: the home data cache hands the device
   // cache its queue, the push service takes the tokens set on the SDK, and
-  // the account facade gets its social logins and avatar upload.
+  // the account facade gets its social logins and avatar upload, the
+  // Bluetooth LE and mesh device families enter the device family registry,
+  // and the MQTT intake and the LAN service follow sign-in and sign-out.
   VXCrashProtection::install();
   VXHomeDataCacheService::load();
+  KavoSmartBLEKit_registerFamilies();
+  KavoSmartBLEMeshKit_registerFamilies();
+  VXMessageHandleService::load();
+  loadLanService();
   KavoSmartSDK_pushService(*KavoSmartSDK::sharedInstance());
   KavoSmartUser_installSocialServices(*KavoSmartUser::sharedInstance());
   VXAppLanguage::load();

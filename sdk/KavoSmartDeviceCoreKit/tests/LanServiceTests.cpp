@@ -62,16 +62,21 @@ TEST_F(LanDiscovery, OnlyActiveBroadcastsOfKnownDevicesWithAKeyAndALocalAddressO
   }
 }
 
-TEST_F(LanDiscovery, LinkAsksForTheDeviceKeyAndEncryptionWhateverTheBroadcastSays) {
+TEST_F(LanDiscovery, LinkAsksForTheDeviceKeyAndTheBroadcastEncryption) {
   signIn();
   cacheDevice("d1");
+  cacheDevice("d2");
+  auto encrypted = broadcastBody("d2", 2, "v3.3", "192.168.1.21");
+  encrypted["encrypt"] = true;
   broadcast(broadcastBody("d1", 2, "v3.4", "192.168.1.20"));
-  ASSERT_EQ(engine->connects.size(), 1u);
+  broadcast(encrypted);
+  ASSERT_EQ(engine->connects.size(), 2u);
   const auto& connect = engine->connects[0];
   EXPECT_EQ(connect.host, "192.168.1.20");
   EXPECT_EQ(connect.port, kKavoSmartSocketTcpPort);
   EXPECT_EQ(connect.devInfo,
-            (vx::Dictionary{{"gwId", "d1"}, {"localKey", "key-d1"}, {"lpv", "3.4"}, {"encrypt", true}}));
+            (vx::Dictionary{{"gwId", "d1"}, {"localKey", "key-d1"}, {"lpv", "3.4"}, {"encrypt", false}}));
+  EXPECT_EQ(engine->connects[1].devInfo["encrypt"], vx::Value(true));
 }
 
 TEST_F(LanDiscovery, UnactivatedDeviceOfferingATokenIsAnnouncedKnownOrNot) {

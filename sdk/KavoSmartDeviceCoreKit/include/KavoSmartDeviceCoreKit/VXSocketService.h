@@ -18,8 +18,9 @@
 //
 // Broadcasts are not authenticated, so what they may decide is kept small:
 // a link is only opened to a literal private, link-local or loopback IPv4
-// address, only for a device the cache holds with a local key, and every
-// link and request asks the channel to encrypt whatever the broadcast claims.
+// address, and only for a device the cache holds with a local key. Whether
+// frames are encrypted is the device's own flag from its broadcast: devices
+// of the older protocol versions speak plain frames.
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +112,8 @@ class VXSocketService : public KavoSmartSocketChannelDelegate,
   // The LAN protocol version of the id's latest broadcast ("3.3"), none
   // without a broadcast. Any thread.
   std::optional<std::string> getLpvFromGwId(const std::string& devId) const;
+  // The "encrypt" flag of the id's latest broadcast (false when none).
+  bool encryptForGwId(const std::string& devId) const;
   // The same as a number; 0 without a broadcast. Any thread.
   double lpvNumberForGwId(const std::string& devId) const;
   // Forgets the id in the three tables.

@@ -20,6 +20,7 @@
 #include "KavoSmartSocketChannelKit/KavoSmartSocketReadModel.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "KavoSmartUtil/VXSDKValue.h"
+#include "vx/runtime/ValueCodec.h"
 #include "dp/DpLog.h"
 #include "lan/LanSupport.h"
 #include "vx/sys/ApplicationState.h"
@@ -195,6 +196,15 @@ std::optional<std::string> VXSocketService::getLpvFromGwId(const std::string& de
   return vxlan::lpvFromVersion(textOf(vx::Value(it->second)["version"]));
 }
 
+bool VXSocketService::encryptForGwId(const std::string& devId) const {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->gwList.find(devId);
+  if (it == state_->gwList.end()) return false;
+  bool encrypt = false;
+  vx::ValueCodec<bool>::read(vx::Value(it->second)["encrypt"], encrypt);
+  return encrypt;
+}
+
 double VXSocketService::lpvNumberForGwId(const std::string& devId) const {
   return vxlan::lpvNumber(getLpvFromGwId(devId));
 }
@@ -215,8 +225,7 @@ void VXSocketService::startTcpConnecting(const vx::Dictionary& body) {
   vx::Dictionary devInfo{{"gwId", gwId},
                          {"localKey", device->localKey},
                          {"lpv", getLpvFromGwId(gwId).value_or("")},
-                         // A broadcast may not switch encryption off.
-                         {"encrypt", true}};
+                         {"encrypt", encryptForGwId(gwId)}};
   channel().initTcpClientWithHost(ip, devInfo);
 }
 
@@ -267,7 +276,7 @@ void VXSocketService::tcpRequest(const std::string& gwId, std::int64_t type, std
   request->setGwId(gwId);
   request->setType(type);
   request->setBody(body);
-  request->setEncrypt(true);  // see startTcpConnecting
+  request->setEncrypt(encryptForGwId(gwId));
   request->setLpv(lpvText.value_or(""));
   if (auto device = cachedDevice(gwId)) request->setLocalKey(device->localKey);
 
