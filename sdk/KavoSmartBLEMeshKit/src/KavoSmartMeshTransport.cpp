@@ -1,20 +1,14 @@
 #include "KavoSmartBLEMeshKit/KavoSmartMeshTransport.h"
 
-#include <mutex>
-
-#include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceFamilyTransportSlot.h"
 
 namespace {
-
-void fail(const VXDeviceFailure& failure) {
-  if (failure) failure(vxDeviceCoreError(kVXDeviceCoreErrorNotSupported, "device_not_support"));
-}
 
 // No mesh layer installed: nothing can be sent.
 class UnavailableBLEMeshTransport final : public KavoSmartBLEMeshTransport {
  public:
   void publishDps(const KavoSmartMeshNode&, const vx::Dictionary&, VXDeviceSuccess, VXDeviceFailure failure) override {
-    fail(failure);
+    vxFailWithoutFamilyTransport(failure);
   }
   void kickOut(const KavoSmartMeshNode&) override {}
 };
@@ -22,36 +16,23 @@ class UnavailableBLEMeshTransport final : public KavoSmartBLEMeshTransport {
 class UnavailableSIGMeshTransport final : public KavoSmartSIGMeshTransport {
  public:
   void publishDps(const KavoSmartMeshNode&, const vx::Dictionary&, VXDeviceSuccess, VXDeviceFailure failure) override {
-    fail(failure);
+    vxFailWithoutFamilyTransport(failure);
   }
-  void resetNode(const KavoSmartMeshNode&, VXDeviceSuccess, VXDeviceFailure failure) override { fail(failure); }
+  void resetNode(const KavoSmartMeshNode&, VXDeviceSuccess, VXDeviceFailure failure) override {
+    vxFailWithoutFamilyTransport(failure);
+  }
 };
 
-template <class T, class Unavailable>
-class Slot {
- public:
-  std::shared_ptr<T> get() {
-    std::lock_guard lock(mutex_);
-    if (!transport_) transport_ = std::make_shared<Unavailable>();
-    return transport_;
-  }
-  void set(std::shared_ptr<T> transport) {
-    std::lock_guard lock(mutex_);
-    transport_ = std::move(transport);
-  }
+using MeshSlot = VXDeviceFamilyTransportSlot<KavoSmartBLEMeshTransport, UnavailableBLEMeshTransport>;
+using SIGSlot = VXDeviceFamilyTransportSlot<KavoSmartSIGMeshTransport, UnavailableSIGMeshTransport>;
 
- private:
-  std::mutex mutex_;
-  std::shared_ptr<T> transport_;
-};
-
-Slot<KavoSmartBLEMeshTransport, UnavailableBLEMeshTransport>& meshSlot() {
-  static auto* slot = new Slot<KavoSmartBLEMeshTransport, UnavailableBLEMeshTransport>();
+MeshSlot& meshSlot() {
+  static auto* slot = new MeshSlot();
   return *slot;
 }
 
-Slot<KavoSmartSIGMeshTransport, UnavailableSIGMeshTransport>& sigSlot() {
-  static auto* slot = new Slot<KavoSmartSIGMeshTransport, UnavailableSIGMeshTransport>();
+SIGSlot& sigSlot() {
+  static auto* slot = new SIGSlot();
   return *slot;
 }
 
