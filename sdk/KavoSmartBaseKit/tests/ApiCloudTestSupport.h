@@ -5,7 +5,6 @@
 // work (with a wall-clock guard; virtual time does not move).
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/KavoUser.h"
@@ -16,6 +15,7 @@
 #include "SdkTestSupport.h"
 #include "vx/net/HttpClient.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkStandIn.h"
 
 // What reached the caller of one call.
 struct ApiOutcome {
@@ -46,50 +46,23 @@ class ApiCloudTest : public SdkTest {
  protected:
   void SetUp() override {
     SdkTest::SetUp();
-    VXAppEnvConfig::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    KavoUser::resetForTesting();
-    ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    // The credentials the security image would give.
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    drain();
-    cloud_.clearCalls();
+    ASSERT_TRUE(standIn_.start().ok());
   }
   void TearDown() override {
-    // Calls still running end before the stand-in goes.
-    cloud_.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
+    standIn_.stop();
     SdkTest::TearDown();
   }
 
   // Runs the main loop until the condition holds; false after the guard.
   static bool waitFor(const std::function<bool()>& condition,
                       std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::SdkStandIn::waitFor(condition, guard);
   }
 
   // Waits for the call to end, then lets anything late arrive.
   static bool waitForEnd(const ApiOutcome& outcome) {
     const bool ended = waitFor([&] { return outcome.ended() > 0; });
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+    vx::testing::SdkStandIn::waitForNoRunningCalls();
     drain();
     return ended;
   }
@@ -101,5 +74,6 @@ class ApiCloudTest : public SdkTest {
     cloud_.addSession(sid, ecode);
   }
 
-  vx::testing::CloudStandIn cloud_;
+  vx::testing::SdkStandIn standIn_;
+  vx::testing::CloudStandIn& cloud_ = standIn_.cloud();
 };

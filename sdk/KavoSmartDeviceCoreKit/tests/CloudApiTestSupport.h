@@ -38,6 +38,7 @@
 #include "vx/sys/UserDefaults.h"
 #include "vx/net/HttpClient.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkStandIn.h"
 
 namespace cloudapi_test {
 
@@ -257,31 +258,12 @@ class CloudStandInFixture : public CloudApiFixture {
   void SetUp() override {
     CloudApiFixture::SetUp();
     KavoSmartUser::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    KavoUser::resetForTesting();
-    ASSERT_TRUE(cloud.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud.caCertificatePemPath()).ok());
-    const auto& o = cloud.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    drain();
-    cloud.clearCalls();
+    ASSERT_TRUE(standIn.start().ok());
   }
   void TearDown() override {
     vx::RunLoop::main().advance(std::chrono::seconds(2));
     waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    cloud.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
+    standIn.stop();
     KavoSmartUser::sharedInstance()->resetForTesting();
     CloudApiFixture::TearDown();
   }
@@ -301,7 +283,8 @@ class CloudStandInFixture : public CloudApiFixture {
     options.sealBatchEntries = false;
     return options;
   }
-  vx::testing::CloudStandIn cloud{standInOptions()};
+  vx::testing::SdkStandIn standIn{standInOptions()};
+  vx::testing::CloudStandIn& cloud = standIn.cloud();
 };
 
 // A device dictionary as the cloud gives it, with a one-DP schema.

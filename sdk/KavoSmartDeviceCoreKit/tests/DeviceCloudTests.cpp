@@ -19,6 +19,7 @@
 #include "vx/net/HttpClient.h"
 #include "vx/sys/Clock.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkStandIn.h"
 #include "vx/testing/LoopbackHttpServer.h"
 
 using namespace device_test;
@@ -44,21 +45,7 @@ class DeviceCloudTest : public DeviceFixture {
     vx::Clock::setShared(clock);
     KavoSmartSDK::sharedInstance()->resetForTesting();
     KavoSmartUser::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    KavoUser::resetForTesting();
-    ASSERT_TRUE(cloud.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud.caCertificatePemPath()).ok());
-    const auto& o = cloud.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    drain();
-    cloud.clearCalls();
+    ASSERT_TRUE(standIn.start().ok());
 
     storage.route("PUT", "/icons/a.png", [this](const vx::testing::HttpServerRequest& request) {
       std::lock_guard lock(stored.mutex);
@@ -74,12 +61,7 @@ class DeviceCloudTest : public DeviceFixture {
     waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
     VXStorageUploadService::resetUploadSessionForTesting();
     storage.stop();
-    cloud.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
+    standIn.stop();
     KavoSmartUser::sharedInstance()->resetForTesting();
     KavoSmartSDK::sharedInstance()->resetForTesting();
     DeviceFixture::TearDown();
@@ -90,13 +72,7 @@ class DeviceCloudTest : public DeviceFixture {
   // wall-clock guard.
   static bool waitFor(const std::function<bool()>& condition,
                       std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::SdkStandIn::waitFor(condition, guard);
   }
   static bool waitForEnd(const Outcome& outcome) {
     return waitFor([&] { return outcome.successes + outcome.failures > 0; });
@@ -110,7 +86,8 @@ class DeviceCloudTest : public DeviceFixture {
   }
 
   std::shared_ptr<vx::ManualClock> clock = std::make_shared<vx::ManualClock>();
-  vx::testing::CloudStandIn cloud;
+  vx::testing::SdkStandIn standIn;
+  vx::testing::CloudStandIn& cloud = standIn.cloud();
   vx::testing::LoopbackHttpServer storage{vx::testing::LoopbackHttpServer::Scheme::Http};
   StoredUpload stored;
   std::atomic<int> storageStatus{200};

@@ -23,6 +23,7 @@
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkStandIn.h"
 
 using namespace group_test;
 using cache_test::NotificationLog;
@@ -43,16 +44,7 @@ class GroupCloudTest : public GroupFixture {
     VXApiRequest::setTransport(nullptr);  // the fixture's in-process answers are not used here
     vx::Clock::setShared(clock_);
     resetSdk();
-    ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
+    ASSERT_TRUE(standIn_.start().ok());
     auto user = KavoUser::sharedInstanceForEditing();
     user->setSid("sid-group");
     user->setEcode("ecode-group");
@@ -62,9 +54,7 @@ class GroupCloudTest : public GroupFixture {
   }
 
   void TearDown() override {
-    cloud_.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
+    standIn_.stop();
     resetSdk();
     vx::Clock::setShared(nullptr);
     GroupFixture::TearDown();
@@ -82,22 +72,17 @@ class GroupCloudTest : public GroupFixture {
   // Drives the main loop while the network threads work (real time, with a
   // guard), then lets every running call end.
   static bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::SdkStandIn::waitFor(condition);
   }
   static void settle() {
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+    vx::testing::SdkStandIn::waitForNoRunningCalls();
     drain();
   }
 
   vx::TemporarySandbox sandbox_;
   std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
-  vx::testing::CloudStandIn cloud_;
+  vx::testing::SdkStandIn standIn_;
+  vx::testing::CloudStandIn& cloud_ = standIn_.cloud();
 };
 
 TEST_F(GroupCloudTest, DpPublishOverHttpThenTheGroupIsReadBack) {

@@ -16,6 +16,7 @@
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkStandIn.h"
 
 using pipeline_test::Outcome;
 using vx::testing::CloudAnswer;
@@ -31,29 +32,10 @@ class PipelineCloudTest : public pipeline_test::PipelineFixture {
     vx::Clock::setShared(clock_);
     KavoSmartSDK::sharedInstance()->resetForTesting();
     KavoSmartUser::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    KavoUser::resetForTesting();
-    ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    vx::RunLoop::main().runUntilIdle();
-    cloud_.clearCalls();
+    ASSERT_TRUE(standIn_.start().ok());
   }
   void TearDown() override {
-    cloud_.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
+    standIn_.stop();
     KavoSmartUser::sharedInstance()->resetForTesting();
     KavoSmartSDK::sharedInstance()->resetForTesting();
     PipelineFixture::TearDown();
@@ -63,13 +45,7 @@ class PipelineCloudTest : public pipeline_test::PipelineFixture {
   // Drives the main loop while the network threads work; false after a
   // wall-clock guard (virtual time does not move).
   static bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::SdkStandIn::waitFor(condition);
   }
 
   // Publishes and waits for the caller to hear.
@@ -86,7 +62,8 @@ class PipelineCloudTest : public pipeline_test::PipelineFixture {
   }
 
   std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
-  vx::testing::CloudStandIn cloud_;
+  vx::testing::SdkStandIn standIn_;
+  vx::testing::CloudStandIn& cloud_ = standIn_.cloud();
 };
 
 }  // namespace
