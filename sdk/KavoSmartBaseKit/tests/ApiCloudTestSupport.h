@@ -11,7 +11,6 @@
 #include "KavoSmartBaseKit/VXApiRequest.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
-#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "SdkTestSupport.h"
 #include "vx/net/HttpClient.h"
 #include "vx/testing/CloudStandIn.h"

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "DeviceTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
@@ -15,8 +14,6 @@
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXStorageUploadService.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
-#include "KavoSmartCryption/VXAppKeyStore.h"
-#include "vx/net/HttpClient.h"
 #include "vx/sys/Clock.h"
 #include "vx/testing/CloudStandIn.h"
 #include "vx/testing/SdkStandIn.h"

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "GroupTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
@@ -17,7 +16,6 @@
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartDeviceCoreKit/KavoSmartGroup.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
-#include "vx/net/HttpClient.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/Sandbox.h"

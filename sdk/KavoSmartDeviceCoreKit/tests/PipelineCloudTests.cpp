@@ -3,16 +3,13 @@
 // gateway-offline rule.
 
 #include <chrono>
-#include <thread>
 
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/KavoUser.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
-#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "PipelineTestSupport.h"
-#include "vx/net/HttpClient.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/testing/CloudStandIn.h"
