@@ -8,8 +8,6 @@ tools/install-deps.sh
 dir=build
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  # Full stacks, so the suppressions can see past OpenSSL's own frames.
-  export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 tools/build.sh "$@"
