@@ -216,7 +216,7 @@ TEST_F(CloudApiDpCloudTest, HttpCommandWithMqttDownIsFollowedByARefreshOneSecond
   cloud.setAnswer(kDpPublish, CloudAnswer::success(vx::Value(true)));
   cloud.setAnswer("kavo.m.device.get",
                   CloudAnswer::success(vx::Value(deviceJson("s1", "ps", {{"dpsTime", vx::Value::dict({{"1", 9}})}}))));
-  NotificationLogOf updates(kNotificationDeviceDpsUpdate);
+  NotificationLog updates(kNotificationDeviceDpsUpdate);
 
   VoidOutcome out;
   service->updateDeviceDpsToCloudWithDevId("s1", {{"1", vx::Value(true)}}, out.success(), out.failure());

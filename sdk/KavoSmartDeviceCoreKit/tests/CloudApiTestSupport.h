@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "CacheTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/KavoUser.h"
@@ -135,24 +136,7 @@ class EventLog {
 };
 
 // The objects of the notifications of one name posted while it lives.
-class NotificationLogOf {
- public:
-  explicit NotificationLogOf(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object);
-        })) {}
-  std::vector<vx::Value> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
-  }
-  std::size_t count() const { return objects().size(); }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Value> objects_;
-  vx::ObserverToken token_;
-};
+using cache_test::NotificationLog;
 
 // What reached the caller of one call: how often each block ran, and what
 // it was given.
