@@ -166,6 +166,27 @@ class CacheFixture : public ::testing::Test {
   std::shared_ptr<RecordingDelegate> delegate;
 };
 
+// A thread-safe list of lines.
+class Lines {
+ public:
+  void add(std::string line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  std::vector<std::string> all() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 // Collects the notifications of one name posted while it lives.
 class NotificationLog {
  public:

@@ -39,26 +39,7 @@
 
 namespace device_test {
 
-// A thread-safe list of lines.
-class Lines {
- public:
-  void add(std::string line) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back(std::move(line));
-  }
-  std::vector<std::string> all() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  void clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using cache_test::Lines;
 
 inline std::string json(const vx::Value& value) { return vx::toJson(value); }
 

@@ -32,29 +32,10 @@ namespace pipeline_test {
 inline constexpr const char* kNbApi = "kavo.m.nb.device.dp.publish";
 
 // Where commands went, in order.
-class SendLog {
- public:
-  static SendLog& shared() {
-    static SendLog log;
-    return log;
-  }
-  void add(std::string entry) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(std::move(entry));
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
-  }
-  void clear() {
-    std::lock_guard lock(mutex_);
-    entries_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> entries_;
-};
+inline cache_test::Lines& sendLog() {
+  static cache_test::Lines log;
+  return log;
+}
 
 // The family object of the tests: takes every command at once.
 class PipelineTestFamily : public KavoSmartDevice {
@@ -70,7 +51,7 @@ class PipelineTestFamily : public KavoSmartDevice {
   }
   using KavoSmartDevice::publishDps;
   void publishDps(const vx::Dictionary&, std::int64_t mode, VXDeviceSuccess success, VXDeviceFailure) override {
-    SendLog::shared().add("family:" + devId() + ":" + std::to_string(mode));
+    sendLog().add("family:" + devId() + ":" + std::to_string(mode));
     if (success) success();
   }
   static void defineClass(vx::ClassBuilder<PipelineTestFamily>& builder) { vxDefineDeviceFamily(builder); }
@@ -91,7 +72,7 @@ class FakeChannels : public VXDpPublishPipelineChannels {
   bool hasTcp(const std::string& linkId) const override { return links.count(linkId) != 0; }
   void lanPublish(const std::string& gwId, const std::string& devId, const vx::Dictionary& dps,
                   VXDpPublishSuccess success, VXDpPublishFailure failure) override {
-    SendLog::shared().add("lan:" + gwId + "/" + devId);
+    sendLog().add("lan:" + gwId + "/" + devId);
     sentDps.push_back(dps);
     if (holdLan) {
       heldLan_.push_back({std::move(success), std::move(failure)});
@@ -101,7 +82,7 @@ class FakeChannels : public VXDpPublishPipelineChannels {
   }
   void cloudPublish(VXDeviceService&, const std::string& devId, const vx::Dictionary& dps,
                     VXDpPublishSuccess success, VXDpPublishFailure failure) override {
-    SendLog::shared().add("cloud:" + devId);
+    sendLog().add("cloud:" + devId);
     sentDps.push_back(dps);
     finish(cloudError, success, failure);
   }
@@ -168,7 +149,7 @@ class PipelineFixture : public cache_test::CacheFixture {
       std::lock_guard lock(eventMutex_);
       events_.push_back(e);
     });
-    SendLog::shared().clear();
+    sendLog().clear();
   }
   void TearDown() override {
     vx::RunLoop::main().runUntilIdle();
@@ -177,7 +158,7 @@ class PipelineFixture : public cache_test::CacheFixture {
     vxResetDeviceFamilyRegistryForTesting();
     VXBleOnlineStore::sharedInstance().resetForTesting();
     VXSDKLogUtils::resetForTesting();
-    SendLog::shared().clear();
+    sendLog().clear();
     CacheFixture::TearDown();
     vx::UserDefaults::resetForTesting();
     sandbox_.reset();
@@ -233,7 +214,7 @@ class PipelineFixture : public cache_test::CacheFixture {
 
   // The route of the commands: the send log, then the NB-IoT calls.
   std::vector<std::string> route() const {
-    auto entries = SendLog::shared().entries();
+    auto entries = sendLog().all();
     if (transport) {
       for (const auto& call : transport->callsOf(kNbApi)) {
         entries.push_back("nb:" + call.postData.at("devId").asString());
