@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libssl-dev libicu-dev libplist-dev zlib1g-dev libarchive-dev
   libcurl4-openssl-dev libcpp-httplib-dev
+  mosquitto libmosquitto-dev
   libcairo2-dev libfreetype-dev libpng-dev libjpeg-dev fonts-dejavu-core
 )
 
