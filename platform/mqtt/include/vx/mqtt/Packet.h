@@ -15,10 +15,22 @@
 
 namespace vx::mqtt {
 
-inline constexpr const char* kErrorDomain = "vx.mqtt";
+// Every error of the MQTT client's own layers (packet codec and session)
+// carries this domain. Connection refusals keep the broker's CONNACK return
+// code (1..5) as their code; the codec's and the session's own codes start
+// at 100 so the two can never be mistaken for each other.
+inline constexpr const char* kErrorDomain = "MQTT";
 
 enum class ErrorCode : std::int64_t {
-  ReservedFlags = 1,      // fixed-header flag bits differ from what the type requires
+  // CONNACK return codes, as the broker sent them.
+  RefusedProtocolVersion = 1,
+  RefusedIdentifierRejected = 2,
+  RefusedServerUnavailable = 3,
+  RefusedBadUserNameOrPassword = 4,
+  RefusedNotAuthorized = 5,
+
+  // Malformed input (the stream decoder).
+  ReservedFlags = 101,    // fixed-header flag bits differ from what the type requires
   RemainingLengthTooLong, // more than four length bytes
   PacketTooLarge,         // remaining length over the decoder's maximum
   Truncated,              // a field runs past the end of its packet
@@ -27,6 +39,19 @@ enum class ErrorCode : std::int64_t {
   ZeroPacketId,           // packet id 0 where one is required
   UnknownType,            // type 0, 15, or a type this codec does not handle
   InvalidField,           // bad protocol name/level, connect flags, empty filter list...
+
+  // The session.
+  UnexpectedPacket = 201,   // a packet a broker never sends to a client, or out of turn
+  QoSNotSupported,          // QoS 2 asked of a session that speaks QoS 0 and 1 only
+  NotConnected,             // an operation that needs a connected session
+  SessionClosed,            // the session ended before the answer came
+  KeepAliveTimeout,         // no PINGRESP within the keep-alive interval
+  ConnectTimeout,           // no CONNACK within the connect time-out
+  TransportFailed,          // the transport could not send a packet
+  SubscriptionRefused,      // SUBACK return code 0x80
+  TooManyInFlight,          // every packet id is taken by a message in flight
+  InvalidArgument,          // empty topic, wildcard in a publish topic, ...
+  ClosedByBroker,           // the broker ended the connection
 };
 
 enum class QoS : std::uint8_t { AtMostOnce = 0, AtLeastOnce = 1 };

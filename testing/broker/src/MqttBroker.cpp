@@ -1,0 +1,1 @@
+#include "vx/testing/MqttBroker.h"
