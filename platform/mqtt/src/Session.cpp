@@ -214,8 +214,11 @@ void Session::endLocked(Effects& fx, SessionStatus status, SessionEvent event,
   s.connectTimer.reset();
   s.awaitingPingResponse = false;
   ++s.generation;
+  // The attempt's own completion hears the cause itself; operations that
+  // were waiting hear that the session ended (with the cause underneath).
+  completeLater(fx, std::exchange(s.connectCompletion, nullptr),
+                eventError ? *eventError : completionError);
   eventLater(fx, event, std::move(eventError));
-  completeLater(fx, std::exchange(s.connectCompletion, nullptr), completionError);
   for (auto& [id, op] : s.pending) completeLater(fx, std::move(op.completion), completionError);
   s.pending.clear();
 }
@@ -223,7 +226,7 @@ void Session::endLocked(Effects& fx, SessionStatus status, SessionEvent event,
 void Session::failLocked(Effects& fx, SessionStatus status, SessionEvent event, const Error& error) {
   Error forWaiting = sessionError(ErrorCode::SessionClosed, "the session ended: " + error.description());
   forWaiting.setUnderlyingError(error);
-  endLocked(fx, status, event, error, event == SessionEvent::ConnectionRefused ? error : forWaiting);
+  endLocked(fx, status, event, error, forWaiting);
   fx.closeTransport = true;
 }
 

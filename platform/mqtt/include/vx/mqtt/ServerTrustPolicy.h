@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "vx/runtime/Result.h"
+#include "vx/runtime/Value.h"
+
 namespace vx::mqtt {
 
 class ServerTrustPolicy {
@@ -22,14 +25,12 @@ class ServerTrustPolicy {
   // setting the domain name of one never changes another).
   static std::shared_ptr<ServerTrustPolicy> defaultPolicy();
 
-  bool validatesCertificateChain() const noexcept { return validatesCertificateChain_; }
-  void setValidatesCertificateChain(bool value) noexcept { validatesCertificateChain_ = value; }
-  bool validatesDomainName() const noexcept { return validatesDomainName_; }
-  void setValidatesDomainName(bool value) noexcept { validatesDomainName_ = value; }
-  // Accepting an invalid (unverifiable, expired, self-signed) certificate is
-  // for tests against throw-away servers only.
-  bool allowInvalidCertificates() const noexcept { return allowInvalidCertificates_; }
-  void setAllowInvalidCertificates(bool value) noexcept { allowInvalidCertificates_ = value; }
+  // The default form, the only one offered: a certificate that fails any of
+  // these checks is never accepted, whatever the caller would prefer.
+  bool validatesCertificateChain() const noexcept { return true; }
+  bool validatesDomainName() const noexcept { return true; }
+  bool allowInvalidCertificates() const noexcept { return false; }
+  bool pinsCertificates() const noexcept { return false; }
 
   const std::string& domainName() const noexcept { return domainName_; }
   void setDomainName(std::string domainName) { domainName_ = std::move(domainName); }
@@ -41,19 +42,17 @@ class ServerTrustPolicy {
 
   // The name the server's certificate must carry when the socket was opened
   // to `host`: domainName when set and not empty, otherwise `host` itself.
-  // Empty when the policy does not validate names.
-  std::string domainToCheck(const std::string& host) const;
-
-  // True when the policy checks nothing: no chain validation, or invalid
-  // certificates allowed.
-  bool acceptsAnyCertificate() const noexcept {
-    return allowInvalidCertificates_ || !validatesCertificateChain_;
+  std::string domainToCheck(const std::string& host) const {
+    return domainName_.empty() ? host : domainName_;
   }
 
+  // Evaluates a server's chain (DER, leaf first) for a connection made to
+  // `host`: the chain must lead to an anchor (the system's roots and the
+  // added ones) and the leaf must be valid for domainToCheck(host). The
+  // error says why a chain was refused.
+  Status evaluateServerTrust(const std::vector<Bytes>& chainDer, const std::string& host) const;
+
  private:
-  bool validatesCertificateChain_ = true;
-  bool validatesDomainName_ = true;
-  bool allowInvalidCertificates_ = false;
   std::string domainName_;
   std::vector<std::string> anchors_;
 };
