@@ -37,6 +37,7 @@ namespace vx {
 
 namespace detail {
 class StreamCore;
+class ListenerCore;
 }
 
 struct TcpSocketOptions {
@@ -104,7 +105,7 @@ class TcpSocket : public std::enable_shared_from_this<TcpSocket> {
   std::vector<Bytes> peerCertificateChain() const;
 
  private:
-  friend class TcpListener;
+  friend class detail::ListenerCore;
   explicit TcpSocket(std::shared_ptr<detail::StreamCore> core);
   std::shared_ptr<detail::StreamCore> core_;
 };

@@ -1,0 +1,56 @@
+#include "IoThread.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace vx::detail {
+
+struct IoThread::State {
+  std::thread thread;
+  RunLoopRef loop;
+  std::atomic<std::thread::id> id;
+  RunLoop* loopPtr = nullptr;
+};
+
+IoThread& IoThread::instance() {
+  static IoThread thread;
+  return thread;
+}
+
+IoThread::IoThread() : state_(new State) {
+  std::promise<void> ready;
+  auto started = ready.get_future();
+  state_->thread = std::thread([this, &ready] {
+    // Writes on a socket the peer has reset raise SIGPIPE in the writing
+    // thread; TLS writes cannot pass MSG_NOSIGNAL, so the thread that does
+    // all writes ignores the signal and sees EPIPE instead.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    RunLoop& loop = RunLoop::current();
+    state_->loop = loop.ref();
+    state_->loopPtr = &loop;
+    state_->id.store(std::this_thread::get_id());
+    ready.set_value();
+    loop.run();
+  });
+  started.wait();
+}
+
+IoThread::~IoThread() {
+  state_->loop.stop();
+  if (state_->thread.joinable()) state_->thread.join();
+  delete state_;
+}
+
+void IoThread::post(std::function<void()> task) { state_->loop.post(std::move(task)); }
+
+bool IoThread::isCurrent() const { return std::this_thread::get_id() == state_->id.load(); }
+
+RunLoop& IoThread::loop() { return *state_->loopPtr; }
+
+}  // namespace vx::detail

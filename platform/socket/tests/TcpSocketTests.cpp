@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "SocketTestSupport.h"
+#include "vx/socket/TcpListener.h"
+#include "vx/socket/TcpSocket.h"
+#include "vx/sys/Clock.h"
+
+namespace vx {
+namespace {
+
+using sockettest::EchoServer;
+using sockettest::text;
+using sockettest::waitFor;
+
+struct ClientLog {
+  bool connected = false;
+  std::string received;
+  std::optional<Error> error;
+  bool closedByPeer = false;
+  int reports = 0;
+
+  void attach(const TcpSocketPtr& socket) {
+    socket->setConnectedHandler([this] { connected = true; });
+    socket->setDataHandler([this](const Bytes& chunk) {
+      received += text(chunk);
+      ++reports;
+    });
+    socket->setErrorHandler([this](const Error& e) { error = e; });
+    socket->setClosedHandler([this] { closedByPeer = true; });
+  }
+};
+
+TEST(TcpSocketTest, ConnectsToLiteralsAndHostNamesAndEchoes) {
+  EchoServer server;
+  ASSERT_TRUE(server.listener) << server.error.description();
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    auto socket = TcpSocket::create(DispatchQueue::main());
+    ClientLog log;
+    log.attach(socket);
+    ASSERT_TRUE(socket->connect(host, server.port()));
+    // Bytes written before the connection is up go out once it is.
+    ASSERT_TRUE(socket->write(std::string("hello ")));
+    ASSERT_TRUE(waitFor([&] { return log.connected; }));
+    EXPECT_TRUE(socket->isConnected());
+    ASSERT_TRUE(socket->write(std::string("world")));
+    ASSERT_TRUE(waitFor([&] { return log.received == "hello world"; })) << log.received;
+    EXPECT_EQ(socket->remoteAddress()->port, server.port());
+    EXPECT_EQ(socket->host(), host);
+    socket->close();
+    EXPECT_FALSE(socket->isConnected());
+    EXPECT_FALSE(log.error.has_value());
+  }
+}
+
+TEST(TcpSocketTest, ReportsOnTheQueueItIsGiven) {
+  EchoServer server;
+  auto queue = DispatchQueue::serial("test.socket.serial");
+  auto socket = TcpSocket::create(queue);
+  std::atomic<bool> connectedOnQueue{false}, dataOnQueue{false};
+  queue->sync([&] {
+    socket->setConnectedHandler([&] { connectedOnQueue = queue->isCurrent(); });
+    socket->setDataHandler([&](const Bytes&) { dataOnQueue = queue->isCurrent(); });
+    ASSERT_TRUE(socket->connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(socket->write(std::string("x")));
+  });
+  ASSERT_TRUE(waitFor([&] { return dataOnQueue.load(); }));
+  EXPECT_TRUE(connectedOnQueue.load());
+  queue->sync([&] { socket->close(); });
+}
+
+TEST(TcpSocketTest, RefusedConnectionReportsTheSystemError) {
+  // A port that was just ours and is closed now refuses.
+  std::uint16_t port = 0;
+  {
+    auto listener = TcpListener::listen(DispatchQueue::main(), "127.0.0.1", 0, [](const TcpSocketPtr&) {});
+    ASSERT_TRUE(listener);
+    port = listener.value()->port();
+    listener.value()->close();
+  }
+  ASSERT_TRUE(waitFor([&] {  // the I/O thread releases the port
+    auto probe = TcpListener::listen(DispatchQueue::main(), "127.0.0.1", port, [](const TcpSocketPtr&) {});
+    return probe.ok();
+  }));
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  ClientLog log;
+  log.attach(socket);
+  ASSERT_TRUE(socket->connect("127.0.0.1", port));
+  ASSERT_TRUE(waitFor([&] { return log.error.has_value(); }));
+  EXPECT_EQ(log.error->domain(), kSocketErrorDomain);
+  EXPECT_EQ(log.error->code(), ECONNREFUSED);
+  EXPECT_FALSE(log.connected);
+  EXPECT_TRUE(socket->isClosed());
+  EXPECT_FALSE(socket->write(std::string("late")));
+}
+
+TEST(TcpSocketTest, ArgumentErrorsAreReturnedAtOnce) {
+  struct Case {
+    std::string host;
+    std::uint16_t port;
+    std::int64_t code;
+  };
+  const Case cases[] = {{"", 80, kSocketErrorInvalidArgument}, {"127.0.0.1", 0, kSocketErrorInvalidArgument}};
+  for (const auto& c : cases) {
+    auto socket = TcpSocket::create(DispatchQueue::main());
+    auto status = socket->connect(c.host, c.port);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().code(), c.code);
+  }
+  EchoServer server;
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  ASSERT_TRUE(socket->connect("127.0.0.1", server.port()));
+  auto again = socket->connect("127.0.0.1", server.port());
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().code(), kSocketErrorBusy);
+}
+
+TEST(TcpSocketTest, UnknownHostNameFails) {
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  ClientLog log;
+  log.attach(socket);
+  ASSERT_TRUE(socket->connect("no-such-host.invalid", 1883));
+  ASSERT_TRUE(waitFor([&] { return log.error.has_value(); }));
+  EXPECT_EQ(log.error->code(), kSocketErrorHostNotFound);
+}
+
+// A listener whose accept queue is full drops further handshakes, so the
+// connect stays pending and only the time-out (a timer on the manual
+// clock) ends it.
+TEST(TcpSocketTest, ConnectTimesOutOnTheClock) {
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server, 0), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+  std::vector<int> fillers;
+  {  // one connection fills an accept queue of length 0
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval guard{2, 0};
+    setsockopt(filler, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    fillers.push_back(filler);
+  }
+  auto clock = std::make_shared<ManualClock>();
+  Clock::setShared(clock);
+  TcpSocketOptions options;
+  options.connectTimeout = std::chrono::seconds(5);
+  auto socket = TcpSocket::create(DispatchQueue::main(), options);
+  ClientLog log;
+  log.attach(socket);
+  ASSERT_TRUE(socket->connect("127.0.0.1", ntohs(addr.sin_port)));
+  RunLoop::main().advance(std::chrono::milliseconds(4900));
+  EXPECT_FALSE(log.error.has_value());
+  RunLoop::main().advance(std::chrono::milliseconds(200));
+  Clock::setShared(nullptr);
+  ASSERT_TRUE(log.error.has_value());
+  EXPECT_EQ(log.error->code(), ETIMEDOUT);
+  EXPECT_FALSE(log.connected);
+  for (int fd : fillers) ::close(fd);
+  ::close(server);
+}
+
+TEST(TcpSocketTest, PeerCloseReportsClosedOnce) {
+  TcpSocketPtr accepted;
+  auto listener = TcpListener::listen(DispatchQueue::main(), "127.0.0.1", 0,
+                                      [&](const TcpSocketPtr& socket) { accepted = socket; });
+  ASSERT_TRUE(listener);
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  ClientLog log;
+  log.attach(socket);
+  ASSERT_TRUE(socket->connect("127.0.0.1", listener.value()->port()));
+  ASSERT_TRUE(waitFor([&] { return log.connected && accepted; }));
+  ASSERT_TRUE(accepted->write(std::string("bye")));
+  ASSERT_TRUE(waitFor([&] { return log.received == "bye"; }));
+  accepted->close();
+  ASSERT_TRUE(waitFor([&] { return log.closedByPeer; }));
+  EXPECT_FALSE(log.error.has_value());
+  EXPECT_TRUE(socket->isClosed());
+}
+
+TEST(TcpSocketTest, NoHandlerRunsAfterCloseOnItsQueue) {
+  TcpSocketPtr accepted;
+  auto listener = TcpListener::listen(DispatchQueue::main(), "127.0.0.1", 0,
+                                      [&](const TcpSocketPtr& socket) { accepted = socket; });
+  ASSERT_TRUE(listener);
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  int afterClose = 0;
+  bool closed = false;
+  socket->setDataHandler([&](const Bytes&) {
+    if (closed) ++afterClose;
+    socket->close();  // from inside a handler
+    closed = true;
+  });
+  socket->setClosedHandler([&] { if (closed) ++afterClose; });
+  socket->setErrorHandler([&](const Error&) { if (closed) ++afterClose; });
+  ASSERT_TRUE(socket->connect("127.0.0.1", listener.value()->port()));
+  ASSERT_TRUE(waitFor([&] { return accepted != nullptr; }));
+  // Many separate chunks, then the end of the stream: all of it is in
+  // flight when the first chunk closes the socket.
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(accepted->write(std::string(1000, 'a')));
+  ASSERT_TRUE(waitFor([&] { return closed; }));
+  accepted->close();
+  RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(afterClose, 0);
+}
+
+TEST(TcpSocketTest, SendBufferIsBounded) {
+  TcpSocketOptions options;
+  options.maxSendBufferBytes = 10;
+  auto socket = TcpSocket::create(DispatchQueue::main(), options);
+  // Not connected yet: bytes wait in the buffer, up to the bound.
+  ASSERT_TRUE(socket->write(std::string(8, 'a')));
+  auto over = socket->write(std::string(3, 'b'));
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().code(), kSocketErrorSendBufferFull);
+  EXPECT_EQ(socket->pendingSendBytes(), 8u);
+  ASSERT_TRUE(socket->write(std::string(2, 'c')));
+  socket->close();
+  auto closed = socket->write(std::string("x"));
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.error().code(), kSocketErrorNotConnected);
+}
+
+TEST(TcpSocketTest, LargeTransfersArriveWhole) {
+  EchoServer server;
+  auto socket = TcpSocket::create(DispatchQueue::main());
+  ClientLog log;
+  log.attach(socket);
+  ASSERT_TRUE(socket->connect("127.0.0.1", server.port()));
+  std::string payload;
+  for (int i = 0; i < 300000; ++i) payload.push_back(static_cast<char>('a' + i % 26));
+  ASSERT_TRUE(socket->write(payload));
+  ASSERT_TRUE(waitFor([&] { return log.received.size() >= payload.size(); }));
+  EXPECT_EQ(log.received, payload);
+  socket->close();
+}
+
+TEST(TcpSocketTest, ClosingLeavesNoDescriptorOrThread) {
+  {  // the I/O thread and the worker pool exist before counting
+    EchoServer warm;
+    auto socket = TcpSocket::create(DispatchQueue::main());
+    bool done = false;
+    socket->setConnectedHandler([&] { done = true; });
+    ASSERT_TRUE(socket->connect("localhost", warm.port()));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+  }
+  const std::size_t threads = sockettest::threadCount();
+  RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+  const std::size_t baseline = sockettest::openDescriptorCount();
+  for (int round = 0; round < 3; ++round) {
+    EchoServer server;
+    std::vector<TcpSocketPtr> sockets;
+    int connected = 0;
+    for (int i = 0; i < 5; ++i) {
+      auto socket = TcpSocket::create(DispatchQueue::main());
+      socket->setConnectedHandler([&] { ++connected; });
+      ASSERT_TRUE(socket->connect("127.0.0.1", server.port()));
+      sockets.push_back(socket);
+    }
+    ASSERT_TRUE(waitFor([&] { return connected == 5 && server.connections.size() == 5; }));
+    for (auto& s : sockets) s->close();
+  }
+  EXPECT_TRUE(waitFor([&] { return sockettest::openDescriptorCount() == baseline; }))
+      << sockettest::openDescriptorCount() << " vs " << baseline;
+  EXPECT_LE(sockettest::threadCount(), threads);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "SocketTestSupport.h"
+#include "vx/socket/TcpListener.h"
+#include "vx/socket/TcpSocket.h"
+#include "vx/testing/TestTlsIdentity.h"
+
+namespace vx {
+namespace {
+
+using sockettest::EchoServer;
+using sockettest::waitFor;
+
+class TlsSocketTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing::TestTlsIdentityOptions options;
+    options.dnsNames = {"broker.test", "localhost"};
+    options.ipAddresses = {"127.0.0.1"};
+    auto identity = testing::TestTlsIdentity::generate(options);
+    ASSERT_TRUE(identity);
+    identity_ = new testing::TestTlsIdentity(identity.value());
+  }
+  static void TearDownTestSuite() {
+    delete identity_;
+    identity_ = nullptr;
+  }
+
+  static TcpListenerOptions serverOptions() {
+    TcpListenerOptions options;
+    options.tls = TlsServerIdentity{identity_->leafCertificatePem(), identity_->leafPrivateKeyPem()};
+    return options;
+  }
+  static TlsClientOptions clientOptions(std::string verifyName) {
+    TlsClientOptions tls;
+    tls.verifyName = std::move(verifyName);
+    tls.anchors.caPem = {identity_->caCertificatePem()};
+    return tls;
+  }
+
+  struct Outcome {
+    bool connected = false;
+    std::optional<Error> error;
+    std::string received;
+  };
+  // Connects with the given TLS options, says "ping" and waits for the echo.
+  static Outcome run(std::uint16_t port, const std::string& host, TlsClientOptions tls) {
+    TcpSocketOptions options;
+    options.tls = std::move(tls);
+    auto socket = TcpSocket::create(DispatchQueue::main(), options);
+    Outcome outcome;
+    socket->setConnectedHandler([&] {
+      outcome.connected = true;
+      (void)socket->write(std::string("ping"));
+    });
+    socket->setDataHandler([&](const Bytes& chunk) { outcome.received += sockettest::text(chunk); });
+    socket->setErrorHandler([&](const Error& e) { outcome.error = e; });
+    EXPECT_TRUE(socket->connect(host, port));
+    EXPECT_TRUE(waitFor([&] { return outcome.error.has_value() || outcome.received == "ping"; }));
+    socket->close();
+    return outcome;
+  }
+
+  static testing::TestTlsIdentity* identity_;
+};
+
+testing::TestTlsIdentity* TlsSocketTest::identity_ = nullptr;
+
+TEST_F(TlsSocketTest, ChecksTheChainAndTheGivenName) {
+  EchoServer server(serverOptions());
+  ASSERT_TRUE(server.listener) << server.error.description();
+  struct Case {
+    const char* label;
+    std::string host;
+    std::string verifyName;
+    bool trustTestCa;
+    std::optional<std::int64_t> code;  // none: connects
+  };
+  const Case cases[] = {
+      {"name of the certificate", "localhost", "", true, std::nullopt},
+      {"IP connect checked against a host name", "127.0.0.1", "broker.test", true, std::nullopt},
+      {"IP connect checked against the IP", "127.0.0.1", "", true, std::nullopt},
+      {"wrong name", "127.0.0.1", "other.test", true, kTlsErrorHostNameMismatch},
+      {"wrong IP", "127.0.0.1", "127.0.0.2", true, kTlsErrorHostNameMismatch},
+      {"unknown authority", "127.0.0.1", "broker.test", false, kTlsErrorCertificateUntrusted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TlsClientOptions tls = clientOptions(c.verifyName);
+    if (!c.trustTestCa) tls.anchors = {};  // system roots only
+    const Outcome outcome = run(server.port(), c.host, tls);
+    if (!c.code) {
+      EXPECT_TRUE(outcome.connected);
+      EXPECT_EQ(outcome.received, "ping");
+      EXPECT_FALSE(outcome.error.has_value()) << outcome.error->description();
+    } else {
+      EXPECT_FALSE(outcome.connected);
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->domain(), kTlsErrorDomain);
+      EXPECT_EQ(outcome.error->code(), *c.code) << outcome.error->description();
+    }
+  }
+}
+
+TEST_F(TlsSocketTest, TrustCheckSeesTheChainAndTheNameAndMayRefuse) {
+  EchoServer server(serverOptions());
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    std::vector<Bytes> seenChain;
+    std::string seenName;
+    TlsClientOptions tls = clientOptions("broker.test");
+    tls.trustCheck = [&](const std::vector<Bytes>& chain, const std::string& name) -> Status {
+      seenChain = chain;
+      seenName = name;
+      if (accept) return okStatus();
+      return Error("test.policy", 7, "pinned key differs");
+    };
+    const Outcome outcome = run(server.port(), "127.0.0.1", tls);
+    ASSERT_FALSE(seenChain.empty());
+    EXPECT_EQ(seenChain.front(), identity_->leafCertificateDer());
+    EXPECT_EQ(seenName, "broker.test");
+    EXPECT_EQ(outcome.connected, accept);
+    if (!accept) {
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->code(), kTlsErrorRejectedByTrustCheck);
+      ASSERT_TRUE(outcome.error->underlyingError());
+      EXPECT_EQ(outcome.error->underlyingError()->domain(), "test.policy");
+    }
+  }
+}
+
+TEST_F(TlsSocketTest, ATrustCheckCannotAdmitABadName) {
+  EchoServer server(serverOptions());
+  bool asked = false;
+  TlsClientOptions tls = clientOptions("other.test");
+  tls.trustCheck = [&](const std::vector<Bytes>&, const std::string&) -> Status {
+    asked = true;
+    return okStatus();
+  };
+  const Outcome outcome = run(server.port(), "127.0.0.1", tls);
+  EXPECT_FALSE(asked);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_EQ(outcome.error->code(), kTlsErrorHostNameMismatch);
+}
+
+TEST_F(TlsSocketTest, PlainPeerFailsTheHandshake) {
+  EchoServer plain;  // answers the ClientHello with its own bytes
+  const Outcome outcome = run(plain.port(), "127.0.0.1", clientOptions("broker.test"));
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_EQ(outcome.error->domain(), kTlsErrorDomain);
+  EXPECT_EQ(outcome.error->code(), kTlsErrorHandshakeFailed);
+}
+
+TEST_F(TlsSocketTest, EvaluatesChainsForPolicies) {
+  const std::vector<Bytes> chain{identity_->leafCertificateDer()};
+  TlsTrustAnchors anchors;
+  anchors.caPem = {identity_->caCertificatePem()};
+  struct Case {
+    std::string name;
+    bool trustTestCa;
+    std::optional<std::int64_t> code;
+  };
+  const Case cases[] = {
+      {"broker.test", true, std::nullopt},
+      {"127.0.0.1", true, std::nullopt},
+      {"sub.broker.test", true, kTlsErrorHostNameMismatch},
+      {"", true, kTlsErrorHostNameMismatch},
+      {"broker.test", false, kTlsErrorCertificateUntrusted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto status = evaluateServerTrust(chain, c.name, c.trustTestCa ? anchors : TlsTrustAnchors{});
+    if (!c.code) {
+      EXPECT_TRUE(status) << status.error().description();
+    } else {
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.error().code(), *c.code);
+    }
+  }
+  EXPECT_FALSE(evaluateServerTrust({}, "broker.test", anchors));
+  EXPECT_FALSE(evaluateServerTrust({Bytes{1, 2, 3}}, "broker.test", anchors));
+}
+
+}  // namespace
+}  // namespace vx
