@@ -62,6 +62,46 @@ std::optional<vx::Bytes> vxsdk_aes128CBCEncryptWithKeyData(const vx::Bytes& data
   return toOptional(vx::crypto::aesCbcEncrypt(key, iv, data, vx::crypto::Padding::Pkcs7));
 }
 
+namespace {
+
+constexpr std::size_t kAes128KeyLength = 16;
+
+// Checks the one size the device protocols fix; GCM itself would take others.
+bool gcmArgumentsOk(const vx::Bytes& key, const vx::Bytes& iv, vx::Error* error) {
+  if (key.size() == kAes128KeyLength && iv.size() == kGcmNonceLength) return true;
+  if (error) *error = vx::Error(kVXSDKCryptoErrorDomain, kVXSDKCryptoErrorArgument, "aes-128-gcm needs a 16-byte key and a 12-byte nonce");
+  return false;
+}
+
+std::optional<vx::Bytes> gcmResult(vx::Result<vx::Bytes>&& result, vx::Error* error) {
+  if (result.ok()) return std::move(result).value();
+  if (error) *error = result.error();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<vx::Bytes> vxsdk_aes128GCMEncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
+                                                           const vx::Bytes& iv, const vx::Bytes& add,
+                                                           vx::Error* error) {
+  if (!gcmArgumentsOk(key, iv, error)) return std::nullopt;
+  return gcmResult(vx::crypto::aesGcmEncrypt(key, iv, data, add, kGcmTagLength), error);
+}
+
+std::optional<vx::Bytes> vxsdk_aes128GCMDencryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
+                                                            const vx::Bytes& iv, const vx::Bytes& add,
+                                                            vx::Error* error) {
+  if (!gcmArgumentsOk(key, iv, error)) return std::nullopt;
+  return gcmResult(vx::crypto::aesGcmDecrypt(key, iv, data, add, kGcmTagLength), error);
+}
+
+vx::Bytes vxsdk_xorEncodeData(const vx::Bytes& data, const vx::Bytes& keyData) {
+  if (keyData.empty()) return data;
+  vx::Bytes out(data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) out[i] = data[i] ^ keyData[i % keyData.size()];
+  return out;
+}
+
 std::optional<vx::Bytes> vxsdk_aes256EncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key) {
   if (key.size() != 32) return std::nullopt;
   auto nonce = vx::crypto::randomBytes(kGcmNonceLength);

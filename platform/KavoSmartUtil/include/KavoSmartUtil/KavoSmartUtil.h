@@ -4,6 +4,7 @@
 
 #include "KavoSmartUtil/KavoSmartReachability.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
+#include "KavoSmartUtil/VXSDKFile.h"
 #include "KavoSmartUtil/VXSDKLogUtils.h"
 #include "KavoSmartUtil/VXSDKSafeContainers.h"
 #include "KavoSmartUtil/VXSDKUtil.h"

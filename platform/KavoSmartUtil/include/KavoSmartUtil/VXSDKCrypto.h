@@ -2,11 +2,18 @@
 // Digests, HMACs, AES and RSA in the one-call forms the SDK kits use. Every
 // operation that fails gives nothing (an empty optional), never a partial result.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
+
+// Errors of the calls below that check their own arguments; failures of the
+// cipher itself keep the crypto layer's error.
+inline constexpr const char* kVXSDKCryptoErrorDomain = "com.kavo.sdk.crypto";
+inline constexpr std::int64_t kVXSDKCryptoErrorArgument = 1;
 
 std::string vxsdk_md5String(std::string_view text);  // 32 lower-case hex digits
 std::string vxsdk_sha256String(std::string_view text);  // 64 lower-case hex digits
@@ -20,6 +27,22 @@ std::optional<vx::Bytes> vxsdk_aes128DecryptWithKeyData(const vx::Bytes& data, c
 // AES-128-CBC with PKCS#7 padding and a 16-byte IV.
 std::optional<vx::Bytes> vxsdk_aes128CBCEncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
                                                            const vx::Bytes& iv);
+
+// AES-128-GCM as device protocols use it: a 16-byte key, a 12-byte nonce
+// (`iv`) and additional data `add` (may be empty). Encryption gives the
+// ciphertext followed by the 16-byte tag; decryption takes that layout and
+// gives nothing, with `error` set, when the tag does not match (or the key,
+// nonce or length is wrong). A nonce must never repeat under one key.
+std::optional<vx::Bytes> vxsdk_aes128GCMEncryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
+                                                           const vx::Bytes& iv, const vx::Bytes& add,
+                                                           vx::Error* error = nullptr);
+std::optional<vx::Bytes> vxsdk_aes128GCMDencryptWithKeyData(const vx::Bytes& data, const vx::Bytes& key,
+                                                            const vx::Bytes& iv, const vx::Bytes& add,
+                                                            vx::Error* error = nullptr);
+
+// Byte-wise XOR of the data with the key, the key repeated as often as
+// needed; an empty key leaves the data unchanged. Its own inverse.
+vx::Bytes vxsdk_xorEncodeData(const vx::Bytes& data, const vx::Bytes& keyData);
 
 // AES-256 for data the SDK keeps for itself (only the same key decrypts):
 // GCM with a fresh random 12-byte nonce in front of the ciphertext and a

@@ -1,11 +1,14 @@
 #pragma once
-// One incoming message after the channel has decrypted and checked it. It is
-// also the object of the notification "kNotificationMQTTMessage", hence an
-// object of the runtime rather than a plain value.
+// What a channel delegate receives for one incoming message: the decoded
+// message model's fields under the names delegates read. It is also the
+// object of the notification "kNotificationMQTTMessage", hence an object of
+// the runtime rather than a plain value. Each delegate gets its own copy.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "KavoSmartMQTTChannelKit/VXMQTTMessageModel.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/runtime/Value.h"
@@ -14,10 +17,15 @@ class VXMQTTResponseModel : public vx::Object {
   VX_DECLARE_CLASS(VXMQTTResponseModel, vx::Object)
 
  public:
-  // The payload's device id, else the one named by the topic.
+  // A fresh response from a decoded message: devId from the message's gwId,
+  // message from data, responseS/responseR from s/r; protocol, type and time
+  // as they are.
+  static std::shared_ptr<VXMQTTResponseModel> responseWithMessageModel(const VXMQTTMessageModel& message);
+
+  // The device (or gateway) the message came from.
   const std::string& devId() const { return devId_; }
   void setDevId(std::string value) { devId_ = std::move(value); }
-  // The decoded data: a dictionary as a rule, bytes when it could not be decoded.
+  // The decoded data: a dictionary as a rule, bytes for data-channel frames.
   const vx::Value& message() const { return message_; }
   void setMessage(vx::Value value) { message_ = std::move(value); }
   std::int64_t protocol() const { return protocol_; }
@@ -29,9 +37,9 @@ class VXMQTTResponseModel : public vx::Object {
   void setResponseS(std::int64_t value) { responseS_ = value; }
   std::int64_t responseR() const { return responseR_; }
   void setResponseR(std::int64_t value) { responseR_ = value; }
-  // The payload's "t" in milliseconds.
-  std::int64_t time() const { return time_; }
-  void setTime(std::int64_t value) { time_ = value; }
+  // Milliseconds for versions 2.1 to 2.3, seconds as sent for 2.0.
+  double time() const { return time_; }
+  void setTime(double value) { time_ = value; }
 
  private:
   std::string devId_;
@@ -40,5 +48,5 @@ class VXMQTTResponseModel : public vx::Object {
   std::string type_;
   std::int64_t responseS_ = -1;
   std::int64_t responseR_ = 0;
-  std::int64_t time_ = 0;
+  double time_ = 0;
 };
