@@ -43,8 +43,9 @@ class RecordingEngine : public KavoSmartMQTTChannelEngine {
     }
     if (completion) completion(std::nullopt);
   }
-  void publish(const vx::Bytes&, const std::string&, int, bool, Completion completion) override {
+  std::uint16_t publish(const vx::Bytes&, const std::string&, int, bool, Completion completion) override {
     if (completion) completion(std::nullopt);
+    return 1;
   }
   vx::Result<vx::Bytes> encodeMessage(const VXMQTTPublishModel&) override { return vx::Bytes{}; }
 
@@ -156,8 +157,12 @@ class CacheFixture : public ::testing::Test {
   }
 
   static VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
-  // Waits until every block queued so far has run.
-  void flush() { queue->sync([] {}); }
+  // Waits until every block queued so far has run, the channel's subscribe
+  // work included.
+  void flush() {
+    queue->sync([] {});
+    KavoSmartMQTTChannel::sharedInstance().internalQueue()->sync([] {});
+  }
   // Runs a block on the cache queue and waits for it.
   void onQueue(const std::function<void()>& block) { queue->sync(block); }
 

@@ -110,7 +110,7 @@ class StateEngine : public KavoSmartMQTTChannelEngine {
   std::int64_t connectState() const override { return state; }
   void subscribe(const std::string& topic, Completion) override { subscribed.push_back(topic); }
   void unsubscribe(const std::string& topic, Completion) override { unsubscribed.push_back(topic); }
-  void publish(const vx::Bytes&, const std::string&, int, bool, Completion) override {}
+  std::uint16_t publish(const vx::Bytes&, const std::string&, int, bool, Completion) override { return 1; }
   vx::Result<vx::Bytes> encodeMessage(const VXMQTTPublishModel&) override { return vx::Bytes{}; }
   std::int64_t state = KavoSmartMQTTConnectStateConnected;
   std::vector<std::string> subscribed, unsubscribed;
@@ -152,9 +152,11 @@ class DataChannelTest : public ::testing::Test {
 TEST_F(DataChannelTest, SubscribesTheDeviceTopicWithoutDeviceInformation) {
   VXDataChannelSubscriber subscriber;
   subscriber.subscribeDeviceWithDevId("dev1");
+  KavoSmartMQTTChannel::sharedInstance().internalQueue()->sync([] {});
   EXPECT_EQ(engine->subscribed, std::vector<std::string>{"m/m/i/dev1"});
   EXPECT_EQ(KavoSmartMQTTChannel::sharedInstance().deviceInfoForTopic("m/m/i/dev1"), vx::Dictionary{});
   subscriber.unsubscribeDeviceWithDevId("dev1");
+  KavoSmartMQTTChannel::sharedInstance().internalQueue()->sync([] {});
   EXPECT_EQ(engine->unsubscribed, std::vector<std::string>{"m/m/i/dev1"});
 }
 

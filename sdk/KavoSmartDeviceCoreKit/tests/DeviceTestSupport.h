@@ -57,12 +57,13 @@ class DeviceMqttEngine : public KavoSmartMQTTChannelEngine {
   void unsubscribe(const std::string&, Completion completion) override {
     if (completion) completion(std::nullopt);
   }
-  void publish(const vx::Bytes& data, const std::string& topic, int, bool, Completion completion) override {
+  std::uint16_t publish(const vx::Bytes& data, const std::string& topic, int, bool, Completion completion) override {
     {
       std::lock_guard lock(mutex_);
       publishes_.push_back({topic, data});
     }
     if (completion) completion(failWith);
+    return 1;
   }
   vx::Result<vx::Bytes> encodeMessage(const VXMQTTPublishModel& model) override {
     std::lock_guard lock(mutex_);

@@ -50,13 +50,14 @@ class SwitchableMqttEngine : public cache_test::RecordingEngine {
     pending_ = Published{"", model.devId(), model.protocol(), model.body()};
     return vx::Bytes{1};
   }
-  void publish(const vx::Bytes&, const std::string& topic, int, bool, Completion completion) override {
+  std::uint16_t publish(const vx::Bytes&, const std::string& topic, int, bool, Completion completion) override {
     {
       std::lock_guard lock(mutex_);
       pending_.topic = topic;
       published_.push_back(pending_);
     }
     if (completion) completion(std::nullopt);
+    return 1;
   }
 
   void setConnected(bool connected) { connected_ = connected; }

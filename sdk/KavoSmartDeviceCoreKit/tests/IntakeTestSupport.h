@@ -67,7 +67,7 @@ class RecordingMqttEngine : public KavoSmartMQTTChannelEngine {
   void unsubscribe(const std::string&, Completion completion) override {
     if (completion) completion(std::nullopt);
   }
-  void publish(const vx::Bytes&, const std::string& topic, int, bool, Completion completion) override {
+  std::uint16_t publish(const vx::Bytes&, const std::string& topic, int, bool, Completion completion) override {
     std::optional<vx::Error> error;
     {
       std::lock_guard lock(mutex_);
@@ -75,6 +75,7 @@ class RecordingMqttEngine : public KavoSmartMQTTChannelEngine {
       error = failWith;
     }
     if (completion) completion(error);
+    return 1;
   }
   vx::Result<vx::Bytes> encodeMessage(const VXMQTTPublishModel& model) override {
     std::function<void(const VXMQTTPublishModel&)> hook;

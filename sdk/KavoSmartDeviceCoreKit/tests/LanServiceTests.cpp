@@ -42,7 +42,8 @@ TEST_F(LanDiscovery, OnlyActiveBroadcastsOfKnownDevicesWithAKeyAndALocalAddressO
       {"record without local key", 0, broadcastBody("d1"), true, false, false, true},
       {"no ip", 0, vx::Dictionary{{"gwId", "d1"}, {"active", 2}, {"version", "3.3"}}, true, true, false, true},
       {"public address", 0, broadcastBody("d1", 2, "3.3", "8.8.8.8"), true, true, false, true},
-      {"host name", 0, broadcastBody("d1", 2, "3.3", "evil.example"), true, true, false, true},
+      // The channel drops a broadcast whose "ip" is not a dotted number.
+      {"host name", 0, broadcastBody("d1", 2, "3.3", "evil.example"), true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +74,7 @@ TEST_F(LanDiscovery, LinkAsksForTheDeviceKeyAndTheBroadcastEncryption) {
   ASSERT_EQ(engine->connects.size(), 2u);
   const auto& connect = engine->connects[0];
   EXPECT_EQ(connect.host, "192.168.1.20");
-  EXPECT_EQ(connect.port, kKavoSmartSocketTcpPort);
+  EXPECT_EQ(connect.port, KavoSmartSocketChannelSettings{}.tcpPort);
   EXPECT_EQ(connect.devInfo,
             (vx::Dictionary{{"gwId", "d1"}, {"localKey", "key-d1"}, {"lpv", "3.4"}, {"encrypt", false}}));
   EXPECT_EQ(engine->connects[1].devInfo["encrypt"], vx::Value(true));
@@ -87,10 +88,11 @@ TEST_F(LanDiscovery, UnactivatedDeviceOfferingATokenIsAnnouncedKnownOrNot) {
   broadcast(body);
   body["token"] = false;
   broadcast(body);
-  broadcast(vx::Dictionary{{"active", 0}, {"token", "1"}});
-  ASSERT_EQ(found.count(), 2u);
+  // Without a device id the channel drops the broadcast.
+  broadcast(vx::Dictionary{{"active", 0}, {"token", "1"}, {"ip", "192.168.1.9"}});
+  ASSERT_EQ(found.count(), 1u);
   EXPECT_EQ(found.objects()[0], vx::Value::dict({{"productId", "pk-new1"}, {"gwId", "new1"}}));
-  EXPECT_EQ(found.objects()[1], vx::Value::dict({{"productId", ""}, {"gwId", ""}}));
+  EXPECT_TRUE(channel().isInactiveDevice("new1"));
   EXPECT_TRUE(engine->connects.empty());
 }
 

@@ -160,12 +160,6 @@ TEST_F(HomeDataCache, HomeDevicesAreThoseListedAndCachedLatestFirst) {
 }
 
 TEST_F(HomeDataCache, SignInAndSignOutResetBothCaches) {
-  std::vector<std::string> order;
-  home().setLoginHook([&] { order.push_back("login-hook"); });
-  home().setLogoutHook([&] {
-    order.push_back("logout-hook");
-    order.push_back(core().getAllDeviceList().empty() ? "empty" : "filled");
-  });
   core().addDeviceModel(makeDevice("d1", 7));
   flush();
 
@@ -178,9 +172,6 @@ TEST_F(HomeDataCache, SignInAndSignOutResetBothCaches) {
   vx::NotificationCenter::defaultCenter().post(kNotificationLoginSuccess);
   flush();
   EXPECT_TRUE(core().getAllDeviceList().empty());
-  // The files are deleted before the sign-out reset; the cached homes are
-  // loaded after the sign-in reset.
-  EXPECT_EQ(order, (std::vector<std::string>{"logout-hook", "filled", "login-hook"}));
   EXPECT_EQ(core().delegate(), VXHomeDataCacheService::sharedInstance());
 }
 

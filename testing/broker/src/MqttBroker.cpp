@@ -173,6 +173,7 @@ struct MqttBroker::Impl {
     conf += "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
     conf += "log_timestamp false\n";
     conf += "max_keepalive 65535\n";
+    conf += std::string("set_tcp_nodelay ") + (options.tcpNoDelay ? "true" : "false") + "\n";
     if (options.requiredUserName.empty()) {
       conf += "allow_anonymous true\n";
     } else {

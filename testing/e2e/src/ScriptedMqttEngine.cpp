@@ -15,15 +15,15 @@ void ScriptedMqttEngine::connect(const VXMQTTConfig& config) {
   {
     std::lock_guard lock(mutex_);
     connections_.push_back(config);
-    state_ = connectsAtOnce_ ? KavoSmartMQTTConnectStateConnected : KavoSmartMQTTConnectStateConnecting;
+    state_ = KavoSmartMQTTConnectStateConnecting;
   }
-  if (connectsAtOnce_) KavoSmartMQTTChannel::sharedInstance().engineDidConnect();
+  if (connectsAtOnce_) reportEvent(0);
 }
 
 void ScriptedMqttEngine::disconnect() {
   std::lock_guard lock(mutex_);
   ++disconnects_;
-  state_ = KavoSmartMQTTConnectStateDisconnected;
+  state_ = KavoSmartMQTTConnectStateClosed;
 }
 
 std::int64_t ScriptedMqttEngine::connectState() const {
@@ -43,15 +43,19 @@ void ScriptedMqttEngine::unsubscribe(const std::string&, Completion completion) 
   if (completion) completion(std::nullopt);
 }
 
-void ScriptedMqttEngine::publish(const Bytes& data, const std::string& topic, int qos, bool retain,
-                                 Completion completion) {
+std::uint16_t ScriptedMqttEngine::publish(const Bytes& data, const std::string& topic, int qos, bool retain,
+                                          Completion completion) {
   std::optional<Error> error;
+  std::uint16_t messageId = 0;
   {
     std::lock_guard lock(mutex_);
     publishes_.push_back(Publish{topic, data, qos, retain});
     error = publishError_;
+    messageId = nextMessageId_++;
+    if (nextMessageId_ == 0) nextMessageId_ = 1;
   }
   if (completion) completion(error);
+  return messageId;
 }
 
 Result<Bytes> ScriptedMqttEngine::encodeMessage(const VXMQTTPublishModel& model) {
@@ -69,12 +73,23 @@ Result<Bytes> ScriptedMqttEngine::encodeMessage(const VXMQTTPublishModel& model)
   return Bytes(text.begin(), text.end());
 }
 
-void ScriptedMqttEngine::setConnected(bool connected) {
+void ScriptedMqttEngine::setConnected(bool connected) { reportEvent(connected ? 0 : 2); }
+
+void ScriptedMqttEngine::reportEvent(std::int64_t event, std::optional<Error> error) {
   {
     std::lock_guard lock(mutex_);
-    state_ = connected ? KavoSmartMQTTConnectStateConnected : KavoSmartMQTTConnectStateDisconnected;
+    switch (event) {
+      case 0: state_ = KavoSmartMQTTConnectStateConnected; break;
+      case 2:
+      case 5: state_ = KavoSmartMQTTConnectStateClosed; break;
+      default: state_ = KavoSmartMQTTConnectStateError; break;
+    }
   }
-  if (connected) KavoSmartMQTTChannel::sharedInstance().engineDidConnect();
+  KavoSmartMQTTChannel::sharedInstance().sessionHandleEvent(event, error);
+}
+
+void ScriptedMqttEngine::deliverPayload(const std::string& topic, const Bytes& payload) {
+  KavoSmartMQTTChannel::sharedInstance().sessionNewMessage(payload, topic);
 }
 
 void ScriptedMqttEngine::setPublishError(std::optional<Error> error) {

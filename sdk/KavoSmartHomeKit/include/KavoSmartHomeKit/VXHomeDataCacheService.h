@@ -1,39 +1,81 @@
 #pragma once
-// The home data cache: the process-wide index of the signed-in user's homes
-// and rooms, kept as ordered lists of device and group ids per home and per
-// room. The device, group and mesh records themselves live in the device
-// core cache, which this service shares its serial queue with and whose
-// delegate it is: devices and groups added to or removed from the device
-// core cache appear in, or vanish from, the home and room lists.
+// The home relation cache: the process-wide, in-memory index of the
+// signed-in user's homes. It keeps the home and room records and, per home
+// and per room, the ordered lists of room, device and group ids. The device,
+// group and mesh records themselves live in the device core cache, which
+// this service fills and edits directly and whose delegate it is: devices
+// and groups added to or removed from the device core cache appear in, or
+// vanish from, the home and room lists.
 //
-// Creating the service (load(), at program start before any other use of
-// the device core cache) creates the serial queue
-// "com.kavo.kZDHomeDeviceServiceQueueName", hands it to the device core cache
-// and sets itself as that cache's delegate. Every read and change of its maps
-// runs on that queue, so the two caches change in one total order.
+// Threads. Creating the service (load(), at program start before any other
+// use of the device core cache) creates the serial queue
+// "com.kavo.kZDHomeDeviceServiceQueueName", hands it to the device core
+// cache and sets itself as that cache's delegate. Every read and change of
+// its maps, and every change it makes in the device core cache, runs on that
+// queue, so the two caches change in one total order.
+//   - Writing operations queue their work and return at once; they run in
+//     call order.
+//   - Reading operations wait on the queue and answer a snapshot list of the
+//     cached record objects themselves (not copies: callers change fields of
+//     a returned record in place). A read after a write, from any thread,
+//     sees the write.
+//   - A read issued from work already running on the queue (a delegate
+//     callback, a block of either cache) would wait for itself. It is
+//     refused instead: it logs an error and answers nothing (none or an
+//     empty list), as the device core cache does.
+//   - The map accessors are for blocks running on the queue only.
 //
-// This is the part the device core relies on; the loaders of homes, rooms,
-// relations, cache files and topics build on it.
+// Sign-in and sign-out (observers registered at load, any sender, run on the
+// posting thread): loginAction resets both caches, discards the cache files
+// when the app version changed, applies the cached files and joins the MQTT
+// channel as a delegate; logoutAction leaves the channel, deletes the files
+// and resets both caches. From sign-in to sign-out every connect (state 2)
+// subscribes the topics of all homes, the user, all groups, all devices and
+// all meshes again.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
+#include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelDelegate.h"
+#include "vx/runtime/Error.h"
+#include "vx/runtime/Value.h"
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/NotificationCenter.h"
 
+class VXHomeModel;
+class VXRoomModel;
+class VXDeviceOtaStatusModel;
+
 class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
+                               public KavoSmartMQTTChannelDelegate,
                                public std::enable_shared_from_this<VXHomeDataCacheService> {
  public:
   static constexpr const char* kQueueLabel = "com.kavo.kZDHomeDeviceServiceQueueName";
 
-  // key (home key, room key: "%lld" of the id) -> ordered ids
+  using HomeRef = std::shared_ptr<VXHomeModel>;
+  using RoomRef = std::shared_ptr<VXRoomModel>;
+  using HomeList = std::vector<HomeRef>;
+  using RoomList = std::vector<RoomRef>;
+  using DeviceList = VXDeviceCoreCache::DeviceList;
+  using GroupList = VXDeviceCoreCache::GroupList;
+  using OtaList = std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>;
+
+  // home key ("%lld" of the id) -> record
+  using HomeData = std::map<std::string, HomeRef, std::less<>>;
+  // room key -> record
+  using RoomData = std::map<std::string, RoomRef, std::less<>>;
+  // home or room key -> ordered ids (room keys, device ids, group ids)
   using RelationMap = std::map<std::string, std::vector<std::string>, std::less<>>;
+  // home key -> the home's device firmware statuses as handed in
+  using OtaRelation = std::map<std::string, OtaList, std::less<>>;
 
   // Class-load work: creates the single instance (and with it the queue the
   // device core cache needs) and observes sign-in and sign-out. Idempotent.
@@ -45,27 +87,136 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   vx::DispatchQueuePtr serialQueue() const { return serialQueue_; }
   std::shared_ptr<VXDeviceCoreCache> coreCacheService() const;
 
-  // Queued: resets the device core cache (queued behind on the same queue),
-  // then empties this service's maps.
+  // ---- Writing operations (queued, in call order)
+
+  // Replaces the home records with exactly these homes (their relation lists
+  // stay until overwritten).
+  void updateHomesList(HomeList homes);
+  // Stores a home not held yet and then posts kNotificationHomeAdded
+  // {"homeId": key text}; a home already held changes nothing.
+  void addHomeInfo(HomeRef home);
+  // Stores or replaces the home; none is ignored.
+  void updateHomeInfo(HomeRef home);
+  // Forgets the home's old rooms, stores these in order as its room list.
+  void updateRoomList(RoomList rooms, std::int64_t homeId);
+  // Stores one room and appends it to the home's room list (no duplicate).
+  void updateRoomModel(RoomRef room, std::int64_t homeId);
+  // Forgets a room, its two lists and its place in every home's room list.
+  // The home id is not used.
+  void removeRoom(std::int64_t homeId, std::int64_t roomId);
+  // Removes the home's previously listed devices from the device core cache,
+  // then stores these (with the home set) as the home's devices, in order.
+  void updateDeviceList(DeviceList devices, std::int64_t homeId);
+  // The same for groups.
+  void updateGroupList(GroupList groups, std::int64_t homeId);
+  // The relation tree of "kavo.m.my.group.device.relation.list": type text
+  // -> nodes {"id", "children": same shape}. Type 2 gives the home's room
+  // list, type 5 group members, type 3 mesh group addresses.
+  void updateRelations(vx::Value relations, std::int64_t homeId);
+  // The sort list of "kavo.m.my.group.device.sort.list": entries with
+  // "bizId", "bizType" (6 device, 5 group), "roomId", "displayOrder",
+  // "homeDisplayOrder"; room placement and both orders.
+  void updateDeviceOrGroupOrder(vx::Value sortList, std::int64_t homeId);
+  // Replaces the content of one room: entries {"type", "id", "displayOrder"}.
+  void updateRoomRelationWithDeviceGroupList(vx::Value entries, std::int64_t roomId);
+  // Moves a device (group) out of every room into this one.
+  void addRoomDeviceRelationWithDeviceId(const std::string& devId, std::int64_t homeId, std::int64_t roomId);
+  void addRoomGroupRelationWithGroupId(std::int64_t groupId, std::int64_t homeId, std::int64_t roomId);
+  // Takes a device (group) out of every room; the room id is not used.
+  void removeRoomDeviceRelationWithDevId(const std::string& devId, std::int64_t roomId);
+  void removeRoomGroupRelationWithGroupId(std::int64_t groupId, std::int64_t roomId);
+  // Forgets a held home, its rooms and its own (not shared) devices and
+  // groups, unsubscribes their topics and the home's, then posts
+  // kNotificationHomeRemoved {"homeId": number}. A home not held: nothing.
+  void removeHome(std::int64_t homeId);
+  // Sets a group's member list in the device core cache, then (unless
+  // shouldNotify is false) posts the group update {"groupId"}.
+  void updateDeviceGroupRelationWithDeviceList(std::vector<std::string> devIds, std::int64_t groupId,
+                                               bool shouldNotify = true);
+  // Hands the list to the device core cache and keeps it for the home.
+  void updateHomeDeviceOTARelationWithHomeId(std::int64_t homeId, OtaList otaList);
+  // Resets the device core cache (queued right behind) and empties every map.
   void reset();
 
-  // The home's devices: ids in the home's list that have a record in the
-  // device core cache, latest activeTime first. Waits on the queue; refused
-  // (logged, empty) from a block on the queue.
-  VXDeviceCoreCache::DeviceList getDeviceListWithHomeId(std::int64_t homeId);
+  // ---- Forwarding operations (caller's thread, no queue hop here): set the
+  // home on the record(s) and hand them to the device core cache, which
+  // stores, subscribes and calls back deviceDidAdd / deviceListDidAdd /
+  // groupDidAdd on the queue.
+  void addDeviceModel(const std::shared_ptr<VXDeviceModel>& device, std::int64_t homeId);
+  void addDeviceModelList(const DeviceList& devices, std::int64_t homeId);
+  void addGroupModel(const std::shared_ptr<VXGroupModel>& group, std::int64_t homeId);
 
-  // The maps, for blocks running on the queue only.
+  // ---- Reading operations (wait on the queue; refused from it)
+  // All homes, displayOrder ascending.
+  HomeList getHomeList();
+  HomeRef getHomeInfoWithHomeId(std::int64_t homeId);
+  // The home's listed rooms that have a record, displayOrder ascending.
+  RoomList getRoomListWithHomeId(std::int64_t homeId);
+  // Looked up by room id alone; the home id is not used.
+  RoomRef getRoomInfoWithHomeId(std::int64_t homeId, std::int64_t roomId);
+  // The home's listed devices that have a record, latest activeTime first.
+  DeviceList getDeviceListWithHomeId(std::int64_t homeId);
+  // The home's listed groups that have a record, latest time first.
+  GroupList getGroupListWithHomeId(std::int64_t homeId);
+  // The room's listed devices (groups) that have a record, in list order.
+  DeviceList getDeviceListWithRoomId(std::int64_t roomId);
+  GroupList getGroupListWithRoomId(std::int64_t roomId);
+  std::optional<OtaList> getHomeDeviceOTARelationWithHomeId(std::int64_t homeId);
+  // The first mesh of the home whose appKey is non-empty (SIG mesh asked)
+  // or empty (the maker's mesh asked).
+  std::shared_ptr<VXMeshModel> getMeshModelWithHomeId(std::int64_t homeId, bool isSigMesh);
+
+  // ---- The maps, for blocks running on the queue only
+  HomeData& homeData() { return homeData_; }
+  RoomData& roomData() { return roomData_; }
+  RelationMap& homeRoomRelation() { return homeRoomRelation_; }
   RelationMap& homeDeviceRelation() { return homeDeviceRelation_; }
   RelationMap& homeGroupRelation() { return homeGroupRelation_; }
-  RelationMap& roomDeviceRelation() { return roomDeviceRelation_; }
   RelationMap& roomGroupRelation() { return roomGroupRelation_; }
-  RelationMap& homeRoomRelation() { return homeRoomRelation_; }
+  RelationMap& roomDeviceRelation() { return roomDeviceRelation_; }
+  OtaRelation& homedDviceOtaRelation() { return homedDviceOtaRelation_; }
 
-  // What sign-in and sign-out do besides the reset; the cache-file loader
-  // installs them (sign-in: after the reset, loads the cached home data;
-  // sign-out: before the reset, deletes the cached files).
-  void setLoginHook(std::function<void()> hook);
-  void setLogoutHook(std::function<void()> hook);
+  // ---- Sign-in, sign-out and the cache files
+  // Observer of kNotificationLoginSuccess: reset, version check (a changed
+  // or missing "kDefaultLastAppVersion" deletes the files), cached load,
+  // join the MQTT channel.
+  void loginAction();
+  // Observer of kNotificationLogout: leave the MQTT channel, delete the
+  // files, reset.
+  void logoutAction();
+  // Deletes the "home" folder with both cache files.
+  void clearLocalCache();
+  // Reads both cache files and applies them through the queued operations.
+  // Must not run on the queue (it reads the device core cache once).
+  void initLocalCacheData();
+  // {"devices", "ruleDevices", "products"} -> the device list with the rule
+  // devices not among the own devices in front, in rule order.
+  static vx::Array deviceDictsMergeRuleDevicesToDevices(const vx::Dictionary& deviceDicts);
+
+  // The user default holding the app version of the last sign-in.
+  static constexpr const char* kDefaultLastAppVersion = "kDefaultLastAppVersion";
+
+  // ---- MQTT topics
+  // Channel delegate: on state 2 (connected) subscribeAllTopic; other
+  // states do nothing. Called by the channel on the main queue.
+  using KavoSmartMQTTChannelDelegate::mqttChannel;
+  void mqttChannel(KavoSmartMQTTChannel& channel, std::int64_t connectState,
+                   const std::optional<vx::Error>& error) override;
+  void mqttChannelConnectState(std::int64_t state);
+  // Signed in only: the topics of all homes, the user, all groups, all
+  // devices (no gateway sub-devices) and all meshes. Not from the queue.
+  void subscribeAllTopic();
+  // Signed in only: the home's topic and its groups, devices (no gateway
+  // sub-devices) and meshes, plus the shared groups and devices.
+  void subscribeTopicWithHomeId(std::int64_t homeId);
+  // The configured app key is one of the first-party app keys.
+  static bool isKavoApp();
+  // The first-party app keys (a build setting; two defaults built in). An
+  // empty list restores the defaults.
+  static void setFirstPartyAppKeys(std::vector<std::string> keys);
+  static std::vector<std::string> firstPartyAppKeys();
+  // The topic of every home: "m/ug/" + home id.
+  static std::string homeTopic(std::int64_t homeId);
 
   // ---- Device core cache delegate (on the queue)
   void deviceDidAdd(const std::shared_ptr<VXDeviceModel>& device) override;
@@ -74,26 +225,29 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   void groupDidAdd(const std::shared_ptr<VXGroupModel>& group) override;
   void groupDidRemove(const std::shared_ptr<VXGroupModel>& group) override;
 
-  // Test support: empties the maps and hooks, and hands the queue and the
-  // delegate role to the device core cache again (after its own reset).
+  // Test support: empties the maps, restores the settings, leaves the MQTT
+  // channel, and hands the queue and the delegate role to the device core
+  // cache again (after its own reset).
   static void resetForTesting();
 
  private:
   VXHomeDataCacheService();
   void attachToDeviceCoreCache();
-  void onLogin();
-  void onLogout();
   void clearMaps();
+  // Waits on the queue for `body`; false (and an error log) from the queue.
+  bool readSync(const char* operation, const std::function<void()>& body);
+  void writeAsync(std::function<void(VXHomeDataCacheService&)> body);
+  void groupRemovedOnQueue(const std::string& groupId);
 
   vx::DispatchQueuePtr serialQueue_;
+  HomeData homeData_;
+  RoomData roomData_;
   RelationMap homeRoomRelation_;
   RelationMap homeDeviceRelation_;
   RelationMap homeGroupRelation_;
   RelationMap roomGroupRelation_;
   RelationMap roomDeviceRelation_;
-  std::function<void()> loginHook_;   // guarded by hooksMutex_
-  std::function<void()> logoutHook_;  // guarded by hooksMutex_
-  mutable std::mutex hooksMutex_;
+  OtaRelation homedDviceOtaRelation_;
   vx::ObserverToken loginToken_;
   vx::ObserverToken logoutToken_;
 };

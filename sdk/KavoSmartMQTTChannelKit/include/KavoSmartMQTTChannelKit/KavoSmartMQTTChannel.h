@@ -1,16 +1,36 @@
 #pragma once
-// The MQTT cloud channel, one per process. It keeps the device information
-// of every subscribed topic (so that payloads arriving on it can be
-// decoded), the delegates that hear every incoming message, and the rule
-// that a publish fails on the main thread while the channel is not enabled
-// and connected. The wire work is done by a KavoSmartMQTTChannelEngine.
+// The one MQTT connection of the app to the cloud broker, one per process.
+//
+// It starts a session for a VXMQTTConfig, tells its delegates each change of
+// the connection state, reconnects after failures with a doubling back-off
+// (3 s up to 48 s, VXMQTTReconnectTimer on the main queue), keeps the session
+// up in the background while the application is granted background time,
+// subscribes and unsubscribes topics, publishes raw bytes or device commands
+// encoded by the payload codec, and decodes each received message with the
+// device information kept for its topic and hands it to every delegate.
+//
+// Threads: the session and all subscribe work run on the serial queue
+// "com.kavo.kZDMqttServiceQueueName"; every delegate call and every success
+// or failure block runs on the main queue; the reconnect timer and the
+// application notifications run on the main queue; start, close and publish
+// run on the caller's thread.
+//
+// Kept topics: every topic a caller subscribes is kept, with its device
+// information, until it is unsubscribed or the channel is closed, and each
+// connect (state 2) subscribes all kept topics again: the session is a clean
+// session, so the broker forgets them with every connection. A subscription
+// asked for while the session is down still fails at once (1501), and is made
+// when the session connects.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelDelegate.h"
@@ -18,81 +38,163 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTPublishModel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTResponseModel.h"
-#include "vx/runtime/WeakDelegateList.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
+#include "vx/runtime/WeakDelegateList.h"
+#include "vx/sys/DispatchQueue.h"
+#include "vx/sys/NotificationCenter.h"
 
-// Errors of the channel itself (our choice of domain and codes).
-inline constexpr const char* kKavoSmartMQTTChannelErrorDomain = "com.kavo.smart.mqttchannelkit";
-inline constexpr std::int64_t kKavoSmartMQTTChannelErrorNotConnected = 1;
-inline constexpr std::int64_t kKavoSmartMQTTChannelErrorPayload = 2;
+class VXMQTTReconnectTimer;
+
+// Label of the channel's serial queue, shared with the session and its transports.
+inline constexpr const char* kZDMqttServiceQueueName = "com.kavo.kZDMqttServiceQueueName";
+// Log module tag of the kit.
+inline constexpr const char* kKavoSmartMQTTChannelKitLogModule = "KavoSmartMQTTChannelKit";
+// Operations that need a connection fail with this code and the SDK's text
+// of "system_error" (in the SDK's error domain).
+inline constexpr std::int64_t kKavoSmartMQTTChannelErrorSystem = 1501;
+// Analytics events the channel records itself: one per connection attempt,
+// and one when an HTTP-DNS address of the broker is given up.
+inline constexpr const char* kKavoSmartMQTTEventConnect = "015103896e0fee9bf42518e87ecf43f5";
+inline constexpr const char* kKavoSmartMQTTEventDegradeHttpDNS = "f0a87ea59c942aec028ed0a5c815eb96";
+// Back-off of the reconnect timer, in seconds.
+inline constexpr double kKavoSmartMQTTRetryInterval = 3;
+inline constexpr double kKavoSmartMQTTMaxRetryInterval = 48;
 
 using KavoSmartMQTTSuccessBlock = std::function<void()>;
 using KavoSmartMQTTFailureBlock = std::function<void(const vx::Error& error)>;
+
+// Where the session keeps running once the application is in the
+// background: the application's background tasks. The application shell
+// installs them; without them nothing is begun.
+struct KavoSmartMQTTBackgroundTasks {
+  using TaskId = std::uint64_t;
+  static constexpr TaskId kInvalidTask = 0;
+  // Begins a task; the expiration handler runs when its time is up.
+  std::function<TaskId(std::function<void()> expirationHandler)> begin;
+  std::function<void(TaskId)> end;
+};
 
 class KavoSmartMQTTChannel {
  public:
   static KavoSmartMQTTChannel& sharedInstance();
 
-  // Opens the session with the configuration and enables publishing. Any
-  // earlier session is replaced.
+  // Keeps the configuration and starts the first connection; registers for
+  // the application's "did become active" and "did enter background".
   void startConnectToHostWithMqttConfig(const VXMQTTConfig& config);
-  // Closes the session if connected, forgets the subscribed device
-  // information and drops every delegate. Callers run it off the main thread.
+  // Closes the session when connected and forgets delegates, device
+  // information and kept topics. Any thread. A reconnect that is pending
+  // is cancelled: a closed channel stays closed until the next start.
   void close();
+
+  // The session's status (KavoSmartMQTTConnectState); 0 without a session.
+  std::int64_t connectState() const;
+  bool isConnected() const;
 
   // Delegates are held weakly; one already present is not added twice.
   void addDelegate(const std::shared_ptr<KavoSmartMQTTChannelDelegate>& delegate);
   void removeDelegate(const KavoSmartMQTTChannelDelegate* delegate);
 
-  // The session state; 2 (KavoSmartMQTTConnectStateConnected) means connected.
-  std::int64_t connectState() const;
-
-  // Keeps the device information {"gwId", "localKey", "pv"} of the topic and
-  // subscribes it. Any thread, connected or not: a topic recorded while the
-  // session is down is subscribed when it opens, and the success block is
-  // told at once that the topic is kept. Repeating it is harmless.
+  // Keeps the topic with its device information {"gwId", "localKey", "pv"}
+  // (stored under its "gwId" when that is a non-empty text; an empty
+  // dictionary is kept for the topic only) and subscribes it at QoS 1 on the
+  // channel's queue. Not connected: failure 1501 at once.
   void subscribeToTopic(const std::string& topic, const vx::Dictionary& devInfo,
                         KavoSmartMQTTSuccessBlock success = {}, KavoSmartMQTTFailureBlock failure = {});
+  // Forgets the kept topic and unsubscribes it. Not connected: failure 1501.
   void unsubscribeToTopic(const std::string& topic, KavoSmartMQTTSuccessBlock success = {},
                           KavoSmartMQTTFailureBlock failure = {});
+  // Retries the topics whose subscription failed (with their kept device
+  // information).
+  void reSubscribeTopic();
 
-  // QoS 1, no retain. Not enabled or not connected: the failure block runs on
-  // the main thread. Blocks always run on the main thread.
-  void publishMessage(const vx::Bytes& data, const std::string& topic, KavoSmartMQTTSuccessBlock success,
-                      KavoSmartMQTTFailureBlock failure);
-  // Encodes the message for the device, then publishes it as above; a
-  // payload that cannot be built fails on the main thread.
+  // QoS 1, no retain, on the caller's thread. Returns the session's message
+  // id; not connected: 0 and failure 1501.
+  std::uint16_t publishMessage(const vx::Bytes& data, const std::string& topic, KavoSmartMQTTSuccessBlock success,
+                               KavoSmartMQTTFailureBlock failure);
+  // Encodes the command for the device's protocol version and publishes it;
+  // a payload that cannot be built fails with 1501.
   void publishMessageWithMessageModel(const VXMQTTPublishModel& model, const std::string& topic,
                                       KavoSmartMQTTSuccessBlock success, KavoSmartMQTTFailureBlock failure);
 
+  // Topic kinds: "smart/mb/in/" and "smart/mb/out/"; "m/dg/"; "m/m/i/".
+  static bool isDeviceTopic(std::string_view topic);
+  static bool isGroupTopic(std::string_view topic);
+  static bool isDataChannelTopic(std::string_view topic);
+  // A dotted IPv4 address (IPv6 text is not).
+  static bool isValidIP(std::string_view text);
+
+  // ---- Reconnects and the application's state (main queue)
+  // Reconnects unless closed, connected, or (in the host application) not active.
+  void reconnect();
+  // Schedules one firing of the reconnect timer.
+  void triggerDelayedReconnect();
+  void didEnterBackground();
+  void didEnterForeground();
+  // Gives up the HTTP-DNS address of the broker after a failure on it.
+  void degradeHttpDNSWithHost(const std::string& host, const std::optional<vx::Error>& error);
+  void setBackgroundTasks(KavoSmartMQTTBackgroundTasks tasks);
+
   // ---- Inspection
-  bool isEnabled() const;
+  const vx::DispatchQueuePtr& internalQueue() const { return internalQueue_; }
+  const std::shared_ptr<VXMQTTReconnectTimer>& reconnectTimer() const { return reconnectTimer_; }
   std::optional<VXMQTTConfig> mqttConfig() const;
+  // Started and not closed since.
+  bool isEnabled() const;
+  bool isFirstStart() const;
+  KavoSmartMQTTBackgroundTasks::TaskId backgroundTaskId() const;
+  // The device information stored under an id (a topic's last component).
+  std::optional<vx::Dictionary> devInfoForId(const std::string& gwId) const;
+  std::vector<std::string> subscribeFailedList() const;
+  // The kept topics and the device information kept with each.
   std::optional<vx::Dictionary> deviceInfoForTopic(const std::string& topic) const;
   std::vector<std::string> subscribedTopics() const;
 
-  // ---- The engine's side
+  // ---- The session's side (KavoSmartMQTTChannelEngine reports here)
   void setEngine(std::shared_ptr<KavoSmartMQTTChannelEngine> engine);
   std::shared_ptr<KavoSmartMQTTChannelEngine> engine() const;
-  // The session opened: every kept topic is subscribed again.
-  void engineDidConnect();
-  // An incoming message, decoded: handed to every delegate on the calling
-  // (delivery) thread.
+  // A connection event 0 to 5 with its error (any other value: state 0).
+  void sessionHandleEvent(std::int64_t event, const std::optional<vx::Error>& error);
+  // Bytes received on a topic: decoded, then handed to every delegate on the
+  // main queue; what cannot be decoded is logged and dropped.
+  void sessionNewMessage(const vx::Bytes& data, const std::string& topic);
+  void sessionMessageDelivered(std::uint16_t messageId);
+  // A message a scripted session decoded already: handed to every delegate
+  // on the calling thread.
   void engineDidReceiveMessage(const std::shared_ptr<VXMQTTResponseModel>& message, const std::string& topic);
 
-  // Back to the state of a new process (no engine, no topics, no delegates).
+  // Back to the state of a new process, except that the engine is an inert
+  // one (never connects) so that no test reaches a network by accident; a
+  // test that wants the real session installs VXMQTTSessionEngine.
   void resetForTesting();
 
  private:
-  KavoSmartMQTTChannel() = default;
-  std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> liveDelegates();
-  static void failOnMain(KavoSmartMQTTFailureBlock failure, vx::Error error);
+  KavoSmartMQTTChannel();
+  void connectToHost();
+  void connectWithHost(const VXMQTTConfig& config);
+  void observeApplication();
+  void resubscribeKeptTopics();
+  void subscribeOnQueue(const std::string& topic, KavoSmartMQTTSuccessBlock success,
+                        KavoSmartMQTTFailureBlock failure);
+  void endBackgroundTask();
+  std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> delegateSnapshot() const;
+
+  const vx::DispatchQueuePtr internalQueue_;
+  std::shared_ptr<VXMQTTReconnectTimer> reconnectTimer_;
 
   mutable std::mutex mutex_;
   std::shared_ptr<KavoSmartMQTTChannelEngine> engine_;
-  std::optional<VXMQTTConfig> config_;
-  bool enabled_ = false;
+  std::optional<VXMQTTConfig> mqttConfig_;
+  bool started_ = false;
+  bool isFirstStart_ = false;
+  std::map<std::string, vx::Dictionary, std::less<>> keptTopics_;
+  std::map<std::string, vx::Dictionary, std::less<>> devInfo_;
+  std::set<std::string, std::less<>> subscribeFailedList_;
+  KavoSmartMQTTBackgroundTasks backgroundTasks_;
+  KavoSmartMQTTBackgroundTasks::TaskId backgroundTaskId_ = KavoSmartMQTTBackgroundTasks::kInvalidTask;
+  vx::ObserverToken activeToken_;
+  vx::ObserverToken backgroundToken_;
+
+  mutable std::mutex delegateLock_;
   vx::WeakDelegateList<KavoSmartMQTTChannelDelegate> delegates_;
-  vx::Dictionary topics_;  // topic -> device information
 };

@@ -35,6 +35,10 @@ struct MqttBrokerOptions {
   // with this password may connect (the CONNACK refusal case).
   std::string requiredUserName;
   std::string requiredPassword;
+  // Whether the broker turns Nagle's algorithm off on its client sockets.
+  // With it on, a broker's small second write (a PUBACK right after a
+  // forwarded PUBLISH) can wait for the client's delayed ACK, some 40 ms.
+  bool tcpNoDelay = true;
   std::string tlsHostName = "broker.test";
   std::string otherHostName = "other.test";
   // Bound on waiting for the broker to report its listeners (a failure

@@ -1,0 +1,195 @@
+// The channel with its real session against a real broker on 127.0.0.1: TLS
+// to the loopback address while the certificate is checked for the broker's
+// host name, subscriptions, publishes that come back through the codec, and
+// a broker that goes away and comes back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "ChannelTestSupport.h"
+#include "KavoSmartMQTTChannelKit/VXCoreMQModel.h"
+#include "KavoSmartMQTTChannelKit/VXMQTTConcurrentTransport.h"
+#include "KavoSmartMQTTChannelKit/VXMQTTSessionEngine.h"
+#include "vx/testing/MqttBroker.h"
+
+namespace channel_test {
+namespace {
+
+constexpr const char* kKey = "0123456789abcdef";
+
+class ChannelBrokerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto started = vx::testing::MqttBroker::start();
+    ASSERT_TRUE(started.ok()) << started.error().description();
+    broker_ = std::move(started).value();
+  }
+  static void TearDownTestSuite() { broker_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(broker_);
+    if (!broker_->isRunning()) {
+      ASSERT_TRUE(broker_->restart().ok());
+    }
+    vx::Clock::setShared(clock_);
+    vx::ApplicationLifecycle::resetForTesting();
+    vx::ApplicationLifecycle::setState(vx::ApplicationState::Active);
+    KavoSmartSDK::sharedInstance()->resetForTesting();
+    // Every host the transports look up is the loopback broker; nothing asks a DNS service.
+    VXMQTTConcurrentTransport::setHostResolverForTesting(
+        [](const std::string&) { return std::optional<std::string>("127.0.0.1"); });
+    channel().resetForTesting();
+    const std::string ca = broker_->caCertificatePem();
+    // The real session over the racing transport, trusting the test authority.
+    channel().setEngine(VXMQTTSessionEngine::create(
+        channel().internalQueue(), [ca](const VXMQTTConfig& config, const vx::DispatchQueuePtr& queue) {
+          auto racing = VXMQTTConcurrentTransport::initWithConfig(config, queue);
+          racing->tcpTransport()->securityPolicy()->addAnchorCertificatePem(ca);
+          return std::static_pointer_cast<vx::mqtt::Transport>(racing);
+        }));
+  }
+  void TearDown() override {
+    channel().close();
+    channel().resetForTesting();
+    vx::RunLoop::main().runUntilIdle();
+    VXMQTTConcurrentTransport::setHostResolverForTesting({});
+    KavoSmartSDK::sharedInstance()->resetForTesting();
+    vx::ApplicationLifecycle::resetForTesting();
+    vx::Clock::setShared(nullptr);
+  }
+
+  static KavoSmartMQTTChannel& channel() { return KavoSmartMQTTChannel::sharedInstance(); }
+
+  VXMQTTConfig config(const std::string& host) const {
+    VXMQTTConfig c;
+    c.setClientId(std::string("channel-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    c.setMbHost(host);
+    c.setPort(broker_->tlsPort());
+    c.setUseSSL(true);
+    return c;
+  }
+
+  // Runs the main loop while the sockets and the channel's queue work on
+  // their threads; false after a wall-clock guard.
+  static bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      vx::RunLoop::main().runUntilIdle();
+      if (condition()) return true;
+      std::this_thread::yield();
+    }
+    return condition();
+  }
+  bool waitForState(std::int64_t state, std::size_t afterCount = 0) {
+    return waitFor([&] {
+      for (std::size_t i = afterCount; i < delegate_->states.size(); ++i) {
+        if (delegate_->states[i] == state) return true;
+      }
+      return false;
+    });
+  }
+
+  // A pv 2.2 report of DP "1" as a device sends it.
+  static vx::Bytes report(bool on, std::int64_t s) {
+    auto payload = VXCoreMQModel::buildPayload(2.2, "dev1", vx::Dictionary{{"dps", vx::Value::dict({{"1", on}})}},
+                                               kKey, 4, 1600000000, s, 0);
+    EXPECT_TRUE(payload);
+    return payload.value_or(vx::Bytes{});
+  }
+
+  static inline std::unique_ptr<vx::testing::MqttBroker> broker_;
+  std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
+  std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(ChannelBrokerTest, ConnectsSubscribesPublishesAndComesBackAfterTheBrokerRestarts) {
+  channel().startConnectToHostWithMqttConfig(config(broker_->tlsHostName()));
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected)) << broker_->log();
+  EXPECT_TRUE(channel().isConnected());
+  EXPECT_EQ(channel().engine()->host(), "127.0.0.1") << "the socket went to the address";
+
+  const vx::Dictionary info{{"gwId", "dev1"}, {"localKey", kKey}, {"pv", 2.2}};
+  Outcome subscribed;
+  channel().subscribeToTopic("smart/mb/in/dev1", info, subscribed.success(), subscribed.failure());
+  ASSERT_TRUE(waitFor([&] { return subscribed.successes + subscribed.failures > 0; }));
+  ASSERT_EQ(subscribed.successes, 1) << subscribed.error->description();
+  EXPECT_TRUE(subscribed.onMain);
+
+  // What the broker sends back on the device's topic is decoded with its key.
+  Outcome published;
+  EXPECT_NE(channel().publishMessage(report(true, 5), "smart/mb/in/dev1", published.success(), published.failure()), 0);
+  ASSERT_TRUE(waitFor([&] { return !delegate_->messages.empty() && published.successes == 1; }));
+  EXPECT_EQ(delegate_->messages[0]->devId(), "dev1");
+  EXPECT_EQ(delegate_->messages[0]->responseS(), 5);
+  EXPECT_EQ(delegate_->messages[0]->message()["dps"]["1"], vx::Value(true));
+  EXPECT_TRUE(delegate_->onMain);
+
+  // The broker goes away: the channel hears it and schedules a reconnect.
+  const std::size_t before = delegate_->states.size();
+  ASSERT_TRUE(broker_->stop().ok());
+  ASSERT_TRUE(waitFor([&] { return channel().reconnectTimer()->isScheduled(); }));
+  ASSERT_GT(delegate_->states.size(), before);
+  EXPECT_NE(delegate_->states.back(), KavoSmartMQTTConnectStateConnected);
+  EXPECT_FALSE(channel().isConnected());
+
+  // Back on the same port: the timer's firing reconnects, and the kept topic
+  // is subscribed again on the new (clean) session.
+  ASSERT_TRUE(broker_->restart().ok());
+  const std::size_t beforeReconnect = delegate_->states.size();
+  vx::RunLoop::main().advance(std::chrono::seconds(3));
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected, beforeReconnect)) << broker_->log();
+  // The resubscription was handed to the session on the channel's queue
+  // before this point, so the broker has it before the publish below.
+  channel().internalQueue()->sync([] {});
+  const std::size_t heard = delegate_->messages.size();
+  channel().publishMessage(report(false, 6), "smart/mb/in/dev1", {}, {});
+  ASSERT_TRUE(waitFor([&] { return delegate_->messages.size() > heard; }));
+  EXPECT_EQ(delegate_->messages.back()->message()["dps"]["1"], vx::Value(false));
+}
+
+TEST_F(ChannelBrokerTest, ACommandIsEncodedForTheDeviceAndReadBackFromItsTopic) {
+  channel().startConnectToHostWithMqttConfig(config(broker_->tlsHostName()));
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected)) << broker_->log();
+  Outcome subscribed;
+  channel().subscribeToTopic("smart/mb/out/dev1", vx::Dictionary{{"gwId", "dev1"}, {"localKey", kKey}, {"pv", 2.3}},
+                             subscribed.success(), subscribed.failure());
+  ASSERT_TRUE(waitFor([&] { return subscribed.successes == 1; }));
+
+  VXMQTTPublishModel command;
+  command.setDevId("dev1");
+  command.setLocalKey(kKey);
+  command.setPv(2.3);
+  command.setProtocol(5);
+  command.setTime(1600000000);
+  command.setPublishS(9);
+  command.setBody(vx::Dictionary{{"dps", vx::Value::dict({{"2", 40}})}});
+  Outcome sent;
+  channel().publishMessageWithMessageModel(command, "smart/mb/out/dev1", sent.success(), sent.failure());
+  ASSERT_TRUE(waitFor([&] { return sent.successes == 1 && !delegate_->messages.empty(); }));
+  const auto& m = *delegate_->messages[0];
+  EXPECT_EQ(m.protocol(), 5);
+  EXPECT_EQ(m.responseS(), 9);
+  EXPECT_EQ(m.message()["dps"]["2"], vx::Value(40));
+}
+
+TEST_F(ChannelBrokerTest, ACertificateForAnotherNameIsRefused) {
+  // The broker's certificate names broker.test; the configuration says other.test.
+  channel().startConnectToHostWithMqttConfig(config(broker_->otherHostName()));
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitFor([&] { return !delegate_->states.empty(); }));
+  EXPECT_EQ(delegate_->states[0], KavoSmartMQTTConnectStateError);
+  ASSERT_TRUE(delegate_->errors[0]);
+  EXPECT_EQ(delegate_->errors[0]->domain(), kVXMQTTTcpErrorDomain);
+  EXPECT_FALSE(channel().isConnected());
+  EXPECT_TRUE(channel().reconnectTimer()->isScheduled());
+  ASSERT_TRUE(VXMQTTConnectionApm::sharedInstance().tcpError());
+}
+
+}  // namespace
+}  // namespace channel_test

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "KavoSmartMQTTChannelKit/VXMQTTReconnectTimer.h"
+#include "vx/sys/Clock.h"
+#include "vx/sys/RunLoop.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+class ReconnectTimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vx::Clock::setShared(clock); }
+  void TearDown() override {
+    timer.reset();
+    vx::RunLoop::main().runUntilIdle();
+    vx::Clock::setShared(nullptr);
+  }
+  // Seconds of virtual time since the start.
+  double now() const { return std::chrono::duration<double>(clock->now() - start).count(); }
+
+  std::shared_ptr<vx::ManualClock> clock = std::make_shared<vx::ManualClock>();
+  const vx::Clock::TimePoint start = clock->now();
+  std::vector<double> firings;
+  std::shared_ptr<VXMQTTReconnectTimer> timer = VXMQTTReconnectTimer::initWithRetryInterval(
+      3, 48, vx::DispatchQueue::main(), [this] { firings.push_back(now()); });
+};
+
+TEST_F(ReconnectTimerTest, EachFiringDoublesTheNextDelayUpToTheMaximum) {
+  // Every firing schedules the next one, as a failing reconnect does.
+  std::vector<double> delays;
+  for (int i = 0; i < 7; ++i) {
+    delays.push_back(timer->currentRetryInterval());
+    timer->schedule();
+    vx::RunLoop::main().advance(seconds(60));
+  }
+  EXPECT_EQ(delays, (std::vector<double>{3, 6, 12, 24, 48, 48, 48}));
+  ASSERT_EQ(firings.size(), 7u);
+  EXPECT_DOUBLE_EQ(firings[0], 3);
+  EXPECT_DOUBLE_EQ(firings[1], 60 + 6);
+  EXPECT_DOUBLE_EQ(firings[5], 300 + 48);
+
+  timer->resetRetryInterval();
+  EXPECT_EQ(timer->currentRetryInterval(), 3);
+}
+
+TEST_F(ReconnectTimerTest, ANewScheduleReplacesThePendingFiring) {
+  timer->schedule();
+  vx::RunLoop::main().advance(seconds(2));
+  timer->schedule();  // due at 5 s, the one due at 3 s is cancelled
+  vx::RunLoop::main().advance(milliseconds(2900));
+  EXPECT_TRUE(firings.empty());
+  vx::RunLoop::main().advance(milliseconds(100));
+  EXPECT_EQ(firings, std::vector<double>{5});
+  vx::RunLoop::main().advance(seconds(60));
+  EXPECT_EQ(firings.size(), 1u) << "two schedules, one reconnect";
+}
+
+TEST_F(ReconnectTimerTest, StopAndDestructionCancelThePendingFiring) {
+  timer->schedule();
+  EXPECT_TRUE(timer->isScheduled());
+  timer->stop();
+  EXPECT_FALSE(timer->isScheduled());
+  vx::RunLoop::main().advance(seconds(10));
+  EXPECT_TRUE(firings.empty());
+  EXPECT_EQ(timer->currentRetryInterval(), 3) << "a stop is no firing";
+
+  timer->schedule();
+  timer.reset();
+  vx::RunLoop::main().advance(seconds(10));
+  EXPECT_TRUE(firings.empty());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "frame/LanFrameSupport.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "KavoSmartCryption/VXAppKeyStore.h"
+#include "KavoSmartCryption/VXCryptionUtils.h"
+#include "KavoSmartUtil/VXSDKValue.h"
+#include "vx/crypto/Aes.h"
+#include "vx/crypto/Digest.h"
+#include "vx/crypto/Random.h"
+
+namespace vxlanframe {
+
+void putU32(vx::Bytes& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value >> 24));
+  out.push_back(static_cast<std::uint8_t>(value >> 16));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::uint32_t readU32(View bytes, std::size_t offset) {
+  return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
+         (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
+}
+
+void append(vx::Bytes& out, View bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+bool startsWith(View bytes, std::size_t offset, const std::array<std::uint8_t, 4>& pattern) {
+  if (offset > bytes.size() || bytes.size() - offset < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (bytes[offset + i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+double versionNumber(std::string_view lpv) {
+  // The leading number of the text: digits with at most one point.
+  std::string number;
+  bool point = false;
+  for (char c : lpv) {
+    if (c >= '0' && c <= '9') {
+      number.push_back(c);
+    } else if (c == '.' && !point) {
+      point = true;
+      number.push_back(c);
+    } else {
+      break;
+    }
+  }
+  if (number.empty() || number == ".") return 0;
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0;
+}
+
+std::string versionWithOneDecimal(std::string_view lpv) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", versionNumber(lpv));
+  return text;
+}
+
+vx::Bytes bytesOfText(std::string_view text) { return vx::Bytes(text.begin(), text.end()); }
+
+vx::Bytes sendKey() { return VXAppKeyStore::sharedInstance()->sendKey(); }
+vx::Bytes broadcastKey() { return VXAppKeyStore::sharedInstance()->broadcastKey(); }
+vx::Bytes zigbeeActiveKey() { return VXAppKeyStore::sharedInstance()->zigbeeActiveKey(); }
+
+std::optional<vx::Bytes> aesEncrypt(View data, View key) {
+  if (key.size() != kKeySize) return std::nullopt;
+  auto out = vx::crypto::aesEcbEncrypt(key, data, vx::crypto::Padding::Pkcs7);
+  if (!out) return std::nullopt;
+  return std::move(out).value();
+}
+
+std::optional<vx::Bytes> aesDecrypt(View data, View key) {
+  if (key.size() != kKeySize || data.empty()) return std::nullopt;
+  auto out = vx::crypto::aesEcbDecrypt(key, data, vx::crypto::Padding::Pkcs7);
+  if (!out) return std::nullopt;
+  return std::move(out).value();
+}
+
+vx::Bytes hmacSha256(View key, View data) {
+  auto out = vx::crypto::hmacSha256(key, data);
+  return out ? std::move(out).value() : vx::Bytes{};
+}
+
+std::optional<vx::Bytes> gcmEncrypt(View key, View nonce, View plaintext, View aad) {
+  if (key.size() != kKeySize || nonce.size() != kNonceSize) return std::nullopt;
+  auto out = vx::crypto::aesGcmEncrypt(key, nonce, plaintext, aad, kTagSize);
+  if (!out) return std::nullopt;
+  return std::move(out).value();
+}
+
+std::optional<vx::Bytes> gcmDecrypt(View key, View nonce, View ciphertextAndTag, View aad) {
+  if (key.size() != kKeySize || nonce.size() != kNonceSize || ciphertextAndTag.size() < kTagSize) {
+    return std::nullopt;
+  }
+  auto out = vx::crypto::aesGcmDecrypt(key, nonce, ciphertextAndTag, aad, kTagSize);
+  if (!out) return std::nullopt;
+  return std::move(out).value();
+}
+
+bool constantTimeEqual(View a, View b) { return vx::crypto::constantTimeEquals(a, b); }
+
+std::uint32_t crc32Of(View data) {
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GiB per call; frames are far smaller.
+  crc = ::crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  return static_cast<std::uint32_t>(crc);
+}
+
+vx::Bytes randomBytes(std::size_t count) {
+  auto out = vx::crypto::randomBytes(count);
+  if (out) return std::move(out).value();
+  // The system's random source does not fail on Linux; a failure here must
+  // not leave a predictable nonce, so stop rather than go on.
+  std::abort();
+}
+
+std::optional<std::string> jsonText(const vx::Dictionary& body) { return vxsdk_JSONString(vx::Value(body)); }
+
+std::optional<vx::Dictionary> jsonObject(std::string_view text) {
+  vx::Value value = vxsdk_objectFromJSONString(text);
+  if (!value.isDictionary()) return std::nullopt;
+  return value.asDictionary();
+}
+
+std::string repairedText(View bytes) { return vx_utf8StringRepairingInvalid(bytes); }
+
+}  // namespace vxlanframe

@@ -1,0 +1,103 @@
+#pragma once
+// What the LAN frame encoders, decoders and the channel share: byte order,
+// version numbers, the frame constants, the keys by role and the ciphers
+// in the forms the frames use.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vx/runtime/Value.h"
+
+namespace vxlanframe {
+
+using View = std::span<const std::uint8_t>;
+
+inline constexpr std::array<std::uint8_t, 4> kLegacyMagic{0x00, 0x00, 0x55, 0xAA};
+inline constexpr std::array<std::uint8_t, 4> kLegacyTail{0x00, 0x00, 0xAA, 0x55};
+inline constexpr std::array<std::uint8_t, 4> kGcmMagic{0x00, 0x00, 0x66, 0x99};
+inline constexpr std::array<std::uint8_t, 4> kGcmTail{0x00, 0x00, 0x99, 0x66};
+
+inline constexpr std::size_t kLegacyHeaderSize = 16;  // magic, sequence, command, length
+inline constexpr std::size_t kGcmHeaderSize = 18;     // magic, reserved, sequence, command, length
+inline constexpr std::size_t kHmacSize = 32;
+inline constexpr std::size_t kNonceSize = 12;
+inline constexpr std::size_t kTagSize = 16;
+inline constexpr std::size_t kKeySize = 16;
+inline constexpr std::size_t kVersionedHeaderSize = 15;
+// Frames longer than this are refused by the decoders (a device frame is a
+// few kilobytes at most).
+inline constexpr std::size_t kDefaultMaxFrameLength = 64 * 1024;
+
+// Commands the frame layer treats specially.
+enum Command : std::int32_t {
+  kDiscovery = 0,
+  kApConfig = 1,
+  kActivate = 2,
+  kNegotiationStart = 3,
+  kNegotiationAnswer = 4,
+  kNegotiationFinish = 5,
+  kDpControl = 7,
+  kStatusReport = 8,
+  kHeartbeat = 9,
+  kQuery = 10,
+  kTokenBind = 12,
+  kGroupControl = 13,
+  kDiscoveryEncrypted = 19,
+  kApConfigEncrypted = 20,
+  kUdpMessage = 21,
+  kCommand33 = 33,
+  kDiscoveryNew = 35,
+  kCommand240 = 240,
+};
+// A command field outside one byte names no command of the protocol.
+inline bool isKnownCommand(std::int64_t command) { return command >= 0 && command <= 255; }
+
+void putU32(vx::Bytes& out, std::uint32_t value);
+std::uint32_t readU32(View bytes, std::size_t offset);
+inline std::int32_t readI32(View bytes, std::size_t offset) { return static_cast<std::int32_t>(readU32(bytes, offset)); }
+void append(vx::Bytes& out, View bytes);
+bool startsWith(View bytes, std::size_t offset, const std::array<std::uint8_t, 4>& pattern);
+
+// "3.3" -> 3.3; a missing or non-numeric text is 0. Reads the leading
+// number, as the devices' version texts are compared.
+double versionNumber(std::string_view lpv);
+// Thresholds compared without rounding surprises: the versions are one
+// decimal, so compare tenths.
+inline int versionTenths(std::string_view lpv) {
+  const double v = versionNumber(lpv);
+  return static_cast<int>(v * 10 + (v >= 0 ? 0.5 : -0.5));
+}
+// The version with one decimal ("3.4").
+std::string versionWithOneDecimal(std::string_view lpv);
+
+vx::Bytes bytesOfText(std::string_view text);
+
+// The fixed device keys by role, from the app key store.
+vx::Bytes sendKey();
+vx::Bytes broadcastKey();
+vx::Bytes zigbeeActiveKey();
+
+// AES-128 without IV (ECB, PKCS#7), as the devices and the utility library share it.
+std::optional<vx::Bytes> aesEncrypt(View data, View key);
+std::optional<vx::Bytes> aesDecrypt(View data, View key);
+vx::Bytes hmacSha256(View key, View data);
+std::optional<vx::Bytes> gcmEncrypt(View key, View nonce, View plaintext, View aad);
+std::optional<vx::Bytes> gcmDecrypt(View key, View nonce, View ciphertextAndTag, View aad);
+bool constantTimeEqual(View a, View b);
+std::uint32_t crc32Of(View data);
+vx::Bytes randomBytes(std::size_t count);
+
+// The JSON text of a dictionary (compact UTF-8); none when it holds values
+// that have no JSON form.
+std::optional<std::string> jsonText(const vx::Dictionary& body);
+// The JSON object of a text; none when it is no object.
+std::optional<vx::Dictionary> jsonObject(std::string_view text);
+// The bytes as text with invalid UTF-8 sequences repaired.
+std::string repairedText(View bytes);
+
+}  // namespace vxlanframe
