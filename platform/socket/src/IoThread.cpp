@@ -1,5 +1,6 @@
 #include "IoThread.h"
 
+#include <openssl/ssl.h>
 #include <signal.h>
 
 #include <atomic>
@@ -21,6 +22,12 @@ IoThread& IoThread::instance() {
 }
 
 IoThread::IoThread() : state_(new State) {
+  // OpenSSL frees its global state from an exit handler. Handlers run in
+  // reverse order of registration, so initialising it here, before this
+  // object's own destructor is registered, keeps the library alive until
+  // the I/O thread (which does every TLS read, write and teardown) is
+  // joined.
+  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
   std::promise<void> ready;
   auto started = ready.get_future();
   state_->thread = std::thread([this, &ready] {
@@ -44,7 +51,10 @@ IoThread::IoThread() : state_(new State) {
 IoThread::~IoThread() {
   state_->loop.stop();
   if (state_->thread.joinable()) state_->thread.join();
-  delete state_;
+  // `state_` stays: pool threads and other exit handlers may still post
+  // (a socket dropped late). The loop reference is dead by now, so such a
+  // post drops its task on the posting thread instead of touching a freed
+  // loop.
 }
 
 void IoThread::post(std::function<void()> task) { state_->loop.post(std::move(task)); }
