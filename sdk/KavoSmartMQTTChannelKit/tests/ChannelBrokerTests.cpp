@@ -15,6 +15,7 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTConcurrentTransport.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTSessionEngine.h"
 #include "vx/testing/MqttBroker.h"
+#include "vx/testing/SimulatedMqttDevice.h"
 
 namespace channel_test {
 namespace {
@@ -130,19 +131,37 @@ TEST_F(ChannelBrokerTest, ConnectsSubscribesPublishesAndComesBackAfterTheBrokerR
   EXPECT_TRUE(delegate_->onMain);
 
   // The broker goes away: the channel hears it and schedules a reconnect.
+  // The timer is set on the channel's queue before the delegates hear of it
+  // on the main queue, so both are waited for.
   const std::size_t before = delegate_->states.size();
   ASSERT_TRUE(broker_->stop().ok());
-  ASSERT_TRUE(waitFor([&] { return channel().reconnectTimer()->isScheduled(); }));
-  ASSERT_GT(delegate_->states.size(), before);
+  ASSERT_TRUE(waitFor([&] { return channel().reconnectTimer()->isScheduled() && delegate_->states.size() > before; }));
   EXPECT_NE(delegate_->states.back(), KavoSmartMQTTConnectStateConnected);
   EXPECT_FALSE(channel().isConnected());
+  EXPECT_EQ(channel().reconnectTimer()->currentRetryInterval(), 3);
 
-  // Back on the same port: the timer's firing reconnects, and the kept topic
-  // is subscribed again on the new (clean) session.
+  // Nothing is tried before the back-off has run out on the clock.
+  vx::RunLoop::main().advance(std::chrono::milliseconds(2900));
+  EXPECT_TRUE(channel().reconnectTimer()->isScheduled());
+  EXPECT_EQ(channel().reconnectTimer()->currentRetryInterval(), 3);
+
+  // The attempt after 3 s finds no broker either: the next wait is 6 s.
+  vx::RunLoop::main().advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(channel().reconnectTimer()->currentRetryInterval(), 6) << "the firing doubled the next wait";
+  ASSERT_TRUE(waitFor([&] {
+    return channel().reconnectTimer()->isScheduled() && !delegate_->states.empty() &&
+           delegate_->states.back() == KavoSmartMQTTConnectStateError;
+  }));
+  EXPECT_FALSE(channel().isConnected());
+
+  // Back on the same port: the next firing reconnects, the back-off starts
+  // again from 3 s, and the kept topic is subscribed again on the new
+  // (clean) session.
   ASSERT_TRUE(broker_->restart().ok());
   const std::size_t beforeReconnect = delegate_->states.size();
-  vx::RunLoop::main().advance(std::chrono::seconds(3));
+  vx::RunLoop::main().advance(std::chrono::seconds(6));
   ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected, beforeReconnect)) << broker_->log();
+  EXPECT_EQ(channel().reconnectTimer()->currentRetryInterval(), 3);
   // The resubscription was handed to the session on the channel's queue
   // before this point, so the broker has it before the publish below.
   channel().internalQueue()->sync([] {});
@@ -176,6 +195,79 @@ TEST_F(ChannelBrokerTest, ACommandIsEncodedForTheDeviceAndReadBackFromItsTopic) 
   EXPECT_EQ(m.protocol(), 5);
   EXPECT_EQ(m.responseS(), 9);
   EXPECT_EQ(m.message()["dps"]["2"], vx::Value(40));
+}
+
+TEST_F(ChannelBrokerTest, ADeviceOnTheBrokerIsControlledAndHeardInItsOwnVersion) {
+  channel().startConnectToHostWithMqttConfig(config(broker_->tlsHostName()));
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected)) << broker_->log();
+
+  struct Case {
+    const char* devId;
+    double pv;
+  };
+  const Case cases[] = {{"dev20", 2.0}, {"dev21", 2.1}, {"dev22", 2.2}, {"dev23", 2.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.devId);
+    vx::testing::SimulatedMqttDeviceOptions options;
+    options.port = broker_->port();
+    options.devId = c.devId;
+    options.localKey = kKey;
+    options.pv = c.pv;
+    options.dps = vx::Dictionary{{"1", false}, {"2", 10}};
+    auto device = vx::testing::SimulatedMqttDevice::create(options);
+    device->start();
+    ASSERT_TRUE(waitFor([&] { return device->isReady(); }));
+
+    // The device core's subscription: the report topic with the device's
+    // key and version, the data channel with nothing.
+    Outcome subscribed;
+    channel().subscribeToTopic(device->reportTopic(),
+                               vx::Dictionary{{"gwId", c.devId}, {"localKey", kKey}, {"pv", c.pv}},
+                               subscribed.success(), subscribed.failure());
+    channel().subscribeToTopic(device->dataChannelTopic(), {}, subscribed.success(), subscribed.failure());
+    ASSERT_TRUE(waitFor([&] { return subscribed.successes + subscribed.failures == 2; }));
+    ASSERT_EQ(subscribed.successes, 2);
+    delegate_->messages.clear();
+    delegate_->topics.clear();
+
+    // A report the device pushes on its own.
+    device->pushReport(vx::Dictionary{{"1", true}});
+    ASSERT_TRUE(waitFor([&] { return delegate_->messages.size() == 1; }));
+    EXPECT_EQ(delegate_->topics[0], device->reportTopic());
+    EXPECT_EQ(delegate_->messages[0]->devId(), c.devId);
+    EXPECT_EQ(delegate_->messages[0]->protocol(), 4);
+    EXPECT_EQ(delegate_->messages[0]->message()["dps"]["1"], vx::Value(true));
+
+    // A command in the device's version: the device applies it and answers.
+    VXMQTTPublishModel command;
+    command.setDevId(c.devId);
+    command.setLocalKey(kKey);
+    command.setPv(c.pv);
+    command.setProtocol(5);
+    command.setTime(1600000000);
+    command.setPublishS(21);
+    command.setBody(vx::Dictionary{{"dps", vx::Value::dict({{"2", 40}})}});
+    Outcome sent;
+    channel().publishMessageWithMessageModel(command, device->commandTopic(), sent.success(), sent.failure());
+    ASSERT_TRUE(waitFor([&] { return sent.successes == 1 && delegate_->messages.size() == 2; }));
+    EXPECT_EQ(device->badPayloadCount(), 0u);
+    ASSERT_EQ(device->receivedCommands().size(), 1u);
+    EXPECT_EQ(device->dps().at("2"), vx::Value(40));
+    EXPECT_EQ(delegate_->messages[1]->message()["dps"]["2"], vx::Value(40));
+    if (c.pv >= 2.2) {
+      EXPECT_EQ(delegate_->messages[1]->responseR(), 21) << "the answer names the command's counter";
+    }
+
+    // A data-channel frame finds the key of the device's report topic.
+    const vx::Bytes content{'c', 'h', 'u', 'n', 'k'};
+    device->sendDataChannelFrame(content, true);
+    ASSERT_TRUE(waitFor([&] { return delegate_->messages.size() == 3; }));
+    EXPECT_EQ(delegate_->topics[2], device->dataChannelTopic());
+    EXPECT_EQ(delegate_->messages[2]->message().asBytes(), content);
+    EXPECT_TRUE(delegate_->onMain);
+    device->stop();
+  }
 }
 
 TEST_F(ChannelBrokerTest, ACertificateForAnotherNameIsRefused) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "KavoSmartMQTTChannelKit/VXMQTTReconnectTimer.h"
+#include "vx/sys/DispatchQueue.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
 
@@ -74,6 +76,58 @@ TEST_F(ReconnectTimerTest, StopAndDestructionCancelThePendingFiring) {
   timer.reset();
   vx::RunLoop::main().advance(seconds(10));
   EXPECT_TRUE(firings.empty());
+}
+
+// A queue whose delayed tasks cannot be stopped once handed over, as a
+// firing that is just beginning on the main thread cannot be stopped from the
+// channel's queue: the test runs the tasks when it likes.
+class UnstoppableQueue final : public vx::DispatchQueue {
+ public:
+  UnstoppableQueue() : DispatchQueue("test.unstoppable", Kind::Serial) {}
+  bool isCurrent() const override { return false; }
+  void async(Task task) override { tasks.push_back(std::move(task)); }
+  void sync(const Task& task) override { task(); }
+  vx::TimerHandle after(vx::Clock::Duration, Task task) override {
+    tasks.push_back(std::move(task));
+    return {};
+  }
+  std::vector<Task> tasks;
+};
+
+TEST(ReconnectTimerStaleFiringTest, AFiringOfAReplacedOrStoppedScheduleDoesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(VXMQTTReconnectTimer&)> before;  // what happens once the firings are due
+    std::vector<std::size_t> run;                        // which handed-over tasks then run, in order
+    int reconnects;
+  };
+  const Case cases[] = {
+      {"scheduled twice, both firings begin", [](VXMQTTReconnectTimer& t) { t.schedule(); t.schedule(); }, {0, 1},
+       1},
+      {"the older firing comes last", [](VXMQTTReconnectTimer& t) { t.schedule(); t.schedule(); }, {1, 0}, 1},
+      {"stopped after the firing began", [](VXMQTTReconnectTimer& t) { t.schedule(); t.stop(); }, {0}, 0},
+      {"one firing run twice", [](VXMQTTReconnectTimer& t) { t.schedule(); }, {0, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto queue = std::make_shared<UnstoppableQueue>();
+    int reconnects = 0;
+    auto timer = VXMQTTReconnectTimer::initWithRetryInterval(3, 48, queue, [&] { ++reconnects; });
+    c.before(*timer);
+    for (std::size_t i : c.run) queue->tasks.at(i)();
+    EXPECT_EQ(reconnects, c.reconnects);
+    EXPECT_EQ(timer->currentRetryInterval(), c.reconnects ? 6 : 3) << "the back-off moves once per reconnect";
+  }
+  // After a firing went ahead, the next schedule fires on its own.
+  auto queue = std::make_shared<UnstoppableQueue>();
+  int reconnects = 0;
+  auto timer = VXMQTTReconnectTimer::initWithRetryInterval(3, 48, queue, [&] { ++reconnects; });
+  timer->schedule();
+  queue->tasks.at(0)();
+  timer->schedule();
+  queue->tasks.at(1)();
+  EXPECT_EQ(reconnects, 2);
+  EXPECT_EQ(timer->currentRetryInterval(), 12);
 }
 
 }  // namespace

@@ -175,6 +175,25 @@ TEST_F(ChannelTest, ReconnectWaitsForTheForegroundAndForTheFirstConnection) {
   EXPECT_EQ(session->connects.size(), afterStart);
 }
 
+TEST_F(ChannelTest, AnActivationBeforeTheBackOffRunsOutReconnectsOnce) {
+  connect();
+  session->report(5, vx::Error(kVXMQTTTcpErrorDomain, 54, "reset by peer"));
+  ASSERT_TRUE(channel().reconnectTimer()->isScheduled());
+  const std::size_t connects = session->connects.size();
+  vx::ApplicationLifecycle::setState(vx::ApplicationState::Background);
+  vx::ApplicationLifecycle::setState(vx::ApplicationState::Active);
+  drain();
+  ASSERT_EQ(session->connects.size(), connects + 1) << "activation reconnects at once";
+  EXPECT_FALSE(channel().reconnectTimer()->isScheduled());
+  advance(60);
+  EXPECT_EQ(session->connects.size(), connects + 1) << "the firing that was pending would replace that attempt";
+
+  // That attempt failing schedules the next one as usual, from 3 s.
+  session->report(3, vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"));
+  advance(3);
+  EXPECT_EQ(session->connects.size(), connects + 2);
+}
+
 TEST_F(ChannelTest, ReconnectDoesNothingWhileConnectedOrAfterClose) {
   connect();
   const std::size_t connects = session->connects.size();
@@ -249,6 +268,39 @@ TEST_F(ChannelTest, AFailedSubscriptionIsRetriedUntilItSucceeds) {
   EXPECT_EQ(session->subscribed, std::vector<std::string>{"m/dg/g1"});
   EXPECT_TRUE(channel().subscribeFailedList().empty());
   EXPECT_EQ(channel().deviceInfoForTopic("m/dg/g1"), deviceInfo("g1")) << "kept with its information";
+}
+
+TEST_F(ChannelTest, AConnectBringsBackOnlyTheTopicsCallersKeep) {
+  connect();
+  session->subscribeError = vx::Error(vx::mqtt::kErrorDomain, 128, "refused by broker");
+  channel().subscribeToTopic("smart/mb/in/gone", deviceInfo("gone"));
+  channel().subscribeToTopic("smart/mb/in/kept", deviceInfo("kept"));
+  channel().subscribeToTopic("smart/mb/in/old-user", deviceInfo("old-user"));
+  drain();
+  channel().unsubscribeToTopic("smart/mb/in/gone");
+  drain();
+  ASSERT_EQ(channel().subscribeFailedList().size(), 3u);
+  session->subscribeError.reset();
+
+  // A reconnect of the same run: the kept topic, not the unsubscribed one.
+  session->report(3, vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"));
+  session->subscribed.clear();
+  session->report(0);
+  drain();
+  std::vector<std::string> again = session->subscribed;
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(again, (std::vector<std::string>{"smart/mb/in/kept", "smart/mb/in/old-user"}));
+
+  // After a close (sign-out) and a new start, nothing of the last run comes back.
+  session->subscribeError = vx::Error(vx::mqtt::kErrorDomain, 128, "refused by broker");
+  channel().subscribeToTopic("smart/mb/in/old-user", deviceInfo("old-user"));
+  drain();
+  channel().close();
+  session->subscribeError.reset();
+  session->subscribed.clear();
+  connect();
+  EXPECT_TRUE(session->subscribed.empty());
+  EXPECT_FALSE(channel().subscribeFailedList().empty()) << "the list itself outlives a close";
 }
 
 TEST_F(ChannelTest, InformationIsStoredByGwIdOnlyWhenItHasOne) {
@@ -475,6 +527,10 @@ TEST_F(ChannelTest, AFailedIpAddressDegradesTheBrokerInHttpDns) {
         {"mqtt.broker.test", vx::Value::dict({{"host", "mqtt.broker.test"},
                                               {"Ips", vx::Value::array({"10.0.0.8"})},
                                               {"ttl", 600}})}});
+    // The records in use are those loaded from the stored cache; writing the
+    // cache alone leaves the resolver without one to degrade.
+    dns->setCachedIPEnabled(true);
+    ASSERT_TRUE(dns->recordForHost("mqtt.broker.test"));
     ASSERT_FALSE(dns->isDegradated("mqtt.broker.test"));
     channel().startConnectToHostWithMqttConfig(config());
     events.clear();

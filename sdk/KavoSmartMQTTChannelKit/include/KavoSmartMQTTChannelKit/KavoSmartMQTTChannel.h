@@ -20,7 +20,9 @@
 // connect (state 2) subscribes all kept topics again: the session is a clean
 // session, so the broker forgets them with every connection. A subscription
 // asked for while the session is down still fails at once (1501), and is made
-// when the session connects.
+// when the session connects. The failed-subscription list is only retried by
+// reSubscribeTopic: a topic on it that nobody keeps (unsubscribed since, or
+// left from before a close) is not brought back by a connect.
 
 #include <cstdint>
 #include <functional>
@@ -125,7 +127,8 @@ class KavoSmartMQTTChannel {
   static bool isValidIP(std::string_view text);
 
   // ---- Reconnects and the application's state (main queue)
-  // Reconnects unless closed, connected, or (in the host application) not active.
+  // Reconnects unless closed, connected, or (in the host application) not
+  // active. An attempt it starts cancels the reconnect timer's pending firing.
   void reconnect();
   // Schedules one firing of the reconnect timer.
   void triggerDelayedReconnect();

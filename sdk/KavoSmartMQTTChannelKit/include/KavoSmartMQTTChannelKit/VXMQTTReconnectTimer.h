@@ -5,8 +5,14 @@
 //
 // schedule() cancels a firing that is still pending before it starts a new
 // one. Only releasing the old timer would let both fire, and with them two
-// reconnects.
+// reconnects. The channel schedules from its own queue while the timer fires
+// on the main queue, and a queue cannot always stop a firing that is just
+// beginning on another thread; so each firing also carries the number of the
+// schedule that made it and does nothing unless that schedule is still the
+// current one. A firing that goes ahead claims its schedule first, so no
+// schedule fires twice.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,4 +59,13 @@ class VXMQTTReconnectTimer : public std::enable_shared_from_this<VXMQTTReconnect
   mutable std::mutex mutex_;
   double currentRetryInterval_;
   vx::TimerHandle timer_;
+  // Bumped by every schedule and stop; a firing of an older number is stale.
+  std::uint64_t generation_ = 0;
+
+  // A firing of the schedule `generation`: the reconnect, unless stale.
+  void fire(std::uint64_t generation);
+  // Under the lock: the pending firing is cancelled and made stale.
+  void cancelLocked();
+  // Under the lock: what a firing does before the block (stop, doubling).
+  void advanceLocked();
 };

@@ -274,15 +274,9 @@ void KavoSmartMQTTChannel::reSubscribeTopic() {
 }
 
 void KavoSmartMQTTChannel::resubscribeKeptTopics() {
-  std::vector<std::string> topics;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [topic, info] : keptTopics_) topics.push_back(topic);
-    // Failed ones that are no longer kept are retried too, as reSubscribeTopic would.
-    for (const auto& topic : subscribeFailedList_) {
-      if (!keptTopics_.contains(topic)) topics.push_back(topic);
-    }
-  }
+  // Only what callers keep: a failed topic that was unsubscribed since, or
+  // that is left from before a close (another user's), stays down.
+  const std::vector<std::string> topics = subscribedTopics();
   for (const auto& topic : topics) subscribeOnQueue(topic, {}, {});
 }
 
@@ -345,6 +339,10 @@ void KavoSmartMQTTChannel::reconnect() {
   // In the background the attempt waits for the next activation.
   if (vxsdk_isHostApp() && vx::ApplicationLifecycle::state() != vx::ApplicationState::Active) return;
   VXSDKLogWarn(kLog, "mqtt reconnect");
+  // This attempt stands for any firing still pending (an activation came
+  // before the back-off ran out): that firing would replace the session this
+  // attempt is opening. A failure of this attempt schedules the next one.
+  reconnectTimer_->stop();
   connectToHost();
   // Topics are subscribed again once the session reports it is connected:
   // asked now, every one would fail at once while the session connects.

@@ -32,27 +32,49 @@ double VXMQTTReconnectTimer::currentRetryInterval() const {
 void VXMQTTReconnectTimer::schedule() {
   std::weak_ptr<VXMQTTReconnectTimer> weak = weak_from_this();
   std::lock_guard lock(mutex_);
-  timer_.cancel();
-  timer_ = queue_->after(vx::durationFromSeconds(currentRetryInterval_), [weak] {
-    if (auto self = weak.lock()) self->reconnect();
+  cancelLocked();
+  const std::uint64_t generation = generation_;
+  timer_ = queue_->after(vx::durationFromSeconds(currentRetryInterval_), [weak, generation] {
+    if (auto self = weak.lock()) self->fire(generation);
   });
 }
 
-void VXMQTTReconnectTimer::reconnect() {
-  stop();
+void VXMQTTReconnectTimer::fire(std::uint64_t generation) {
   {
     std::lock_guard lock(mutex_);
-    if (currentRetryInterval_ < maxRetryInterval_) {
-      currentRetryInterval_ = std::min(currentRetryInterval_ * 2, maxRetryInterval_);
-    }
+    // Rescheduled or stopped after this firing had begun: a later firing,
+    // or none, stands in its place.
+    if (generation != generation_) return;
+    // Claimed in the same step, so a schedule made from here on is a new one.
+    advanceLocked();
   }
   if (reconnectBlock_) reconnectBlock_();
 }
 
+void VXMQTTReconnectTimer::reconnect() {
+  {
+    std::lock_guard lock(mutex_);
+    advanceLocked();
+  }
+  if (reconnectBlock_) reconnectBlock_();
+}
+
+void VXMQTTReconnectTimer::advanceLocked() {
+  cancelLocked();
+  if (currentRetryInterval_ < maxRetryInterval_) {
+    currentRetryInterval_ = std::min(currentRetryInterval_ * 2, maxRetryInterval_);
+  }
+}
+
 void VXMQTTReconnectTimer::stop() {
   std::lock_guard lock(mutex_);
+  cancelLocked();
+}
+
+void VXMQTTReconnectTimer::cancelLocked() {
   timer_.cancel();
   timer_ = {};
+  ++generation_;
 }
 
 void VXMQTTReconnectTimer::resetRetryInterval() {
