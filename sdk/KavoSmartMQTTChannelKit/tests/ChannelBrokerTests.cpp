@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ChannelTestSupport.h"
 #include "KavoSmartMQTTChannelKit/VXCoreMQModel.h"
@@ -44,6 +46,11 @@ class ChannelBrokerTest : public ::testing::Test {
     VXMQTTConcurrentTransport::setHostResolverForTesting(
         [](const std::string&) { return std::optional<std::string>("127.0.0.1"); });
     channel().resetForTesting();
+    VXSDKLogUtils::resetForTesting();
+    VXSDKLogUtils::setEventSink([this](const VXSDKEvent& e) {
+      std::lock_guard lock(eventMutex_);
+      events_.push_back(e);
+    });
     const std::string ca = broker_->caCertificatePem();
     // The real session over the racing transport, trusting the test authority.
     channel().setEngine(VXMQTTSessionEngine::create(
@@ -58,6 +65,7 @@ class ChannelBrokerTest : public ::testing::Test {
     channel().resetForTesting();
     vx::RunLoop::main().runUntilIdle();
     VXMQTTConcurrentTransport::setHostResolverForTesting({});
+    VXSDKLogUtils::resetForTesting();
     KavoSmartSDK::sharedInstance()->resetForTesting();
     vx::ApplicationLifecycle::resetForTesting();
     vx::Clock::setShared(nullptr);
@@ -102,7 +110,18 @@ class ChannelBrokerTest : public ::testing::Test {
     return payload.value_or(vx::Bytes{});
   }
 
+  std::vector<VXSDKEvent> eventsOfType(const std::string& type) {
+    std::lock_guard lock(eventMutex_);
+    std::vector<VXSDKEvent> out;
+    for (const auto& e : events_) {
+      if (e.type == type) out.push_back(e);
+    }
+    return out;
+  }
+
   static inline std::unique_ptr<vx::testing::MqttBroker> broker_;
+  std::mutex eventMutex_;
+  std::vector<VXSDKEvent> events_;
   std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
   std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 };
@@ -267,6 +286,40 @@ TEST_F(ChannelBrokerTest, ADeviceOnTheBrokerIsControlledAndHeardInItsOwnVersion)
     EXPECT_EQ(delegate_->messages[2]->message().asBytes(), content);
     EXPECT_TRUE(delegate_->onMain);
     device->stop();
+  }
+}
+
+TEST_F(ChannelBrokerTest, TheMonitorDescribesTheLinkTheSessionReallyUses) {
+  KavoSmartSDK::sharedInstance()->setValue(vx::Value(true), "quicEnabled");
+  channel().startConnectToHostWithMqttConfig(config(broker_->tlsHostName()));
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected)) << broker_->log();
+
+  // TCP alone (the configuration allows no QUIC): the connect event comes
+  // with the session's connected event, once.
+  const auto connected = eventsOfType(kVXMQTTApmEventConnected);
+  ASSERT_EQ(connected.size(), 1u);
+  const auto& a = connected[0].attribute;
+  EXPECT_EQ(a.at("host"), vx::Value("127.0.0.1"));
+  EXPECT_EQ(a.at("port"), vx::Value(static_cast<std::int64_t>(broker_->tlsPort())));
+  EXPECT_EQ(a.at("ssl"), vx::Value(true));
+  EXPECT_EQ(a.at("useIp"), vx::Value(true));
+  EXPECT_EQ(a.at("clientId"), vx::Value(config(broker_->tlsHostName()).clientId()));
+  EXPECT_EQ(a.at("sequenceNumber"), vx::Value(VXMQTTConnectionApm::sharedInstance().sequenceNumber()));
+  EXPECT_FALSE(a.contains("connectMessage"));
+  EXPECT_TRUE(eventsOfType(kVXMQTTApmEventConnectFailed).empty());
+
+  // A QoS 1 publish is reported when sent and when the broker acknowledges it.
+  Outcome published;
+  const std::uint16_t id = channel().publishMessage(vx::Bytes{'x'}, "m/w/dev1", published.success(), published.failure());
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(waitFor([&] { return published.successes == 1 && !eventsOfType(kVXMQTTApmEventMessageAcknowledged).empty(); }));
+  for (const char* type : {kVXMQTTApmEventMessageSent, kVXMQTTApmEventMessageAcknowledged}) {
+    const auto e = eventsOfType(type);
+    ASSERT_EQ(e.size(), 1u) << type;
+    EXPECT_EQ(e[0].attribute.at("messageId"), vx::Value(static_cast<std::int64_t>(id))) << type;
+    EXPECT_EQ(e[0].attribute.at("host"), vx::Value("127.0.0.1")) << type;
+    EXPECT_EQ(e[0].attribute.at("ssl"), vx::Value(true)) << type;
   }
 }
 

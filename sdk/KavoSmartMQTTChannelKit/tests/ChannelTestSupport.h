@@ -15,6 +15,8 @@
 
 #include "KavoSmartBaseKit/KavoSmartHTTPDNS.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
+#include "KavoSmartBaseKit/VXSDKLog.h"
+#include "vx/sys/NotificationCenter.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelKit.h"
 #include "KavoSmartQUIC/KavoSmartQUICClient.h"
 #include "KavoSmartUtil/VXSDKLogUtils.h"
@@ -127,6 +129,38 @@ struct Outcome {
       onMain = onMain && vx::RunLoop::isMainThread();
     };
   }
+};
+
+// The SDK log lines made while it lives (from any thread).
+class ChannelLogCapture {
+ public:
+  ChannelLogCapture() {
+    KavoSmartSDK::sharedInstance()->setValue(vx::Value(true), "logToVXLogLibrary");
+    token_ = vx::NotificationCenter::defaultCenter().addObserver(
+        std::string(kKavoSmartLogNotification), [this](const vx::Notification& n) {
+          std::lock_guard lock(mutex_);
+          lines_.push_back(n.userInfo.at("message").asString());
+        });
+  }
+  ~ChannelLogCapture() {
+    token_.remove();
+    KavoSmartSDK::sharedInstance()->setValue(vx::Value(), "logToVXLogLibrary");
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  bool contains(const std::string& text) const {
+    for (const auto& line : lines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  vx::ObserverToken token_;
 };
 
 class ChannelFixture : public ::testing::Test {

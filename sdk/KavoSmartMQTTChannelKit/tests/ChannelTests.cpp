@@ -450,6 +450,35 @@ TEST_F(ChannelTest, WhatCannotBeDecodedReachesNoDelegate) {
   EXPECT_TRUE(delegate->messages.empty());
 }
 
+TEST_F(ChannelTest, LogLinesTellWhatHappenedButNeverAKeyOrThePassword) {
+  ChannelLogCapture log;
+  connect();
+  session->report(3, vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"));
+  session->report(3, vx::Error("elsewhere", 1, "odd"));
+  session->report(0);
+  channel().subscribeToTopic("smart/mb/in/d1", deviceInfo("d1", 2.2));
+  drain();
+  VXMQTTPublishModel model;
+  model.setDevId("d1");
+  model.setLocalKey(kKey);
+  model.setPv(2.2);
+  model.setProtocol(5);
+  model.setBody(vx::Dictionary{{"dps", vx::Value::dict({{"1", true}})}});
+  channel().publishMessageWithMessageModel(model, "smart/mb/out/d1", {}, {});
+  channel().sessionNewMessage(vx::Bytes{'{', '}'}, "smart/mb/in/d1");
+  drain();
+
+  for (const char* expected : {"mqtt connect", "MQTT connect state : connected (0)",
+                               "MQTT connect state : connection error (3)", "MQTT connect failure time consuming : ",
+                               "MQTT unknown error : ", "MQTT connect success time consuming : ",
+                               "mqtt message send success", "no mqtt message data : 7b7d, topic : smart/mb/in/d1"}) {
+    EXPECT_TRUE(log.contains(expected)) << expected;
+  }
+  ASSERT_TRUE(log.contains("\"gwId\":\"d1\"")) << "the device information is shown";
+  EXPECT_FALSE(log.contains(kKey)) << "but not its key";
+  EXPECT_FALSE(log.contains("secret")) << "nor the broker password";
+}
+
 // ---- Close, topics, addresses
 
 TEST_F(ChannelTest, CloseForgetsDelegatesAndTopicsButAnswersFromTheOldSession) {
