@@ -7,6 +7,7 @@
 #include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
 #include "KavoSmartDeviceCoreKit/VXSocketService.h"
 #include "KavoSmartHomeKit/VXHomeDataCacheService.h"
+#include "KavoSmartHomeKit/VXHomeMessageHandler.h"
 #include "VXConfigHubModule/VXConfigHubModuleImpl.h"
 #include "VXCrashProtection/VXCrashProtection.h"
 #include "VXLanguageDynamicBiz/VXAppLanguage.h"
@@ -60,6 +61,7 @@ vx::Status vxRegisterBuildModules() {
   // and the MQTT intake and the LAN service follow sign-in and sign-out.
   VXCrashProtection::install();
   VXHomeDataCacheService::load();
+  VXHomeMessageHandler::load();
   KavoSmartBLEKit_registerFamilies();
   KavoSmartBLEMeshKit_registerFamilies();
   VXMessageHandleService::load();
