@@ -65,6 +65,16 @@ struct KavoSmartSocketChannelSettings {
   // The largest frame accepted from a device; longer length fields are
   // dropped without buffering.
   std::size_t maxFrameLength = 64 * 1024;
+  // A link whose device has not proven the local key this long after the
+  // key agreement started is closed (and reported lost); 0 waits forever.
+  double negotiationTimeout = 5.0;  // s, on the shared clock
+  // The fixed device keys by role (16 bytes each): sendKey for UDP requests
+  // and UDP messages, broadcastKey for encrypted discovery broadcasts,
+  // zigbeeActiveKey for token binding. Empty: the keys the app key store
+  // loaded at SDK start (the configured device keys, built-in by default).
+  vx::Bytes sendKey;
+  vx::Bytes broadcastKey;
+  vx::Bytes zigbeeActiveKey;
 };
 
 class KavoSmartSocketChannel {
@@ -183,6 +193,7 @@ class KavoSmartSocketChannel {
   struct State;
 
  private:
+  friend class LanChannelOps;
   KavoSmartSocketChannel();
   ~KavoSmartSocketChannel();
   std::shared_ptr<State> state_;

@@ -97,8 +97,9 @@ class KavoSmartSocketReadModel : public vx::Object {
 
   // Every whole frame of the family in `data`, in order, each from the
   // first byte of its magic to the last byte of its tail. A frame is
-  // delimited by its length field; where the length field does not lead to
-  // a tail, the first tail after the magic ends it.
+  // delimited by its length field (so tail bytes inside a payload do not cut
+  // it); a magic whose length field is out of bounds or does not lead to a
+  // tail is skipped, counted and logged, and the search goes on after it.
   static std::vector<vx::Bytes> splitFrames(const vx::Bytes& data, KavoSmartSocketFrameFamily family);
 
  private:
@@ -132,5 +133,9 @@ class KavoSmartSocketFrameCounters {
   static void record(KavoSmartSocketFrameDrop reason);
   static std::uint64_t count(KavoSmartSocketFrameDrop reason);
   static std::uint64_t total();
+  // Legacy frames read despite a CRC-32 mismatch (datagrams and links older
+  // than 3.2, whose devices are not held to the CRC); not drops.
+  static void recordToleratedCrc();
+  static std::uint64_t toleratedCrcCount();
   static void resetForTesting();
 };

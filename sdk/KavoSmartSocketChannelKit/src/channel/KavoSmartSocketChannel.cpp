@@ -103,6 +103,8 @@ struct KavoSmartSocketChannel::State {
   vx::Dictionary inactiveDevices;
   double startTime = 0;
   std::vector<vx::TimerHandle> requestTimers;
+  // Deadline of each running key agreement.
+  std::map<std::string, vx::TimerHandle, std::less<>> negotiationTimers;
 
   // Scripted wire (tests of callers): links by id, connected or not.
   std::shared_ptr<KavoSmartSocketChannelEngine> engine;
@@ -198,6 +200,13 @@ class LanChannelOps {
         state.tcpConnectingList.erase(connecting);
       }
       state.realKeyDic.erase(devId);
+      // An agreement still running ends with its link.
+      state.handshakeDic.erase(devId);
+      auto timer = state.negotiationTimers.find(devId);
+      if (timer != state.negotiationTimers.end()) {
+        timer->second.cancel();
+        state.negotiationTimers.erase(timer);
+      }
       auto requests = state.requestList.find(devId);
       if (requests != state.requestList.end()) {
         waiting.swap(requests->second);
@@ -409,18 +418,7 @@ class LanChannelOps {
     std::optional<vx::Bytes> sessionKey =
         proven ? KavoSmartSocketSessionKey::derive(*aPrime, b, key, gcm) : std::nullopt;
     if (!sessionKey) {
-      // A link whose device cannot prove the local key is no link to that
-      // device: close it and report the loss rather than keep it unready.
-      VXSDKLogError(kKavoSmartSocketChannelLogModule, "key agreement failed : %s", devId.c_str());
-      VXSDKLogUtils::vxsdk_eventWithType(kEventFrameError,
-                                         {{"devId", devId}, {"error", "key agreement failed"}, {"v", lpv}});
-      {
-        std::lock_guard lock(state.mutex);
-        state.handshakeDic.erase(devId);
-      }
-      if (link->socket) link->socket->close();
-      didDisconnect(channel, state, link,
-                    vxsdk_errorWithErrorCode(kKavoSmartSocketChannelErrorNoLink, "key agreement failed"));
+      negotiationFailed(channel, state, link, lpv, "key agreement failed");
       return;
     }
     const vx::Bytes mac = KavoSmartSocketSessionKey::proof(b, key);
@@ -430,10 +428,65 @@ class LanChannelOps {
     {
       std::lock_guard lock(state.mutex);
       state.handshakeDic.erase(devId);
+      auto timer = state.negotiationTimers.find(devId);
+      if (timer != state.negotiationTimers.end()) {
+        timer->second.cancel();
+        state.negotiationTimers.erase(timer);
+      }
       state.realKeyDic[devId] = std::move(*sessionKey);
       link->lastReportCounter = 0;
     }
     linkReady(channel, state, devId, "v3.4 tcpConnected : %s, time : %s");
+  }
+
+  // A link whose device cannot prove the local key (or does not answer the
+  // agreement in time) is no link to that device: close it and report the
+  // loss rather than keep it connected but never ready.
+  static void negotiationFailed(Channel& channel, State& state, const std::shared_ptr<LanLink>& link,
+                                const std::string& lpv, const char* reason) {
+    const std::string& devId = link->devId;
+    VXSDKLogError(kKavoSmartSocketChannelLogModule, "%s : %s", reason, devId.c_str());
+    VXSDKLogUtils::vxsdk_eventWithType(kEventFrameError, {{"devId", devId}, {"error", reason}, {"v", lpv}});
+    {
+      std::lock_guard lock(state.mutex);
+      state.handshakeDic.erase(devId);
+      auto timer = state.negotiationTimers.find(devId);
+      if (timer != state.negotiationTimers.end()) {
+        timer->second.cancel();
+        state.negotiationTimers.erase(timer);
+      }
+    }
+    if (link->socket) link->socket->close();
+    didDisconnect(channel, state, link, vxsdk_errorWithErrorCode(kKavoSmartSocketChannelErrorNoLink, reason));
+  }
+
+  // Gives the device `seconds` to answer the agreement that just started.
+  static void scheduleNegotiationTimeout(Channel& channel, State& state, const std::string& devId,
+                                         const vx::Bytes& nonce, double seconds) {
+    if (seconds <= 0) return;
+    std::weak_ptr<State> weakState = channel.state_;
+    auto timer = vx::RunLoop::main().schedule(vx::durationFromSeconds(seconds), [&channel, weakState, devId, nonce] {
+      auto s = weakState.lock();
+      if (!s) return;
+      std::shared_ptr<LanLink> link;
+      std::string lpv;
+      {
+        std::lock_guard lock(s->mutex);
+        auto pending = s->handshakeDic.find(devId);
+        if (pending == s->handshakeDic.end() || pending->second != nonce) return;  // answered or restarted
+        auto connected = s->tcpConnectedList.find(devId);
+        if (connected == s->tcpConnectedList.end()) return;
+        link = connected->second;
+        auto info = s->gwInfoDic.find(devId);
+        if (info != s->gwInfoDic.end()) lpv = textOf(info->second, "lpv");
+        s->negotiationTimers.erase(devId);
+      }
+      negotiationFailed(channel, *s, link, lpv, "key agreement timed out");
+    });
+    std::lock_guard lock(state.mutex);
+    auto old = state.negotiationTimers.find(devId);
+    if (old != state.negotiationTimers.end()) old->second.cancel();
+    state.negotiationTimers[devId] = std::move(timer);
   }
 
   // The payload and key of a TCP request of version 3.4 and 3.5.
@@ -610,7 +663,14 @@ void KavoSmartSocketChannel::initTcpClientWithHost(const std::string& host, cons
     // An open link: only a 3.5 link without a session key agrees one again.
     const std::string lpv = textOf(devInfo, "lpv");
     const std::string localKey = textOf(devInfo, "localKey");
-    if (!hasSessionKeyForDevId(devId) && shouldUseAESGCMWithLpv(lpv) && !localKey.empty()) {
+    bool agreeing = false;
+    {
+      std::lock_guard lock(state.mutex);
+      agreeing = state.handshakeDic.count(devId) != 0;
+    }
+    // A running agreement is left to finish: a second start would make the
+    // device's answer to the first fail its proof and close the link.
+    if (!agreeing && !hasSessionKeyForDevId(devId) && shouldUseAESGCMWithLpv(lpv) && !localKey.empty()) {
       startHandShakeWithKey(devId, lpv, localKey);
     }
     return;
@@ -827,14 +887,19 @@ void KavoSmartSocketChannel::closeAllTcpClient() {
 void KavoSmartSocketChannel::startHandShakeWithKey(const std::string& devId, const std::string& lpv,
                                                    const std::string& localKey) {
   const vx::Bytes a = KavoSmartSocketSessionKey::newNonce();
+  bool scripted = false;
+  double timeout = 0;
   {
     std::lock_guard lock(state_->mutex);
     state_->realKeyDic.erase(devId);
     state_->handshakeDic[devId] = a;
+    scripted = state_->engine != nullptr;
+    timeout = state_->settings.negotiationTimeout;
   }
   auto payload = KavoSmartSocketSessionKey::encryptedNonce(a, vxlanframe::bytesOfText(localKey));
   tcpRequest(devId, kNegotiationStart, lpv, payload.value_or(vx::Bytes{}), localKey);
   VXSDKLogInfo(kKavoSmartSocketChannelLogModule, "send rand A");
+  if (!scripted) LanChannelOps::scheduleNegotiationTimeout(*this, *state_, devId, a, timeout);
 }
 
 bool KavoSmartSocketChannel::hasSessionKeyForDevId(const std::string& devId) const {
@@ -1018,6 +1083,7 @@ KavoSmartSocketChannelSettings KavoSmartSocketChannel::settings() const {
 
 void KavoSmartSocketChannel::setSettings(KavoSmartSocketChannelSettings settings) {
   std::lock_guard lock(state_->mutex);
+  vxlanframe::setConfiguredKeys(settings.sendKey, settings.broadcastKey, settings.zigbeeActiveKey);
   state_->settings = std::move(settings);
 }
 
@@ -1139,6 +1205,8 @@ void KavoSmartSocketChannel::resetForTesting() {
     for (auto& [id, link] : state_->tcpConnectingList) links.push_back(link);
     for (auto& [port, socket] : state_->udpServiceDic) listeners.push_back(socket);
     timers.swap(state_->requestTimers);
+    for (auto& [id, timer] : state_->negotiationTimers) timers.push_back(std::move(timer));
+    state_->negotiationTimers.clear();
     state_->tcpConnectedList.clear();
     state_->tcpConnectingList.clear();
     state_->udpServiceDic.clear();
@@ -1152,6 +1220,7 @@ void KavoSmartSocketChannel::resetForTesting() {
     state_->engineLinks.clear();
     state_->engineUdpPorts.clear();
     state_->settings = KavoSmartSocketChannelSettings{};
+    vxlanframe::setConfiguredKeys({}, {}, {});
     state_->startTime = 0;
   }
   for (const auto& link : links) {

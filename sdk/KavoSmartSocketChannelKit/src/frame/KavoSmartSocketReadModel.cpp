@@ -16,6 +16,7 @@ using namespace vxlanframe;
 namespace {
 
 std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(KavoSmartSocketFrameDrop::Count_)> gDrops{};
+std::atomic<std::uint64_t> gToleratedCrc{0};
 
 const char* dropName(KavoSmartSocketFrameDrop reason) {
   switch (reason) {
@@ -83,6 +84,13 @@ std::uint64_t KavoSmartSocketFrameCounters::total() {
 
 void KavoSmartSocketFrameCounters::resetForTesting() {
   for (auto& c : gDrops) c.store(0, std::memory_order_relaxed);
+  gToleratedCrc.store(0, std::memory_order_relaxed);
+}
+
+void KavoSmartSocketFrameCounters::recordToleratedCrc() { gToleratedCrc.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t KavoSmartSocketFrameCounters::toleratedCrcCount() {
+  return gToleratedCrc.load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::copy() const {
@@ -208,10 +216,18 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
     VXSDKLogError(kKavoSmartSocketChannelLogModule, "SocketModel: size有误");
     return dropped(KavoSmartSocketFrameDrop::Length, n);
   }
-  // Every legacy frame carries a CRC-32; it is checked on every path, so a
-  // frame garbled on the way never reaches a caller.
   const View all(frame);
-  if (crc32Of(all.first(n - 8)) != readU32(frame, n - 8)) return dropped(KavoSmartSocketFrameDrop::Crc, n);
+  const int version = versionTenths(lpv);
+  // TCP frames of version 3.2 and later must carry a good CRC-32. Datagrams
+  // and older links are read whatever their CRC says, as the devices of
+  // those generations are known to rely on; a mismatch there is logged and
+  // counted so that it shows, but the frame still goes on.
+  if (crc32Of(all.first(n - 8)) != readU32(frame, n - 8)) {
+    if (isTcp && version >= 32) return dropped(KavoSmartSocketFrameDrop::Crc, n);
+    KavoSmartSocketFrameCounters::recordToleratedCrc();
+    VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "lan frame crc mismatch tolerated (%s), %zu bytes",
+                 isTcp ? "tcp" : "udp", n);
+  }
   const std::int32_t command = readI32(frame, 8);
   if (!isKnownCommand(command)) return dropped(KavoSmartSocketFrameDrop::Command, n);
 
@@ -220,7 +236,6 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
   out->setType(command);
   out->setCode(readI32(frame, 16));
   const View payload = all.subspan(20, length - 12);
-  const int version = versionTenths(lpv);
   const vx::Bytes key = bytesOfText(localKey);
 
   if (out->code() != 0) {

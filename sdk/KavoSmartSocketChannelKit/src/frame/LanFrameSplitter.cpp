@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "KavoSmartBaseKit/VXSDKLog.h"
+#include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
+
 using namespace vxlanframe;
 
 LanFrameSplitter::LanFrameSplitter(KavoSmartSocketFrameFamily family, std::size_t maxFrameLength)
@@ -21,8 +24,9 @@ std::vector<vx::Bytes> LanFrameSplitter::feed(View bytes) {
     auto found = std::search(buffer_.begin() + static_cast<std::ptrdiff_t>(pos), buffer_.end(), magic.begin(),
                              magic.end());
     if (found == buffer_.end()) {
-      // Keep what could be the start of a magic cut by the read.
-      pos = buffer_.size() > 3 ? buffer_.size() - 3 : 0;
+      // Keep what could be the start of a magic cut by the read (never bytes
+      // of a frame already handed out).
+      pos = std::max(pos, buffer_.size() > 3 ? buffer_.size() - 3 : std::size_t{0});
       break;
     }
     pos = static_cast<std::size_t>(found - buffer_.begin());
@@ -34,12 +38,14 @@ std::vector<vx::Bytes> LanFrameSplitter::feed(View bytes) {
     const std::size_t minimum = gcm ? kNonceSize + kTagSize : 8;
     if (length < minimum || whole > maxFrameLength_) {
       KavoSmartSocketFrameCounters::record(KavoSmartSocketFrameDrop::Length);
+      VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "drop lan frame (length), length field %zu", length);
       pos += magic.size();
       continue;
     }
     if (buffer_.size() - pos < whole) break;  // rest still coming
     if (!startsWith(buffer_, pos + whole - 4, tail)) {
       KavoSmartSocketFrameCounters::record(KavoSmartSocketFrameDrop::Magic);
+      VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "drop lan frame (tail), %zu bytes", whole);
       pos += magic.size();
       continue;
     }

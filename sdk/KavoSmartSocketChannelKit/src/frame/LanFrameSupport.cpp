@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
+#include "KavoSmartCryption/VXAppCredentials.h"
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartCryption/VXCryptionUtils.h"
 #include "KavoSmartUtil/VXSDKValue.h"
@@ -64,9 +66,55 @@ std::string versionWithOneDecimal(std::string_view lpv) {
 
 vx::Bytes bytesOfText(std::string_view text) { return vx::Bytes(text.begin(), text.end()); }
 
-vx::Bytes sendKey() { return VXAppKeyStore::sharedInstance()->sendKey(); }
-vx::Bytes broadcastKey() { return VXAppKeyStore::sharedInstance()->broadcastKey(); }
-vx::Bytes zigbeeActiveKey() { return VXAppKeyStore::sharedInstance()->zigbeeActiveKey(); }
+namespace {
+
+struct ConfiguredKeys {
+  std::mutex mutex;
+  vx::Bytes send;
+  vx::Bytes broadcast;
+  vx::Bytes zigbeeActive;
+};
+
+ConfiguredKeys& configuredKeys() {
+  static ConfiguredKeys* keys = new ConfiguredKeys();  // read by decoders on any thread until exit
+  return *keys;
+}
+
+enum class KeyRole { Send, Broadcast, ZigbeeActive };
+
+vx::Bytes keyFor(KeyRole role) {
+  {
+    auto& keys = configuredKeys();
+    std::lock_guard lock(keys.mutex);
+    const vx::Bytes& set = role == KeyRole::Send ? keys.send : role == KeyRole::Broadcast ? keys.broadcast
+                                                                                         : keys.zigbeeActive;
+    if (!set.empty()) return set;
+  }
+  const auto& store = VXAppKeyStore::sharedInstance();
+  vx::Bytes stored = role == KeyRole::Send        ? store->sendKey()
+                     : role == KeyRole::Broadcast ? store->broadcastKey()
+                                                  : store->zigbeeActiveKey();
+  if (!stored.empty()) return stored;
+  auto fallback = VXAppCredentialSettings::deviceKeys();
+  if (!fallback.ok()) return {};
+  return role == KeyRole::Send        ? fallback.value().sendKey
+         : role == KeyRole::Broadcast ? fallback.value().broadcastKey
+                                      : fallback.value().zigbeeActiveKey;
+}
+
+}  // namespace
+
+vx::Bytes sendKey() { return keyFor(KeyRole::Send); }
+vx::Bytes broadcastKey() { return keyFor(KeyRole::Broadcast); }
+vx::Bytes zigbeeActiveKey() { return keyFor(KeyRole::ZigbeeActive); }
+
+void setConfiguredKeys(vx::Bytes send, vx::Bytes broadcast, vx::Bytes zigbeeActive) {
+  auto& keys = configuredKeys();
+  std::lock_guard lock(keys.mutex);
+  keys.send = std::move(send);
+  keys.broadcast = std::move(broadcast);
+  keys.zigbeeActive = std::move(zigbeeActive);
+}
 
 std::optional<vx::Bytes> aesEncrypt(View data, View key) {
   if (key.size() != kKeySize) return std::nullopt;

@@ -77,10 +77,14 @@ std::string versionWithOneDecimal(std::string_view lpv);
 
 vx::Bytes bytesOfText(std::string_view text);
 
-// The fixed device keys by role, from the app key store.
+// The fixed device keys by role. Each is the key the channel settings give;
+// an empty setting takes the app key store's key, and before the SDK has
+// filled the store, the configured device keys (built-in by default).
 vx::Bytes sendKey();
 vx::Bytes broadcastKey();
 vx::Bytes zigbeeActiveKey();
+// Called by the channel when its settings change; empty keys fall back.
+void setConfiguredKeys(vx::Bytes send, vx::Bytes broadcast, vx::Bytes zigbeeActive);
 
 // AES-128 without IV (ECB, PKCS#7), as the devices and the utility library share it.
 std::optional<vx::Bytes> aesEncrypt(View data, View key);
