@@ -171,6 +171,10 @@ vx::Bytes randomBytes(std::size_t count) {
 std::optional<std::string> jsonText(const vx::Dictionary& body) { return vxsdk_JSONString(vx::Value(body)); }
 
 std::optional<vx::Dictionary> jsonObject(std::string_view text) {
+  // Only an object is wanted: anything not starting with "{" is refused
+  // before the parser (whose error path is far dearer than this check).
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
   vx::Value value = vxsdk_objectFromJSONString(text);
   if (!value.isDictionary()) return std::nullopt;
   return value.asDictionary();
