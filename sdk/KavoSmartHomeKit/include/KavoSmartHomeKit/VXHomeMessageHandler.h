@@ -13,10 +13,19 @@
 //
 // Bad input: a message of a handled protocol whose data is not a
 // dictionary, or which lacks the id it needs, is dropped with a log line and
-// counted (droppedMessageCount). A follow-up cloud call that fails (the
-// device record of an added device, the group and its product, a gateway's
-// sub-devices) changes nothing, as before, but is logged and counted
-// (failedFollowUpCount) instead of vanishing.
+// counted (droppedMessageCount); reading a message never fails otherwise.
+//
+// Follow-up cloud calls (the device record of an added device, the group
+// and its product, a gateway's sub-devices, the record of an added home)
+// that fail are started once more; a second failure is logged and counted
+// (failedFollowUpCount) instead of vanishing. When only the group's product
+// cannot be fetched the group is still added (its product arrives with the
+// next home load), so a new group is never lost over its product.
+//
+// Home of a device or group message: the topic key of a home topic
+// ("m/ug/<home id>"). On any other topic the key is a device or group id,
+// not a home, so the home is taken from the record (the fetched record of an
+// added device or group, the cached record of a removed device).
 //
 // Threads: messages arrive on the channel's delivery thread, observers run
 // on the posting thread, cloud answers on the main queue. Nothing here runs
@@ -24,17 +33,44 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "KavoSmartBaseKit/VXApiRequest.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelDelegate.h"
+#include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
 
+class VXGroupModel;
 class VXHomeDataLoader;
 class VXMQTTResponseModel;
+
+// What one home message asks for, read from the message and its topic
+// alone (no cache, no cloud).
+struct VXHomeMessageAction {
+  enum class Kind {
+    Ignored,        // not a home message this handler acts on
+    Dropped,        // a handled protocol with unusable data (dropReason)
+    DeviceAdded,    // devId, homeId (when the topic names one)
+    DeviceRemoved,  // devId, homeId (when the topic names one)
+    GroupAdded,     // groupId, homeId (when the topic names one)
+    HomeAdded,      // homeId
+    HomeRemoved,    // homeId
+    HomeRenamed,    // homeId, homeIdAsSent, name
+  };
+  Kind kind = Kind::Ignored;
+  std::string devId;
+  std::int64_t groupId = 0;
+  std::optional<std::int64_t> homeId;
+  vx::Value homeIdAsSent;
+  std::string name;
+  std::string dropReason;
+};
 
 class VXHomeMessageHandler : public KavoSmartMQTTChannelDelegate,
                              public std::enable_shared_from_this<VXHomeMessageHandler> {
@@ -65,6 +101,11 @@ class VXHomeMessageHandler : public KavoSmartMQTTChannelDelegate,
                    const std::string& topic) override;
   // The same dispatch without a channel (the message handler's own entry).
   void handleMessage(const VXMQTTResponseModel& message, const std::string& topic);
+  // The reading half of the dispatch: what the message asks for.
+  static VXHomeMessageAction parseMessage(const VXMQTTResponseModel& message, std::string_view topic);
+  // The home of a home topic ("m/ug/" + the id's leading digits, 0 when
+  // there are none); none for every other topic.
+  static std::optional<std::int64_t> homeIdOfTopic(std::string_view topic);
 
   // True when the topic begins with none of "smart/mb/in/", "smart/mb/out/",
   // "m/ug/", "m/dg/" (the user's own topic).
@@ -91,11 +132,21 @@ class VXHomeMessageHandler : public KavoSmartMQTTChannelDelegate,
 
  private:
   VXHomeMessageHandler() = default;
-  void deviceAdded(const std::string& devId, std::int64_t homeId);
-  void deviceRemoved(const std::string& devId, std::int64_t homeId);
-  void groupAdded(std::int64_t groupId, const std::string& topicKey);
-  void drop(const char* why, std::int64_t protocol, std::string_view topic);
-  void followUpFailed(const char* call, const std::string& id);
+  static VXHomeMessageAction parseHomeAddRemove(const VXMQTTResponseModel& message);
+  static VXHomeMessageAction parseHomeNameUpdate(const VXMQTTResponseModel& message);
+  void perform(const VXHomeMessageAction& action, std::int64_t protocol, std::string_view topic);
+  void deviceAdded(const std::string& devId, std::optional<std::int64_t> homeId);
+  void deviceRemoved(const std::string& devId, std::optional<std::int64_t> homeId);
+  void groupAdded(std::int64_t groupId, std::optional<std::int64_t> homeId);
+  void addGroup(const std::shared_ptr<VXGroupModel>& group, const std::string& groupKey,
+                std::optional<std::int64_t> homeId);
+  // Starts a follow-up cloud call with the failure block it is to report
+  // to; a failure starts it once more, a second failure is logged and
+  // counted and then runs gaveUp (when given).
+  void followUp(const char* what, const std::string& id, std::function<void(VXApiFailureBlock)> start,
+                std::function<void()> gaveUp = {});
+  void drop(const std::string& why, std::int64_t protocol, std::string_view topic);
+  void followUpFailed(const char* what, const std::string& id, const vx::Error& error);
 
   std::mutex mutex_;
   std::shared_ptr<VXHomeDataLoader> homeService_;  // guarded by mutex_

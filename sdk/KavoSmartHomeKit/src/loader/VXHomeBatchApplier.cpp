@@ -19,14 +19,6 @@ namespace vxhome {
 
 namespace {
 
-// The first entry of a list whose "productId" is the given id.
-const vx::Value* firstEntryOfProduct(const vx::Array& entries, const std::string& productId) {
-  for (const vx::Value& entry : entries) {
-    if (entry.isDictionary() && idText(entry["productId"]) == productId) return &entry;
-  }
-  return nullptr;
-}
-
 template <class R>
 std::vector<R> recordList(const vx::Value& list) {
   std::vector<R> out;
@@ -35,11 +27,6 @@ std::vector<R> recordList(const vx::Value& list) {
     if (vx::readRecord(element, record)) out.push_back(std::move(record));
   }
   return out;
-}
-
-bool isMeshDevice(const VXDeviceModel& device) {
-  return device.deviceType == static_cast<std::uint64_t>(VXDeviceType::MeshNode) ||
-         device.deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshSubDevice);
 }
 
 std::shared_ptr<VXMeshModel> meshRecord(const vx::Value& json, std::int64_t homeId) {
@@ -51,11 +38,25 @@ std::shared_ptr<VXMeshModel> meshRecord(const vx::Value& json, std::int64_t home
 
 }  // namespace
 
+const vx::Value* firstEntryOfProduct(const vx::Array& entries, const std::string& productId) {
+  if (productId.empty()) return nullptr;  // a missing id matches nothing
+  for (const vx::Value& entry : entries) {
+    if (entry.isDictionary() && idText(entry["productId"]) == productId) return &entry;
+  }
+  return nullptr;
+}
+
+bool isMeshDevice(const VXDeviceModel& device) {
+  return device.deviceType == static_cast<std::uint64_t>(VXDeviceType::MeshNode) ||
+         device.deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshSubDevice);
+}
+
 vx::Array overlayDevicesOnProducts(const vx::Array& devices, const vx::Array& products) {
   vx::Array out;
   for (const vx::Value& device : devices) {
     if (!device.isDictionary()) continue;
     const std::string productId = idText(device["productId"]);
+    if (productId.empty()) continue;  // no product: not part of the home
     for (const vx::Value& product : products) {
       if (!product.isDictionary() || idText(product["id"]) != productId) continue;
       vx::Dictionary merged = product.asDictionary();
@@ -85,8 +86,10 @@ vx::Array mergeRuleDevices(const vx::Dictionary& deviceDicts) {
   vx::Array merged;
   for (const vx::Value& rule : rules) {
     const std::string devId = idText(rule["devId"]);
-    const bool own = std::any_of(devices.begin(), devices.end(),
-                                 [&](const vx::Value& device) { return idText(device["devId"]) == devId; });
+    // A rule device without an id is nobody's copy: it stays.
+    const bool own = !devId.empty() && std::any_of(devices.begin(), devices.end(), [&](const vx::Value& device) {
+      return idText(device["devId"]) == devId;
+    });
     if (!own) merged.push_back(rule);
   }
   merged.insert(merged.end(), devices.begin(), devices.end());

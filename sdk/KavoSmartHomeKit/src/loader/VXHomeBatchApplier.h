@@ -27,6 +27,14 @@ vx::Array overlayDevicesOnProducts(const vx::Array& devices, const vx::Array& pr
 // Device records of dictionaries, in order (non-dictionaries skipped).
 std::vector<std::shared_ptr<VXDeviceModel>> deviceRecords(const vx::Array& dictionaries);
 
+// The first entry of a list (standard configurations, product references)
+// whose "productId" is the id; none for an empty id.
+const vx::Value* firstEntryOfProduct(const vx::Array& entries, const std::string& productId);
+
+// Devices of the maker's mesh (6) and of a SIG mesh (12): their Bluetooth
+// online state lives in the cached record, not in the cloud's answer.
+bool isMeshDevice(const VXDeviceModel& device);
+
 // See VXHomeDataLoader::deviceDictsMergeRuleDevicesToDevices.
 vx::Array mergeRuleDevices(const vx::Dictionary& deviceDicts);
 

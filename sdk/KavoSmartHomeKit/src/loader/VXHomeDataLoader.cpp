@@ -34,19 +34,6 @@ void loadFailed(const VXApiFailureBlock& failure, const vx::Error& error) {
   vxsdk_postNotificationName(kNotificationGatewayListRefreshedFailed);
 }
 
-bool isMeshDevice(const VXDeviceModel& device) {
-  return device.deviceType == static_cast<std::uint64_t>(VXDeviceType::MeshNode) ||
-         device.deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshSubDevice);
-}
-
-// The first entry of the list whose "productId" is the id, or none.
-const vx::Value* firstOfProduct(const vx::Array& entries, const std::string& productId) {
-  for (const vx::Value& entry : entries) {
-    if (entry.isDictionary() && idText(entry["productId"]) == productId) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 VXHomeDataLoader::~VXHomeDataLoader() = default;
@@ -171,7 +158,7 @@ void VXHomeDataLoader::getHomeDeviceListDetailWithHomeId(std::int64_t homeId, VX
                   vxhome::deviceRecords(vxhome::overlayDevicesOnProducts(devices.asArray(), products.asArray()));
               auto core = VXDeviceCoreCache::sharedInstance();
               for (const auto& device : records) {
-                if (!isMeshDevice(*device)) continue;
+                if (!vxhome::isMeshDevice(*device)) continue;
                 if (auto cached = core->getDeviceInfoWithDevId(device->devId)) {
                   device->isMeshBleOnline = cached->isMeshBleOnline;
                   device->dps = cached->dps;
@@ -254,13 +241,13 @@ void VXHomeDataLoader::getProductInfoFromCloudWithProductIds(const std::vector<s
             if (!product.isDictionary()) continue;
             vx::Dictionary copy = product.asDictionary();
             const std::string id = idText(product["id"]);
-            if (const vx::Value* config = firstOfProduct(configs, id)) {
+            if (const vx::Value* config = vxhome::firstEntryOfProduct(configs, id)) {
               vx::Dictionary schema;
               if (const vx::Value* f = config->find("functionSchemaList")) schema["functionSchemaList"] = *f;
               if (const vx::Value* s = config->find("statusSchemaList")) schema["statusSchemaList"] = *s;
               copy["standSchemaModel"] = std::move(schema);
             }
-            if (const vx::Value* ref = firstOfProduct(refs, id)) {
+            if (const vx::Value* ref = vxhome::firstEntryOfProduct(refs, id)) {
               if (const vx::Value* metas = ref->find("configMetas")) copy["configMetas"] = *metas;
             }
             out.emplace_back(std::move(copy));

@@ -26,19 +26,13 @@ using vxhome::kLogModule;
 
 namespace {
 
-constexpr std::string_view kHomeTopicPrefixes[] = {"smart/mb/in/", "smart/mb/out/", "m/ug/", "m/dg/"};
+constexpr std::string_view kHomeTopicPrefix = "m/ug/";
+constexpr std::string_view kHomeTopicPrefixes[] = {"smart/mb/in/", "smart/mb/out/", kHomeTopicPrefix, "m/dg/"};
 
 // The text after the last "/".
 std::string topicKey(std::string_view topic) {
   const auto slash = topic.rfind('/');
   return std::string(slash == std::string_view::npos ? topic : topic.substr(slash + 1));
-}
-
-// The topic key's leading decimal digits as a number; 0 when there are none.
-std::int64_t topicHomeId(std::string_view topic) {
-  const std::string key = topicKey(topic);
-  if (key.empty() || key[0] < '0' || key[0] > '9') return 0;
-  return intValue(vx::Value(key));
 }
 
 // Device kinds that carry sub-devices.
@@ -124,23 +118,133 @@ void VXHomeMessageHandler::resetForTesting() {
   self->failedFollowUps_ = 0;
 }
 
-void VXHomeMessageHandler::drop(const char* why, std::int64_t protocol, std::string_view topic) {
+void VXHomeMessageHandler::drop(const std::string& why, std::int64_t protocol, std::string_view topic) {
   ++dropped_;
   VXSDKLogWarn(kLogModule, "home message of protocol %lld on %.*s dropped: %s", static_cast<long long>(protocol),
-               static_cast<int>(topic.size()), topic.data(), why);
+               static_cast<int>(topic.size()), topic.data(), why.c_str());
 }
 
-void VXHomeMessageHandler::followUpFailed(const char* call, const std::string& id) {
+void VXHomeMessageHandler::followUpFailed(const char* what, const std::string& id, const vx::Error& error) {
   ++failedFollowUps_;
-  VXSDKLogWarn(kLogModule, "home message follow-up %s for %s failed; the change is not applied", call, id.c_str());
+  VXSDKLogWarn(kLogModule, "home message follow-up %s for %s failed twice (%s %lld); not applied", what, id.c_str(),
+               error.domain().c_str(), static_cast<long long>(error.code()));
 }
 
-// ---- Dispatch
+void VXHomeMessageHandler::followUp(const char* what, const std::string& id,
+                                    std::function<void(VXApiFailureBlock)> start, std::function<void()> gaveUp) {
+  // Once more only: a lasting refusal must not turn into a stream of calls.
+  auto self = shared_from_this();
+  start([self, what, id, start, gaveUp](const vx::Error& error) {
+    VXSDKLogInfo(kLogModule, "home message follow-up %s for %s failed (%lld); trying once more", what, id.c_str(),
+                 static_cast<long long>(error.code()));
+    start([self, what, id, gaveUp](const vx::Error& again) {
+      self->followUpFailed(what, id, again);
+      if (gaveUp) gaveUp();
+    });
+  });
+}
+
+// ---- Reading a message
 
 bool VXHomeMessageHandler::isUserTopic(std::string_view topic) {
   return std::none_of(std::begin(kHomeTopicPrefixes), std::end(kHomeTopicPrefixes),
                       [&](std::string_view prefix) { return topic.substr(0, prefix.size()) == prefix; });
 }
+
+std::optional<std::int64_t> VXHomeMessageHandler::homeIdOfTopic(std::string_view topic) {
+  if (topic.substr(0, kHomeTopicPrefix.size()) != kHomeTopicPrefix) return std::nullopt;
+  const std::string key = topicKey(topic);
+  if (key.empty() || key[0] < '0' || key[0] > '9') return 0;
+  return intValue(vx::Value(key));
+}
+
+VXHomeMessageAction VXHomeMessageHandler::parseMessage(const VXMQTTResponseModel& message, std::string_view topic) {
+  using Kind = VXHomeMessageAction::Kind;
+  VXHomeMessageAction action;
+  auto dropped = [&](std::string why) {
+    action.kind = Kind::Dropped;
+    action.dropReason = std::move(why);
+    return action;
+  };
+  switch (message.protocol()) {
+    case kProtocolDevice: {
+      if (isUserTopic(topic)) return action;
+      const std::string& type = message.type();
+      if (type != "add" && type != "del") return action;
+      if (message.devId().empty()) return dropped("no device id");
+      action.kind = type == "add" ? Kind::DeviceAdded : Kind::DeviceRemoved;
+      action.devId = message.devId();
+      action.homeId = homeIdOfTopic(topic);
+      return action;
+    }
+    case kProtocolGroupAdd: {
+      if (message.type() != "add") return action;
+      if (!message.message().isDictionary()) return dropped("data is not a dictionary");
+      const std::int64_t groupId = intValue(message.message()["id"]);
+      if (groupId <= 0) return dropped("no group id");
+      action.kind = Kind::GroupAdded;
+      action.groupId = groupId;
+      action.homeId = homeIdOfTopic(topic);
+      return action;
+    }
+    case kProtocolHomeAddRemove:
+      return parseHomeAddRemove(message);
+    case kProtocolHomeNameUpdate:
+      return parseHomeNameUpdate(message);
+    default:
+      return action;  // other protocols are the other delegates' business
+  }
+}
+
+VXHomeMessageAction VXHomeMessageHandler::parseHomeAddRemove(const VXMQTTResponseModel& message) {
+  using Kind = VXHomeMessageAction::Kind;
+  VXHomeMessageAction action;
+  const std::string& type = message.type();
+  if (type != "add" && type != "del") return action;
+  const vx::Value& data = message.message();
+  if (!data.isDictionary()) {
+    action.kind = Kind::Dropped;
+    action.dropReason = "data is not a dictionary";
+    return action;
+  }
+  const vx::Value* id = data.find("id");
+  const std::int64_t homeId = id ? intValue(*id) : 0;
+  if (homeId <= 0) {
+    action.kind = Kind::Dropped;
+    action.dropReason = "no home id";
+    return action;
+  }
+  action.kind = type == "add" ? Kind::HomeAdded : Kind::HomeRemoved;
+  action.homeId = homeId;
+  return action;
+}
+
+VXHomeMessageAction VXHomeMessageHandler::parseHomeNameUpdate(const VXMQTTResponseModel& message) {
+  using Kind = VXHomeMessageAction::Kind;
+  VXHomeMessageAction action;
+  if (message.type() != "update") return action;
+  const vx::Value& data = message.message();
+  const vx::Value* id = data.isDictionary() ? data.find("id") : nullptr;
+  const vx::Value* name = data.isDictionary() ? data.find("name") : nullptr;
+  if (!data.isDictionary()) {
+    action.kind = Kind::Dropped;
+    action.dropReason = "data is not a dictionary";
+  } else if (!id || !name || !(id->isString() || id->isInt() || id->isDouble())) {
+    action.kind = Kind::Dropped;
+    action.dropReason = "no home id or name";
+  } else if (!name->isString()) {
+    action.kind = Kind::Dropped;
+    action.dropReason = "the name is not a text";
+  } else {
+    action.kind = Kind::HomeRenamed;
+    action.homeId = intValue(*id);
+    action.homeIdAsSent = *id;
+    action.name = name->asString();
+  }
+  return action;
+}
+
+// ---- Dispatch
 
 void VXHomeMessageHandler::mqttChannel(KavoSmartMQTTChannel& /*channel*/,
                                        const std::shared_ptr<VXMQTTResponseModel>& message, const std::string& topic) {
@@ -148,67 +252,88 @@ void VXHomeMessageHandler::mqttChannel(KavoSmartMQTTChannel& /*channel*/,
 }
 
 void VXHomeMessageHandler::handleMessage(const VXMQTTResponseModel& message, const std::string& topic) {
-  const std::int64_t protocol = message.protocol();
-  switch (protocol) {
-    case kProtocolDevice: {
-      if (isUserTopic(topic)) return;
-      const std::string& type = message.type();
-      if (type != "add" && type != "del") return;
-      if (message.devId().empty()) return drop("no device id", protocol, topic);
-      if (type == "add") deviceAdded(message.devId(), topicHomeId(topic));
-      else deviceRemoved(message.devId(), topicHomeId(topic));
+  perform(parseMessage(message, topic), message.protocol(), topic);
+}
+
+void VXHomeMessageHandler::handleHomeAddRemove(const VXMQTTResponseModel& message) {
+  perform(parseHomeAddRemove(message), message.protocol(), {});
+}
+
+void VXHomeMessageHandler::handleHomeNameUpdate(const VXMQTTResponseModel& message) {
+  perform(parseHomeNameUpdate(message), message.protocol(), {});
+}
+
+void VXHomeMessageHandler::perform(const VXHomeMessageAction& action, std::int64_t protocol, std::string_view topic) {
+  using Kind = VXHomeMessageAction::Kind;
+  switch (action.kind) {
+    case Kind::Ignored:
+      return;
+    case Kind::Dropped:
+      return drop(action.dropReason, protocol, topic);
+    case Kind::DeviceAdded:
+      return deviceAdded(action.devId, action.homeId);
+    case Kind::DeviceRemoved:
+      return deviceRemoved(action.devId, action.homeId);
+    case Kind::GroupAdded:
+      return groupAdded(action.groupId, action.homeId);
+    case Kind::HomeAdded: {
+      const std::int64_t homeId = *action.homeId;
+      auto loader = homeService();
+      followUp("home record", idKey(homeId), [loader, homeId](VXApiFailureBlock failed) {
+        loader->getHomeDetailsWithHomeId(homeId, {}, std::move(failed));
+      });
       return;
     }
-    case kProtocolGroupAdd: {
-      if (message.type() != "add") return;
-      if (!message.message().isDictionary()) return drop("data is not a dictionary", protocol, topic);
-      const std::int64_t groupId = intValue(message.message()["id"]);
-      if (groupId == 0) return drop("no group id", protocol, topic);
-      groupAdded(groupId, topicKey(topic));
+    case Kind::HomeRemoved:
+      VXHomeDataCacheService::sharedInstance()->removeHome(*action.homeId);
+      return;
+    case Kind::HomeRenamed: {
+      auto cache = VXHomeDataCacheService::sharedInstance();
+      if (auto home = cache->getHomeInfoWithHomeId(*action.homeId)) {
+        home->name = action.name;
+        cache->updateHomeInfo(home);
+      }
+      vxsdk_postNotificationName(kNotificationHomeInfoUpdate,
+                                 vx::Value(vx::Dictionary{{"homeId", action.homeIdAsSent}}));
       return;
     }
-    case kProtocolHomeAddRemove:
-      if (!message.message().isDictionary()) return drop("data is not a dictionary", protocol, topic);
-      handleHomeAddRemove(message);
-      return;
-    case kProtocolHomeNameUpdate:
-      if (!message.message().isDictionary()) return drop("data is not a dictionary", protocol, topic);
-      handleHomeNameUpdate(message);
-      return;
-    default:
-      return;  // other protocols are the other delegates' business
   }
 }
 
 // ---- Devices
 
-void VXHomeMessageHandler::deviceAdded(const std::string& devId, std::int64_t homeId) {
+void VXHomeMessageHandler::deviceAdded(const std::string& devId, std::optional<std::int64_t> topicHome) {
   auto self = shared_from_this();
-  KavoSmartDevice::syncDeviceInfoWithDevId(
-      devId,
-      [self, homeId](const std::shared_ptr<VXDeviceModel>& device) {
-        if (!device) return;
-        if (isApModeCamera(*device)) {
-          vxsdk_postNotificationName(kNotificationDidAddIPCAPDevice, vx::Value(vx::Dictionary{{"homeId", homeId}}));
-        }
-        VXHomeDataCacheService::sharedInstance()->addDeviceModel(device, homeId);
-        if (hasSubDevices(device->deviceType)) {
-          const std::string gwId = device->devId;
-          self->homeService()->getGatewaySubDeviceListWithGwId(
-              gwId, {}, [self, gwId](const vx::Error&) { self->followUpFailed("sub-device list", gwId); });
-        }
-      },
-      [self, devId](const vx::Error&) { self->followUpFailed("device record", devId); });
+  auto added = [self, topicHome](const std::shared_ptr<VXDeviceModel>& device) {
+    if (!device) return;
+    const std::int64_t homeId = topicHome.value_or(device->homeId);
+    if (isApModeCamera(*device)) {
+      vxsdk_postNotificationName(kNotificationDidAddIPCAPDevice, vx::Value(vx::Dictionary{{"homeId", homeId}}));
+    }
+    VXHomeDataCacheService::sharedInstance()->addDeviceModel(device, homeId);
+    if (hasSubDevices(device->deviceType)) {
+      const std::string gwId = device->devId;
+      auto loader = self->homeService();
+      self->followUp("sub-device list", gwId, [loader, gwId](VXApiFailureBlock failed) {
+        loader->getGatewaySubDeviceListWithGwId(gwId, {}, std::move(failed));
+      });
+    }
+  };
+  followUp("device record", devId, [devId, added](VXApiFailureBlock failed) {
+    KavoSmartDevice::syncDeviceInfoWithDevId(devId, added, std::move(failed));
+  });
 }
 
-void VXHomeMessageHandler::deviceRemoved(const std::string& devId, std::int64_t homeId) {
+void VXHomeMessageHandler::deviceRemoved(const std::string& devId, std::optional<std::int64_t> topicHome) {
   auto core = VXDeviceCoreCache::sharedInstance();
   std::shared_ptr<VXDeviceModel> record;
   if (auto device = KavoSmartDevice::deviceWithDeviceId(devId)) record = device->deviceModel();
-  const auto children = core->getDeviceListWithHomeId(homeId);
+  std::optional<std::int64_t> homeId = topicHome;
+  if (!homeId && record) homeId = record->homeId;
+  const auto children = homeId ? core->getDeviceListWithHomeId(*homeId) : VXDeviceCoreCache::DeviceList{};
   if (record && record->deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshGateway)) {
     // The sub-devices stay, attached to the home's SIG mesh.
-    auto mesh = VXHomeDataCacheService::sharedInstance()->getMeshModelWithHomeId(homeId, true);
+    auto mesh = homeId ? VXHomeDataCacheService::sharedInstance()->getMeshModelWithHomeId(*homeId, true) : nullptr;
     const std::string meshId = mesh ? mesh->meshId : std::string();
     for (const auto& child : children) {
       if (!child || child->parentId != devId) continue;
@@ -226,49 +351,62 @@ void VXHomeMessageHandler::deviceRemoved(const std::string& devId, std::int64_t 
 void VXHomeMessageHandler::didAddIPCAPDevice(const vx::Value& object) {
   const std::int64_t homeId = intValue(object["homeId"]);
   if (homeId <= 0) return;
-  // The whole home again, as the home object's detail load does.
+  // The whole home again, through the handler's own loader: a home object
+  // made for this alone would be released at once and with it the loader,
+  // which ends the load after its first answer. A failed load is announced
+  // by the loader (kNotificationGatewayListRefreshedFailed); it is not
+  // repeated here.
   auto self = shared_from_this();
-  homeService()->loadHomeDataWithHomeId(homeId, {}, [self, homeId](const vx::Error&) {
-    self->followUpFailed("home reload", idKey(homeId));
+  homeService()->loadHomeDataWithHomeId(homeId, {}, [self, homeId](const vx::Error& error) {
+    ++self->failedFollowUps_;
+    VXSDKLogWarn(kLogModule, "reload of home %s after a camera joined failed (%lld)", idKey(homeId).c_str(),
+                 static_cast<long long>(error.code()));
   });
 }
 
 // ---- Groups
 
-void VXHomeMessageHandler::groupAdded(std::int64_t groupId, const std::string& topicKeyText) {
+void VXHomeMessageHandler::groupAdded(std::int64_t groupId, std::optional<std::int64_t> topicHome) {
   auto self = shared_from_this();
   const std::string groupKey = idKey(groupId);
-  const std::int64_t homeId = intValue(vx::Value(topicKeyText));
   auto loader = homeService();
-  loader->requestWithApiName(
-      "kavo.m.device.group.get", {{"id", groupKey}}, "1.1",
-      [self, loader, groupKey, homeId](const vx::Value& result) {
-        auto group = std::make_shared<VXGroupModel>(VXGroupModel::modelWithDictionary(result));
-        if (group->groupId.empty()) group->groupId = groupKey;
-        auto finish = [self, group, groupKey, homeId] {
-          VXHomeDataCacheService::sharedInstance()->addGroupModel(group, homeId);
-          self->updateGroupRelationWithGroupId(groupKey, true);
-        };
-        auto core = VXDeviceCoreCache::sharedInstance();
-        auto product = core->getGroupProductWithProductId(group->productId);
-        if ((!product || product->empty()) && !group->productId.empty()) {
-          loader->requestWithApiName(
-              "kavo.m.device.ref.info.list",
-              {{"productIds", vx::Array{vx::Value(group->productId)}}, {"zigbeeGroup", true}}, "5.4",
-              [finish](const vx::Value& products) {
-                std::vector<vx::Dictionary> list;
-                for (const vx::Value& p : products.asArray()) {
-                  if (p.isDictionary()) list.push_back(p.asDictionary());
-                }
-                VXDeviceCoreCache::sharedInstance()->updateGroupProductList(std::move(list));
-                finish();
-              },
-              [self, groupKey](const vx::Error&) { self->followUpFailed("group product", groupKey); });
-          return;
-        }
-        finish();
-      },
-      [self, groupKey](const vx::Error&) { self->followUpFailed("group record", groupKey); });
+  auto fetched = [self, loader, groupKey, topicHome](const vx::Value& result) {
+    auto group = std::make_shared<VXGroupModel>(VXGroupModel::modelWithDictionary(result));
+    if (group->groupId.empty()) group->groupId = groupKey;
+    auto product = VXDeviceCoreCache::sharedInstance()->getGroupProductWithProductId(group->productId);
+    if ((product && !product->empty()) || group->productId.empty()) {
+      self->addGroup(group, groupKey, topicHome);
+      return;
+    }
+    const std::string productId = group->productId;
+    auto stored = [self, group, groupKey, topicHome](const vx::Value& products) {
+      std::vector<vx::Dictionary> list;
+      for (const vx::Value& p : products.asArray()) {
+        if (p.isDictionary()) list.push_back(p.asDictionary());
+      }
+      VXDeviceCoreCache::sharedInstance()->updateGroupProductList(std::move(list));
+      self->addGroup(group, groupKey, topicHome);
+    };
+    // Without its product the group is still the home's: added all the
+    // same, the product comes with the next home load.
+    self->followUp(
+        "group product", productId,
+        [loader, productId, stored](VXApiFailureBlock failed) {
+          loader->requestWithApiName("kavo.m.device.ref.info.list",
+                                     {{"productIds", vx::Array{vx::Value(productId)}}, {"zigbeeGroup", true}}, "5.4",
+                                     stored, std::move(failed));
+        },
+        [self, group, groupKey, topicHome] { self->addGroup(group, groupKey, topicHome); });
+  };
+  followUp("group record", groupKey, [loader, groupKey, fetched](VXApiFailureBlock failed) {
+    loader->requestWithApiName("kavo.m.device.group.get", {{"id", groupKey}}, "1.1", fetched, std::move(failed));
+  });
+}
+
+void VXHomeMessageHandler::addGroup(const std::shared_ptr<VXGroupModel>& group, const std::string& groupKey,
+                                    std::optional<std::int64_t> homeId) {
+  VXHomeDataCacheService::sharedInstance()->addGroupModel(group, homeId.value_or(group->homeId));
+  updateGroupRelationWithGroupId(groupKey, true);
 }
 
 void VXHomeMessageHandler::updateGroupRelationWithGroupId(const std::string& groupId, bool panelChanged) {
@@ -299,37 +437,4 @@ void VXHomeMessageHandler::updateGroupRelationWithGroupId(const std::string& gro
     return;
   }
   groupObject->getDevList(record->productId, handle, failed);
-}
-
-// ---- Homes
-
-void VXHomeMessageHandler::handleHomeAddRemove(const VXMQTTResponseModel& message) {
-  const vx::Value& data = message.message();
-  const vx::Value* id = data.find("id");
-  const std::string& type = message.type();
-  if (type != "add" && type != "del") return;
-  if (!id || intValue(*id) == 0) return drop("no home id", message.protocol(), "");
-  const std::int64_t homeId = intValue(*id);
-  if (type == "add") {
-    auto self = shared_from_this();
-    homeService()->getHomeDetailsWithHomeId(homeId, {}, [self, homeId](const vx::Error&) {
-      self->followUpFailed("home record", idKey(homeId));
-    });
-  } else {
-    VXHomeDataCacheService::sharedInstance()->removeHome(homeId);
-  }
-}
-
-void VXHomeMessageHandler::handleHomeNameUpdate(const VXMQTTResponseModel& message) {
-  if (message.type() != "update") return;
-  const vx::Value& data = message.message();
-  const vx::Value* id = data.find("id");
-  const vx::Value* name = data.find("name");
-  if (!id || !name) return drop("no home id or name", message.protocol(), "");
-  auto cache = VXHomeDataCacheService::sharedInstance();
-  if (auto home = cache->getHomeInfoWithHomeId(intValue(*id))) {
-    home->name = name->isString() ? name->asString() : idText(*name);
-    cache->updateHomeInfo(home);
-  }
-  vxsdk_postNotificationName(kNotificationHomeInfoUpdate, vx::Value(vx::Dictionary{{"homeId", *id}}));
 }
