@@ -26,7 +26,9 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Json.h"
+#include "vx/runtime/Record.h"
 #include "vx/runtime/Value.h"
+#include "vx/runtime/ValueCodec.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/NotificationCenter.h"
@@ -76,6 +78,74 @@ struct Outcome {
   }
 };
 
+// What reached the caller of one call, whatever the success block takes:
+// its arguments are rendered as a Value (records through their field
+// tables), so one table can hold calls of different result types.
+struct CallSink {
+  int successes = 0;
+  int failures = 0;
+  bool onMainThread = true;
+  vx::Value result;
+  vx::Error error;
+  int ended() const { return successes + failures; }
+
+  // A success block of any one argument that ValueCodec writes.
+  auto value() {
+    return [this](const auto& argument) { hit(vx::writeValue(argument)); };
+  }
+  // A success block without arguments.
+  std::function<void()> done() {
+    return [this] { hit(vx::Value()); };
+  }
+  std::function<void(const vx::Error&)> failure() {
+    return [this](const vx::Error& e) {
+      ++failures;
+      onMainThread = onMainThread && vx::RunLoop::isMainThread();
+      error = e;
+    };
+  }
+
+ private:
+  void hit(vx::Value rendered) {
+    ++successes;
+    onMainThread = onMainThread && vx::RunLoop::isMainThread();
+    result = std::move(rendered);
+  }
+};
+
+// `expected` within `actual`: every key of an expected dictionary matches
+// (other keys of `actual` are ignored), arrays match element by element
+// with the same length, everything else is equal.
+inline ::testing::AssertionResult containsValue(const vx::Value& actual, const vx::Value& expected,
+                                                const std::string& where = "$") {
+  if (expected.isDictionary()) {
+    if (!actual.isDictionary()) {
+      return ::testing::AssertionFailure() << where << ": expected an object, got " << actual.description();
+    }
+    for (const auto& [key, value] : expected.asDictionary()) {
+      const vx::Value* found = actual.find(key);
+      if (!found) return ::testing::AssertionFailure() << where << "." << key << " is missing";
+      auto inner = containsValue(*found, value, where + "." + key);
+      if (!inner) return inner;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  if (expected.isArray()) {
+    if (!actual.isArray() || actual.size() != expected.size()) {
+      return ::testing::AssertionFailure() << where << ": expected " << expected.description() << ", got "
+                                           << actual.description();
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      auto inner = containsValue(actual[i], expected[i], where + "[" + std::to_string(i) + "]");
+      if (!inner) return inner;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << where << ": expected " << expected.description() << ", got "
+                                       << actual.description();
+}
+
 // The cloud's refusal as the failure block must receive it: the code text
 // and the message, unchanged.
 inline void expectCloudError(const vx::Error& error, const std::string& codeText, const std::string& message) {
@@ -104,6 +174,19 @@ class NotificationLog {
   mutable std::mutex mutex_;
   std::vector<vx::Value> objects_;
   vx::ObserverToken token_;  // last: removed before the list goes
+};
+
+// One row of a service's call table: the call made through a sink, what
+// must reach the cloud, the cloud's answer, and what the success block must
+// receive.
+struct ServiceCall {
+  const char* name;
+  std::function<void(CallSink&)> call;
+  const char* api;
+  const char* version;
+  const char* post;    // the exact post data as JSON; null: none sent
+  const char* answer;  // the stand-in's result as JSON
+  const char* result;  // contained in the rendered success value; null: no value
 };
 
 class ServiceCloudTest : public ::testing::Test {
@@ -190,6 +273,42 @@ class ServiceCloudTest : public ::testing::Test {
     EXPECT_EQ(call->version, version) << api;
     EXPECT_TRUE(call->refusal.empty()) << api << ": " << call->refusal;
     return call->postData;
+  }
+
+  // A row of a call table: exactly one success on the main thread, the
+  // exact post data under the API and version, the expected result.
+  void expectCall(const ServiceCall& c) {
+    SCOPED_TRACE(c.name);
+    cloud_.clearCalls();
+    cloud_.setAnswer(c.api, c.version, CloudAnswer::success(json(c.answer)));
+    CallSink sink;
+    c.call(sink);
+    ASSERT_TRUE(waitForEnd(sink));
+    EXPECT_EQ(sink.successes, 1);
+    EXPECT_EQ(sink.failures, 0) << sink.error.description();
+    EXPECT_TRUE(sink.onMainThread);
+    EXPECT_EQ(cloud_.callCount(c.api), 1u);
+    EXPECT_EQ(lastPost(c.api, c.version), c.post ? json(c.post) : vx::Value());
+    if (c.result) {
+      EXPECT_TRUE(containsValue(sink.result, json(c.result)));
+    } else {
+      EXPECT_TRUE(sink.result.isNull()) << sink.result.description();
+    }
+  }
+  // The same row refused by the cloud: the failure block alone, once, with
+  // the cloud's code and message unchanged.
+  void expectRefusalPassedOn(const ServiceCall& c) {
+    SCOPED_TRACE(c.name);
+    cloud_.clearCalls();
+    const std::string code = "CALL_REFUSED";
+    cloud_.setAnswer(c.api, c.version, CloudAnswer::error(code, "refused by the stand-in"));
+    CallSink sink;
+    c.call(sink);
+    ASSERT_TRUE(waitForEnd(sink));
+    EXPECT_EQ(sink.successes, 0);
+    EXPECT_EQ(sink.failures, 1);
+    EXPECT_TRUE(sink.onMainThread);
+    expectCloudError(sink.error, code, "refused by the stand-in");
   }
 
   vx::TemporarySandbox sandbox_;
