@@ -85,6 +85,7 @@ class VXHomeListManager : public vx::Object, public KavoSmartMQTTChannelDelegate
 
   // "kavo.m.location.list" "4.0". Queues the home list file write, replaces
   // the cache's home list, then success with the homes in answer order.
+  // An answer that is not a list fails (code 2001) and changes nothing.
   void getHomeListWithSuccess(VXHomeListSuccess success, VXHomeListFailure failure);
   // "kavo.m.location.add" "2.0" {"name", "geoName", "rooms", "lat", "lon"}
   // (empty texts left out). Adds the new home (joined) to the cache, then
@@ -93,7 +94,7 @@ class VXHomeListManager : public vx::Object, public KavoSmartMQTTChannelDelegate
                        double latitude, double longitude, VXHomeIdSuccess success, VXHomeListFailure failure);
   // "kavo.m.location.sort" "1.0" {"gids": the homes' ids in order}. The
   // cached homes named by the answer take its orders and become the cache's
-  // home list.
+  // home list (an answer that is not a list leaves the cache alone).
   void sortHomeList(const std::vector<std::shared_ptr<VXHomeModel>>& homes, VXHomeListPlainSuccess success,
                     VXHomeListFailure failure);
   // "kavo.m.group.member.process" "1.0" {"gid", "action"}. Accepting marks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartHomeKit/VXHomeCacheFiles.h"
 #include "KavoSmartHomeKit/VXHomeDataCacheService.h"
 #include "KavoSmartHomeKit/VXHomeFacade.h"
@@ -30,6 +31,11 @@ std::int64_t homeIdOf(const vx::Value& object) {
 std::shared_ptr<VXHomeModel> cachedHome(std::int64_t homeId) {
   auto home = VXHomeFacade::homeWithHomeId(homeId);
   return home ? home->homeModel() : nullptr;
+}
+
+// The cloud answered with a value of another shape than the call gives.
+vx::Error unexpectedAnswerError(const char* apiName) {
+  return vx::Error(kVXBaseKitErrorDomain, kVXBaseKitErrorResponseType, std::string("unexpected answer of ") + apiName);
 }
 
 void hopToMain(std::function<void()> task) { vx::DispatchQueue::main()->async(std::move(task)); }
@@ -118,7 +124,14 @@ std::vector<std::shared_ptr<VXHomeModel>> VXHomeListManager::homes() const {
 
 void VXHomeListManager::getHomeListWithSuccess(VXHomeListSuccess success, VXHomeListFailure failure) {
   vxhomesvc::send(*request(), api::kList, api::kListVersion, vx::Dictionary{},
-                  [success = std::move(success)](const vx::Value& result) {
+                  [success = std::move(success), failure](const vx::Value& result) {
+                    // Only a list is a home list: anything else would empty the
+                    // user's cached homes and their file. The caller hears of it
+                    // and both stay as they were.
+                    if (!result.isArray()) {
+                      if (failure) failure(unexpectedAnswerError(api::kList));
+                      return;
+                    }
                     // The caller is not told when or whether the file is written.
                     vxsdk_dispatch_async_on_default_global_thread(
                         [list = result.asArray()] { (void)VXHomeCacheFiles::writeHomeList(list); });
@@ -126,7 +139,7 @@ void VXHomeListManager::getHomeListWithSuccess(VXHomeListSuccess success, VXHome
                     homeCache().updateHomesList(homes);
                     if (success) success(homes);
                   },
-                  std::move(failure));
+                  failure);
 }
 
 void VXHomeListManager::addHomeWithName(const std::string& name, const std::string& geoName,
@@ -164,6 +177,12 @@ void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeMod
   }
   vxhomesvc::send(*request(), api::kSort, api::kSortVersion, vx::Dictionary{{"gids", vx::Value(std::move(gids))}},
                   [success = std::move(success)](const vx::Value& result) {
+                    // Only an answer list says what the order now is; anything
+                    // else leaves the cached homes alone instead of emptying them.
+                    if (!result.isArray()) {
+                      if (success) success();
+                      return;
+                    }
                     std::vector<std::shared_ptr<VXHomeModel>> ordered;
                     for (const auto& item : result.asArray()) {
                       const vx::Value* id = item.find("id");
