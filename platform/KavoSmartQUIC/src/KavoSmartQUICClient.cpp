@@ -31,6 +31,8 @@ struct KavoSmartQUICClient::Impl : std::enable_shared_from_this<Impl> {
   vx::Clock::Duration connectTimeout = std::chrono::seconds(10);
 
   std::atomic<Phase> phase{Phase::Idle};
+  // stopConnect() (or the destructor) ran: reports already queued are dropped.
+  std::atomic<bool> stopped{false};
   vx::TcpSocketPtr socket;
   vx::ScopedTimer timeout;
   std::string greetingBuffer;
@@ -40,14 +42,28 @@ struct KavoSmartQUICClient::Impl : std::enable_shared_from_this<Impl> {
   // Calls the delegate with the owner kept alive for the call.
   template <class... Args>
   void tell(Args&&... args) {
+    if (stopped) return;
     auto client = owner.lock();
     auto receiver = delegate.lock();
     if (client && receiver) receiver->quicClient(*client, std::forward<Args>(args)...);
   }
 
+  // The socket and the timer belong to the queue: a stop from elsewhere
+  // (the last owner dropping the client on another thread) only marks the
+  // end, which silences every report, and leaves the teardown to the queue.
   void end() {
     phase = Phase::Ended;
+    if (queue->isCurrent()) {
+      teardown();
+    } else {
+      queue->async([self = shared_from_this()] { self->teardown(); });
+    }
+  }
+
+  void teardown() {
     timeout.reset();
+    // The closed socket object stays: sendData may still read the pointer
+    // from another thread, and only start() ever sets it.
     if (socket) socket->close();
   }
 
@@ -63,6 +79,7 @@ struct KavoSmartQUICClient::Impl : std::enable_shared_from_this<Impl> {
   void failLater(std::int64_t code, std::string text) {
     end();
     queue->async([self = shared_from_this(), code, text = std::move(text)] {
+      if (self->stopped) return;
       vx::Error error(VXQUICErrorDomain, code, text);
       self->tell(static_cast<const vx::Error&>(error));
     });
@@ -70,6 +87,8 @@ struct KavoSmartQUICClient::Impl : std::enable_shared_from_this<Impl> {
 
   void start(const std::string& host, const std::optional<std::string>& ip, std::uint32_t port,
              std::uint64_t version, bool verify) {
+    // Stopped before the queue came to the start: nothing to do.
+    if (phase != Phase::Connecting) return;
     target = ip && !ip->empty() ? *ip : host;
     connectionId = newConnectionId();
     greetingBuffer.clear();
@@ -165,8 +184,8 @@ struct KavoSmartQUICClient::Impl : std::enable_shared_from_this<Impl> {
 KavoSmartQUICClient::KavoSmartQUICClient() : impl_(std::make_shared<Impl>()) {}
 
 KavoSmartQUICClient::~KavoSmartQUICClient() {
-  impl_->delegate.reset();
-  impl_->end();
+  impl_->stopped = true;
+  if (impl_->phase != Phase::Ended) impl_->end();
 }
 
 void KavoSmartQUICClient::setQueue(vx::DispatchQueuePtr queue) {
@@ -184,6 +203,7 @@ void KavoSmartQUICClient::startConnect(const std::string& host, const std::optio
   if (impl_->phase != Phase::Idle) {
     // Reported on the queue like every other outcome, never inline.
     impl_->queue->async([impl = impl_] {
+      if (impl->stopped) return;
       vx::Error error(VXQUICErrorDomain, VXQUICErrorInvalidArgument, "startConnect: the client was started already");
       impl->tell(static_cast<const vx::Error&>(error));
     });
@@ -201,6 +221,7 @@ void KavoSmartQUICClient::startConnect(const std::string& host, const std::optio
 }
 
 void KavoSmartQUICClient::stopConnect() {
+  impl_->stopped = true;
   if (impl_->phase == Phase::Ended) return;
   impl_->end();
 }

@@ -3,6 +3,8 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,45 @@ Result<std::vector<SockAddr>> resolve(const std::string& host, std::uint16_t por
   if (out.empty()) return socketError(kSocketErrorHostNotFound, "no address for \"" + host + "\"");
   return out;
 }
+
+// A TLS write cannot pass MSG_NOSIGNAL, so a write to a socket the peer has
+// reset raises SIGPIPE in the writing thread. The I/O thread blocks the
+// signal for good; another thread writing inline blocks it for the write and
+// takes back a signal the write raised, so the process never dies of it and
+// a signal meant for someone else stays pending as it was.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    if (IoThread::instance().isCurrent()) return;
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    active_ = pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+  }
+  ~SigpipeGuard() {
+    if (!active_) return;
+    if (!wasPending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        const timespec zero{};
+        while (sigtimedwait(&pipe_, nullptr, &zero) == -1 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+  bool active_ = false;
+  bool wasPending_ = false;
+};
 
 }  // namespace
 
@@ -111,6 +152,17 @@ Status StreamCore::write(const std::uint8_t* data, std::size_t size) {
     sendOffset_ = 0;
   }
   sendBuffer_.append(reinterpret_cast<const char*>(data), size);
+  if (ioState_ == IoState::Open && !flushPosted_ && !readWantsWrite_) {
+    // Write at once on the caller's thread: a hop to the I/O thread costs a
+    // wake-up on every request of a request/answer exchange. The descriptor
+    // and the TLS state are only touched under `mutex_`, which we hold; what
+    // the socket does not take now is left to the I/O thread's watch.
+    {
+      SigpipeGuard guard;
+      flush();
+    }
+    if (ioState_ != IoState::Open || sendBuffer_.size() == sendOffset_) return okStatus();
+  }
   if (ioState_ == IoState::Open && !flushPosted_) {
     flushPosted_ = true;
     IoThread::instance().post([self = shared_from_this()] {

@@ -12,17 +12,13 @@ VXMQTTQUICTransport::VXMQTTQUICTransport() {
 
 VXMQTTQUICTransport::~VXMQTTQUICTransport() {
   // Closing here cannot wait for the queue (the last owner may be anywhere),
-  // and need not: a stopped client reports nothing more, and it no longer
-  // knows this transport.
+  // and need not: a stopped client reports nothing more.
   std::shared_ptr<KavoSmartQUICClient> client;
   {
     std::lock_guard lock(mutex_);
     client = std::move(client_);
   }
-  if (client) {
-    client->setDelegate({});
-    client->stopConnect();
-  }
+  if (client) client->stopConnect();
 }
 
 std::optional<std::string> VXMQTTQUICTransport::ip() const {
