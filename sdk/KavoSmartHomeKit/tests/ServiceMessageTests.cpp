@@ -153,6 +153,20 @@ TEST_F(ServiceMessageTest, AFetchedMessageCarriesItsAttachments) {
   EXPECT_TRUE(messages[1].attachPicList.empty());
 }
 
+TEST_F(ServiceMessageTest, AbsentBlocksAreNotCalledAndTheCallsAreStillSent) {
+  cloud_.setAnswer("kavo.m.msg.read.all", CloudAnswer::success(true));
+  cloud_.setAnswer("kavo.m.msg.remove", CloudAnswer::success(true));
+  cloud_.setAnswer("kavo.m.msg.maxtime", CloudAnswer::success(5));
+  cloud_.setAnswer("kavo.m.msg.list", CloudAnswer::error("NO", "no"));
+  center_.readMessageWithReadRequestModel(VXMessageReadRequestModel{}, nullptr, nullptr);
+  center_.deleteMessageWithDeleteRequestModel(VXMessageDeleteRequestModel{}, nullptr, nullptr);
+  center_.getMessageMaxTime(nullptr, nullptr);
+  center_.fetchMessageDetailListWithListRequestModel(VXMessageDetailListRequestModel{}, nullptr, nullptr);
+  ASSERT_TRUE(waitFor([&] { return cloud_.calls().size() >= 4; }));
+  vx::testing::SdkStandIn::waitForNoRunningCalls();
+  drain();
+}
+
 TEST_F(ServiceMessageTest, CancelRequestLeavesTheNextCallToANewService) {
   const auto first = center_.messageService();
   center_.cancelRequest();

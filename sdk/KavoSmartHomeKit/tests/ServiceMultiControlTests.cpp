@@ -238,6 +238,18 @@ TEST_F(ServiceMultiControlTest, ArgumentErrorsFailAtOnceAndSendNothing) {
   EXPECT_TRUE(cloud_.calls().empty());
 }
 
+TEST_F(ServiceMultiControlTest, AbsentBlocksAreNotCalledAndTheCallsAreStillSent) {
+  cloud_.setAnswer("kavo.m.linkage.multi.control.list", CloudAnswer::success(json("{}")));
+  cloud_.setAnswer("kavo.m.linkage.multi.control.enable", CloudAnswer::success(1));
+  cloud_.setAnswer("kavo.m.linkage.dev.list", CloudAnswer::error("NO", "no"));
+  mc_.queryDeviceLinkInfoWithDevId("dev-home", "1", nullptr, nullptr);
+  mc_.enableMultiControlWithMultiControlId("m", true, nullptr, nullptr);
+  mc_.getMultiControlDeviceListWithHomeId(12, nullptr, nullptr);
+  ASSERT_TRUE(waitFor([&] { return cloud_.calls().size() >= 3; }));
+  vx::testing::SdkStandIn::waitForNoRunningCalls();
+  drain();
+}
+
 TEST_F(ServiceMultiControlTest, TheDeviceCheckLooksAtTheRecordsHomeOnly) {
   EXPECT_EQ(VXMultiControlService::verifyDevice(nullptr)->localizedDescription(), "devId is invalid.");
   EXPECT_EQ(VXMultiControlService::verifyDevice(KavoSmartDevice::deviceWithDeviceId("dev-nohome"))
