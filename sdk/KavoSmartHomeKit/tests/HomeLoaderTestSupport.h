@@ -174,7 +174,7 @@ Ids idsOf(const List& records) {
 
 // The APIs of a whole-home load and a small home answering them: home 1001
 // with room 11, group g1, own devices d1 and d2 (products p1, p2), d9 whose
-// product is unknown, a shared device sd1, a maker mesh m1 (m2 unused) and a
+// product is unknown, d8 without a product, a shared device sd1, a maker mesh m1 (m2 unused) and a
 // SIG mesh s1.
 struct HomeAnswers {
   static constexpr std::int64_t kHomeId = 1001;
@@ -185,7 +185,8 @@ struct HomeAnswers {
   vx::Value groups = json(R"([{"id": "g1", "productId": "pg", "name": "Lights", "time": 5}])");
   vx::Value devices = json(R"([{"devId": "d1", "productId": "p1", "name": "Lamp", "localKey": "k1", "pv": 2.2},
                                {"devId": "d2", "productId": "p2", "localKey": "k2"},
-                               {"devId": "d9", "productId": "pX"}])");
+                               {"devId": "d9", "productId": "pX"},
+                               {"devId": "d8"}])");
   vx::Value ruleDevices = json(R"([{"devId": "d1", "productId": "p1", "name": "rule copy"},
                                    {"devId": "d3", "productId": "p1"}])");
   vx::Value relations = json(R"({"2": [{"id": 1001, "children": {"4": [{"id": 11}]}}],

@@ -215,6 +215,81 @@ TEST_F(HomeLoader, MeshDevicesKeepTheirBluetoothStateAndLastDpsAcrossAReload) {
   EXPECT_FALSE(wifi->isMeshBleOnline) << "a Wi-Fi device takes the cloud's state";
 }
 
+TEST_F(HomeLoader, ResultsOfAnUnexpectedShapeStoreNothingOfTheirOwnAndTheLoadGoesOn) {
+  struct Case {
+    const char* name;
+    const char* api;
+    const char* result;
+    Ids devices;         // the home's devices afterwards
+    std::size_t meshes;  // meshes stored
+    bool homeRecord;     // the home record stored
+  };
+  const Case cases[] = {
+      {"mesh list a list", "kavo.m.my.group.mesh.list", "[1, 2]", {"d1", "d2"}, 0, true},
+      {"mesh lists of texts",
+       "kavo.m.my.group.mesh.list",
+       R"({"mesh": ["m1"], "sigmesh": "s1"})",
+       {"d1", "d2"},
+       0,
+       true},
+      {"home a text", "kavo.m.location.get", R"("Flat")", {"d1", "d2"}, 2, false},
+      {"rooms a dictionary", "kavo.m.location.get", R"({"gid": 1001, "rooms": {"id": 11}})", {"d1", "d2"}, 2, true},
+      {"groups with odd elements",
+       "kavo.m.my.group.device.group.list",
+       R"([1, "g", null, {"id": "g1"}])",
+       {"d1", "d2"},
+       2,
+       true},
+      {"own devices a dictionary", "kavo.m.my.group.device.list", R"({"devId": "d1"})", {}, 2, true},
+      {"devices without product ids",
+       "kavo.m.my.group.device.list",
+       R"([{"devId": "d1"}, {"devId": "d2", "productId": 7}])",
+       {},
+       2,
+       true},
+      {"products missing", "kavo.m.device.ref.info.my.list", "null", {}, 2, true},
+      {"products without ids", "kavo.m.device.ref.info.my.list", R"([{"name": "no id"}])", {}, 2, true},
+      {"configurations a number", "kavo.m.product.standard.config.list", "5", {"d1", "d2"}, 2, true},
+      {"references of odd shape",
+       "kavo.m.device.product.ref.list",
+       R"([{"productId": "p1", "configMetas": 3}, 4])",
+       {"d1", "d2"},
+       2,
+       true},
+      {"relations a list", "kavo.m.my.group.device.relation.list", "[]", {"d1", "d2"}, 2, true},
+      {"relation nodes of odd shape",
+       "kavo.m.my.group.device.relation.list",
+       R"({"2": "x", "5": [7, {"id": "g1", "children": []}], "3": [{"id": "m1", "children": {"5": [{"localId": "zz"}]}}]})",
+       {"d1", "d2"},
+       2,
+       true},
+      {"order a dictionary", "kavo.m.my.group.device.sort.list", R"({"bizId": "d1"})", {"d1", "d2"}, 2, true},
+      {"shared devices a text", "kavo.m.my.shared.device.list", R"("sd1")", {"d1", "d2"}, 2, true},
+      {"shared groups of odd elements",
+       "kavo.m.my.shared.device.group.list",
+       R"([[], {"id": 5, "productId": "p2"}])",
+       {"d1", "d2"},
+       2,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home().reset();
+    flush();
+    VXHomeCacheFiles::removeAll();
+    cloud_.clearCalls();
+    answer(HomeAnswers());
+    cloud_.setAnswer(c.api, CloudAnswer::success(json(c.result)));
+
+    auto outcome = load();
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.failures, 0);
+    EXPECT_EQ(homeDevices(), c.devices);
+    EXPECT_EQ(core().getAllMeshList().size(), c.meshes);
+    EXPECT_EQ(home().getHomeInfoWithHomeId(kHome) != nullptr, c.homeRecord);
+  }
+}
+
 TEST_F(HomeLoader, EveryFailureOfAWholeLoadReachesTheCallerUnchanged) {
   struct Case {
     const char* name;
