@@ -79,10 +79,13 @@ Status SdkFlow::startSdk() {
 
 void SdkFlow::dropProcessState() {
   settle();
-  KavoUser::resetForTesting();
-  KavoSmartUser::sharedInstance()->resetForTesting();
+  // The SDK and the environment first: their resets drop the session's
+  // region record (where the broker host comes from), which the account's
+  // reset installs again.
   KavoSmartSDK::sharedInstance()->resetForTesting();
   VXAppEnvConfig::resetForTesting();
+  KavoUser::resetForTesting();
+  KavoSmartUser::sharedInstance()->resetForTesting();
   VXAppKeyStore::sharedInstance()->resetForTesting();
   VXSecurityImageKeyStore::sharedInstance()->resetForTesting();
   KavoCertificateManager::resetForTesting();

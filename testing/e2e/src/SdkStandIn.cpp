@@ -18,9 +18,11 @@ SdkStandIn::SdkStandIn(CloudStandIn::Options options) : cloud_(std::move(options
 SdkStandIn::~SdkStandIn() { stop(); }
 
 void SdkStandIn::resetSdkState() {
+  // The environment first: its reset drops the session's region record,
+  // which the account's reset installs again.
+  VXAppEnvConfig::resetForTesting();
   KavoUser::resetForTesting();
   VXAppKeyStore::sharedInstance()->resetForTesting();
-  VXAppEnvConfig::resetForTesting();
 }
 
 Status SdkStandIn::start() {

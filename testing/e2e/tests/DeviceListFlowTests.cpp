@@ -106,23 +106,13 @@ TEST_F(DeviceListFlowTest, SignInStartsMqttAndTheListFillsTheCache) {
   }
 }
 
-struct BadListAnswer {
-  const char* what;
-  const char* api;  // the call that answers badly
-  CloudAnswer answer;
-  std::string domain;
-  std::int64_t code;
-  std::string codeText;
-  bool timesOut = false;
-};
-
 TEST_F(DeviceListFlowTest, BadAnswersFailTheCallerAndLeaveTheCache) {
   ASSERT_EQ(loadDeviceList().successes, 1);
   const auto plugBefore = cache().getDeviceInfoWithDevId("flowplug0001");
   ASSERT_TRUE(plugBefore);
   const vx::Bytes storedBefore = storedSession(vx::UserDefaults::standard());
 
-  const std::vector<BadListAnswer> cases = {
+  const std::vector<BadAnswer> cases = {
       {"list with a wrong signature", api::kSharedDeviceList, CloudAnswer::success(vx::Value::array({})).withWrongSign(),
        kVXBaseKitErrorDomain, kVXBaseKitErrorResponseSign, ""},
       {"list of malformed JSON", api::kSharedDeviceList, CloudAnswer::raw("{\"result\": [{\"devId\""),
@@ -135,7 +125,7 @@ TEST_F(DeviceListFlowTest, BadAnswersFailTheCallerAndLeaveTheCache) {
        CloudAnswer::success(vx::Value::dict({{"devices", vx::Value::array({})}})), kVXBaseKitErrorDomain,
        kVXBaseKitErrorResponseType, ""},
       {"list never answered", api::kSharedDeviceList, CloudAnswer::success().hanging(), kKavoSmartSDKErrorDomain,
-       kVXApiErrorTransport, "", true},
+       kVXApiErrorTransport, "", "", true},
       {"products answered with HTTP 503", kBatchApi, CloudAnswer::http(503, "unavailable"), kKavoSmartSDKErrorDomain,
        kVXApiErrorTransport, ""},
       {"products with a wrong signature", kBatchApi, CloudAnswer::success(vx::Value::array({})).withWrongSign(),
@@ -147,34 +137,12 @@ TEST_F(DeviceListFlowTest, BadAnswersFailTheCallerAndLeaveTheCache) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::atomic<bool> arrived{false};
-    flow_.cloud().setHandler(c.api, [&arrived, answer = c.answer](const vx::testing::CloudCall&) {
-      arrived = true;
-      return answer;
-    });
-    Outcome outcome;
+    // The service carries the call from the list to the products: it lives
+    // until the call has ended.
     auto service = std::make_shared<VXDeviceService>();
-    service->getSharedDeviceList(outcome.success(), outcome.failure());
-    if (c.timesOut) {
-      ASSERT_TRUE(flow_.waitFor([&] { return arrived.load(); }));
-      vx::RunLoop::main().advance(16s);  // past the request time-out
-    }
-    ASSERT_TRUE(flow_.waitFor([&] { return outcome.ended(); }));
-    flow_.cloud().setHandler(c.api, nullptr);
-    flow_.settle();
-
-    EXPECT_EQ(outcome.successes, 0);
-    ASSERT_EQ(outcome.failures, 1);
-    EXPECT_TRUE(outcome.onMain);
-    EXPECT_EQ(outcome.error->domain(), c.domain) << outcome.error->description();
-    EXPECT_EQ(outcome.error->code(), c.code) << outcome.error->description();
-    if (!c.codeText.empty()) {
-      EXPECT_EQ(outcome.error->userInfo().at(kVXSDKErrorCodeTextKey).asString(), c.codeText);
-    }
-    if (c.timesOut) {
-      ASSERT_TRUE(outcome.error->underlyingError());
-      EXPECT_EQ(outcome.error->underlyingError()->code(), vx::NetError::kTimedOut);
-    }
+    expectBadAnswerFails(c, [&service](Outcome& outcome) {
+      service->getSharedDeviceList(outcome.success(), outcome.failure());
+    });
 
     EXPECT_EQ(cachedDeviceIds(), kListedDevices);
     EXPECT_EQ(cache().getDeviceInfoWithDevId("flowplug0001"), plugBefore) << "the same record, untouched";

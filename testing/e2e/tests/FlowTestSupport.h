@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,7 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/net/HttpClient.h"
 #include "vx/testing/ScriptedMqttEngine.h"
 #include "vx/testing/SdkFlow.h"
 
@@ -107,6 +110,18 @@ struct Outcome {
   }
 };
 
+// A cloud call answered badly and the error its caller must get.
+struct BadAnswer {
+  const char* what;
+  const char* api;  // the call that answers badly
+  vx::testing::CloudAnswer answer;
+  std::string domain;
+  std::int64_t code;
+  std::string codeText = {};  // the cloud's code text, when it sent one
+  std::string message = {};   // the cloud's message, when it sent one
+  bool timesOut = false;      // never answered: the client's time-out ends it
+};
+
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,8 +145,11 @@ class FlowTest : public ::testing::Test {
   void loadProcess() {
     VXHomeDataCacheService::load();
     VXMessageHandleService::load();
-    mqtt_ = vx::testing::ScriptedMqttEngine::install();
+    installMqttEngine();
   }
+  // The session under the MQTT channel: a scripted one by default; flows
+  // against a real broker install the real session.
+  virtual void installMqttEngine() { mqtt_ = vx::testing::ScriptedMqttEngine::install(); }
   // The end of this process and the launch of the next one in the same
   // sandbox.
   void restart() {
@@ -161,6 +179,43 @@ class FlowTest : public ::testing::Test {
     const bool ended = flow_.waitFor([&] { return outcome.ended(); });
     flow_.settle();
     return ended && outcome.successes == 1;
+  }
+
+  // Answers the case's API badly, starts the call with `start`, waits for
+  // it to end (past the request time-out for an answer that never comes)
+  // and checks that it failed once, on the main thread, with the case's
+  // error. Checks of what must stay unchanged are the caller's.
+  void expectBadAnswerFails(const BadAnswer& c, const std::function<void(Outcome&)>& start) {
+    std::atomic<bool> arrived{false};
+    flow_.cloud().setHandler(c.api, [&arrived, answer = c.answer](const vx::testing::CloudCall&) {
+      arrived = true;
+      return answer;
+    });
+    Outcome outcome;
+    start(outcome);
+    if (c.timesOut) {
+      EXPECT_TRUE(flow_.waitFor([&] { return arrived.load(); }));
+      vx::RunLoop::main().advance(std::chrono::seconds(16));  // past the request time-out
+    }
+    const bool ended = flow_.waitFor([&] { return outcome.ended(); });
+    flow_.cloud().setHandler(c.api, nullptr);
+    flow_.settle();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(outcome.successes, 0);
+    ASSERT_EQ(outcome.failures, 1);
+    EXPECT_TRUE(outcome.onMain);
+    EXPECT_EQ(outcome.error->domain(), c.domain) << outcome.error->description();
+    EXPECT_EQ(outcome.error->code(), c.code) << outcome.error->description();
+    if (!c.codeText.empty()) {
+      EXPECT_EQ(outcome.error->userInfo().at(kVXSDKErrorCodeTextKey).asString(), c.codeText);
+    }
+    if (!c.message.empty()) {
+      EXPECT_EQ(outcome.error->localizedDescription(), c.message);
+    }
+    if (c.timesOut) {
+      ASSERT_TRUE(outcome.error->underlyingError());
+      EXPECT_EQ(outcome.error->underlyingError()->code(), vx::NetError::kTimedOut);
+    }
   }
 
   // The stored V4 value of a store, empty when none.

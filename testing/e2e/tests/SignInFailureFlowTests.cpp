@@ -14,17 +14,6 @@ using vx::testing::CloudAnswer;
 constexpr const char* kTokenApi = "kavo.m.user.username.token.get";
 constexpr const char* kLoginApi = "kavo.m.user.mobile.passwd.login";
 
-struct BadAnswer {
-  const char* what;
-  const char* api;  // the call that answers badly
-  CloudAnswer answer;
-  std::string domain;
-  std::int64_t code;
-  std::string codeText;  // the cloud's code text, when it sent one
-  std::string message;   // the cloud's message, when it sent one
-  bool timesOut = false;
-};
-
 class SignInFailureFlowTest : public FlowTest {
  protected:
   // An earlier session (another account) and a cached device, both of which
@@ -93,38 +82,10 @@ TEST_F(SignInFailureFlowTest, BadAnswersFailTheCallerAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     flow_.cloud().clearCalls();
-    std::atomic<bool> arrived{false};
-    if (c.timesOut) {
-      flow_.cloud().setHandler(c.api, [&arrived, answer = c.answer](const vx::testing::CloudCall&) {
-        arrived = true;
-        return answer;
-      });
-    } else {
-      flow_.cloud().enqueueAnswer(c.api, c.answer);
-    }
-    Outcome outcome;
-    KavoSmartUser::sharedInstance()->loginByPhone(kCountryCode, kPhone, kPassword, outcome.success(),
-                                                 outcome.failure());
-    if (c.timesOut) {
-      ASSERT_TRUE(flow_.waitFor([&] { return arrived.load(); }));
-      vx::RunLoop::main().advance(16s);  // past the request time-out
-    }
-    ASSERT_TRUE(flow_.waitFor([&] { return outcome.ended(); }));
-    flow_.cloud().setHandler(c.api, nullptr);
-    flow_.settle();
-    EXPECT_EQ(outcome.successes, 0);
-    ASSERT_EQ(outcome.failures, 1);
-    EXPECT_TRUE(outcome.onMain);
-    EXPECT_EQ(outcome.error->domain(), c.domain) << outcome.error->description();
-    EXPECT_EQ(outcome.error->code(), c.code) << outcome.error->description();
-    if (!c.codeText.empty()) {
-      EXPECT_EQ(outcome.error->userInfo().at(kVXSDKErrorCodeTextKey).asString(), c.codeText);
-      EXPECT_EQ(outcome.error->localizedDescription(), c.message);
-    }
-    if (c.timesOut) {
-      ASSERT_TRUE(outcome.error->underlyingError());
-      EXPECT_EQ(outcome.error->underlyingError()->code(), vx::NetError::kTimedOut);
-    }
+    expectBadAnswerFails(c, [](Outcome& outcome) {
+      KavoSmartUser::sharedInstance()->loginByPhone(kCountryCode, kPhone, kPassword, outcome.success(),
+                                                   outcome.failure());
+    });
     if (std::string_view(c.api) == kTokenApi) {
       EXPECT_EQ(flow_.cloud().callCount(kLoginApi), 0u) << "no sign-in without a token";
     }
