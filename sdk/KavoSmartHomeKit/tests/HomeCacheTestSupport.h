@@ -1,9 +1,9 @@
 #pragma once
 // Shared set-up of the home cache, topic, file, loader and message tests:
 // a fresh sandbox and user defaults, the relation cache as at program load
-// (owning the device core cache's queue), an MQTT channel with no session,
-// and a signed-in user record when a test asks for one. Everything shared is
-// put back in TearDown.
+// (owning the device core cache's queue), an MQTT channel with no session
+// (or a scripted one when a test starts it), and a signed-in user record
+// when a test asks for one. Everything shared is put back in TearDown.
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,12 @@
 #include "KavoSmartHomeKit/VXHomeNotifier.h"
 #include "KavoSmartHomeKit/VXRoomModel.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
+#include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/testing/ScriptedMqttEngine.h"
 
 namespace homecache_test {
 
@@ -90,6 +92,26 @@ inline std::shared_ptr<VXRoomModel> makeRoom(std::int64_t roomId, std::int64_t d
   return room;
 }
 
+// A scripted MQTT session that also remembers unsubscriptions.
+class RecordingMqttEngine : public vx::testing::ScriptedMqttEngine {
+ public:
+  void unsubscribe(const std::string& topic, Completion completion) override {
+    {
+      std::lock_guard lock(mutex_);
+      unsubscriptions_.push_back(topic);
+    }
+    ScriptedMqttEngine::unsubscribe(topic, std::move(completion));
+  }
+  std::vector<std::string> unsubscriptions() const {
+    std::lock_guard lock(mutex_);
+    return unsubscriptions_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> unsubscriptions_;
+};
+
 template <class List>
 Ids idsOf(const List& records) {
   Ids ids;
@@ -111,6 +133,7 @@ class HomeCacheFixture : public ::testing::Test {
     KavoSmartMQTTChannel::sharedInstance().resetForTesting();
     VXHomeDataCacheService::load();
     VXHomeDataCacheService::resetForTesting();
+    savedAppVersion_ = KavoSmartSDK::sharedInstance()->appVersion();
   }
   void TearDown() override {
     flush();
@@ -120,6 +143,7 @@ class HomeCacheFixture : public ::testing::Test {
     vx::RunLoop::main().runUntilIdle();
     KavoUser::resetForTesting();
     VXHomeNotifier::resetDeviceCacheKeyText();
+    KavoSmartSDK::sharedInstance()->setAppVersion(savedAppVersion_);
     vx::UserDefaults::resetForTesting();
     sandbox_.reset();
   }
@@ -164,8 +188,52 @@ class HomeCacheFixture : public ::testing::Test {
     KavoSmartUser::sharedInstance()->setSid("sid-1");
     KavoSmartUser::sharedInstance()->setUid(uid);
   }
+  // The session's notifications, as the session posts them (on this thread).
+  static void postLogin() { vx::NotificationCenter::defaultCenter().post(kNotificationLoginSuccess); }
+  static void postLogout() { vx::NotificationCenter::defaultCenter().post(kNotificationLogout); }
+  // The installation identifier the device-cache key is built from.
+  static void setInstallationId(const std::string& uuid) {
+    vx::UserDefaults::standard()->setObject(vx::Value(uuid), "VXUniqueIdentifier");
+  }
+
+  // Starts the channel over a scripted session (not yet connected).
+  std::shared_ptr<RecordingMqttEngine> startChannel() {
+    auto engine = std::make_shared<RecordingMqttEngine>();
+    auto& channel = KavoSmartMQTTChannel::sharedInstance();
+    channel.setEngine(engine);
+    VXMQTTConfig config;
+    config.setClientId("client-1");
+    config.setMbHost("127.0.0.1");
+    config.setPort(1883);
+    channel.startConnectToHostWithMqttConfig(config);
+    return engine;
+  }
+  // Session events reach the channel delegates on the main queue; the
+  // subscriptions they cause run on the channel's queue.
+  static void connect(RecordingMqttEngine& engine) {
+    engine.setConnected(true);
+    settle();
+  }
+  static void disconnect(RecordingMqttEngine& engine) {
+    engine.setConnected(false);
+    settle();
+  }
+  static void settle() {
+    vx::RunLoop::main().runUntilIdle();
+    flush();
+    vx::RunLoop::main().runUntilIdle();
+  }
+  // The topics subscribed since `from`, in order.
+  static std::vector<std::string> subscribedSince(const RecordingMqttEngine& engine, std::size_t from) {
+    auto all = engine.subscriptions();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
+  }
+  static bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  }
 
   std::optional<vx::TemporarySandbox> sandbox_;
+  std::string savedAppVersion_;
 };
 
 }  // namespace homecache_test

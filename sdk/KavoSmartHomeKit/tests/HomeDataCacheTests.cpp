@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
+
+#include "HomeCacheTestSupport.h"
+#include "KavoSmartHomeKit/VXHomeCacheFiles.h"
 
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
@@ -15,67 +20,30 @@
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
 #include "vx/sys/RunLoop.h"
 
+namespace homecache_test {
 namespace {
 
 using Relation = std::vector<std::string>;
 
-class NotificationLog {
+// The payload dictionaries of one notification name.
+class PayloadLog {
  public:
-  explicit NotificationLog(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object.asDictionary());
-        })) {}
+  explicit PayloadLog(std::string name) : log_(std::move(name)) {}
   std::vector<vx::Dictionary> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
+    std::vector<vx::Dictionary> out;
+    for (const vx::Value& object : log_.objects()) out.push_back(object.asDictionary());
+    return out;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Dictionary> objects_;
-  vx::ObserverToken token_;
+  NotificationLog log_;
 };
 
-std::shared_ptr<VXDeviceModel> makeDevice(const std::string& devId, std::int64_t homeId, double activeTime = 0) {
-  auto device = std::make_shared<VXDeviceModel>();
-  device->devId = devId;
-  device->homeId = homeId;
-  device->activeTime = activeTime;
-  return device;
-}
-
-std::shared_ptr<VXGroupModel> makeGroup(const std::string& groupId, std::int64_t homeId) {
-  auto group = std::make_shared<VXGroupModel>();
-  group->groupId = groupId;
-  group->homeId = homeId;
-  return group;
-}
-
-class HomeDataCache : public ::testing::Test {
+class HomeDataCache : public HomeCacheFixture {
  protected:
-  void SetUp() override {
-    KavoSmartMQTTChannel::sharedInstance().resetForTesting();
-    VXHomeDataCacheService::load();
-    VXHomeDataCacheService::resetForTesting();
-  }
-  void TearDown() override {
-    flush();
-    vx::RunLoop::main().runUntilIdle();
-    VXHomeDataCacheService::resetForTesting();
-    KavoSmartMQTTChannel::sharedInstance().resetForTesting();
-  }
-  static VXHomeDataCacheService& home() { return *VXHomeDataCacheService::sharedInstance(); }
-  static VXDeviceCoreCache& core() { return *VXDeviceCoreCache::sharedInstance(); }
-  static void flush() { home().serialQueue()->sync([] {}); }
   // A copy of one of the maps, read on the queue.
   static Relation list(VXHomeDataCacheService::RelationMap& (VXHomeDataCacheService::*map)(), const std::string& key) {
-    Relation copy;
-    home().serialQueue()->sync([&] {
-      auto& m = (home().*map)();
-      if (auto it = m.find(key); it != m.end()) copy = it->second;
-    });
-    return copy;
+    return relation(map, key);
   }
 };
 
@@ -89,7 +57,7 @@ TEST_F(HomeDataCache, GivesTheDeviceCacheItsQueueAndIsItsDelegate) {
 }
 
 TEST_F(HomeDataCache, AddedDeviceJoinsItsHomeOnceAndIsAnnounced) {
-  NotificationLog added(VXHomeNotifier::kNotificationGatewayListAdded);
+  PayloadLog added(VXHomeNotifier::kNotificationGatewayListAdded);
   core().addDeviceModel(makeDevice("d1", 7));
   core().addDeviceModel(makeDevice("d1", 7));
   core().addDeviceModel(makeDevice("d2", 7), [](const auto&) {});  // a completion of its own: no callback
@@ -100,7 +68,7 @@ TEST_F(HomeDataCache, AddedDeviceJoinsItsHomeOnceAndIsAnnounced) {
 }
 
 TEST_F(HomeDataCache, AddedListJoinsTheFirstRecordsHomeQuietly) {
-  NotificationLog added(VXHomeNotifier::kNotificationGatewayListAdded);
+  PayloadLog added(VXHomeNotifier::kNotificationGatewayListAdded);
   core().addDeviceModelList({makeDevice("a", 3), makeDevice("b", 4), makeDevice("a", 3)});
   flush();
   EXPECT_EQ(list(&VXHomeDataCacheService::homeDeviceRelation, "3"), (Relation{"a", "b"}));
@@ -108,7 +76,7 @@ TEST_F(HomeDataCache, AddedListJoinsTheFirstRecordsHomeQuietly) {
 }
 
 TEST_F(HomeDataCache, RemovedDeviceLeavesEveryRoomAndItsHome) {
-  NotificationLog removed(VXHomeNotifier::kNotificationGatewayRemoved);
+  PayloadLog removed(VXHomeNotifier::kNotificationGatewayRemoved);
   core().addDeviceModel(makeDevice("d1", 7));
   core().addDeviceModel(makeDevice("lonely", 0), [](const auto&) {});  // in no home list
   home().serialQueue()->sync([] {
@@ -128,8 +96,8 @@ TEST_F(HomeDataCache, RemovedDeviceLeavesEveryRoomAndItsHome) {
 }
 
 TEST_F(HomeDataCache, GroupsJoinAndLeaveTheirHomeAndRooms) {
-  NotificationLog created(VXHomeNotifier::KNotificationCreateGroup);
-  NotificationLog removed(VXHomeNotifier::kNotificationGroupRemoved);
+  PayloadLog created(VXHomeNotifier::KNotificationCreateGroup);
+  PayloadLog removed(VXHomeNotifier::kNotificationGroupRemoved);
   core().addGroupModel(makeGroup("11", 7));
   core().addGroupModel(makeGroup("12", 0), [](const auto&) {});
   home().serialQueue()->sync([] { home().roomGroupRelation()["100"] = {"11"}; });
@@ -175,4 +143,46 @@ TEST_F(HomeDataCache, SignInAndSignOutResetBothCaches) {
   EXPECT_EQ(core().delegate(), VXHomeDataCacheService::sharedInstance());
 }
 
+// Sign-in queues the reset before it applies the cached files, so the
+// cached homes land after it; sign-out deletes the files before its reset
+// runs, so no cached home outlives the user's session on disk.
+TEST_F(HomeDataCache, SignInAppliesTheFilesAfterTheResetAndSignOutDeletesThemBeforeIt) {
+  namespace fs = std::filesystem;
+  KavoSmartSDK::sharedInstance()->setAppVersion("2.0");
+  vx::UserDefaults::standard()->setObject(vx::Value("2.0"), VXHomeDataCacheService::kDefaultLastAppVersion);
+  ASSERT_TRUE(VXHomeCacheFiles::writeHomeList(vx::Array{vx::Value(vx::Dictionary{{"gid", 5}, {"name", "cached"}})}).ok());
+  home().updateHomesList({makeHome(6)});  // held before sign-in: must not survive it
+  core().addDeviceModel(makeDevice("before", 6));
+  flush();
+
+  postLogin();
+  flush();
+  EXPECT_EQ(idsOf(home().getHomeList()), (Ids{"5"}));
+  EXPECT_TRUE(core().getAllDeviceList().empty());
+  EXPECT_TRUE(fs::exists(VXHomeCacheFiles::homeListPath()));
+
+  // Hold the cache queue so the sign-out's queued reset waits behind us.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false;
+  bool cachedWhileHeld = false;
+  home().serialQueue()->async([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return release; });
+    cachedWhileHeld = home().homeData().count("5") > 0;
+  });
+  postLogout();
+  const bool filesGoneFirst = !fs::exists(VXHomeCacheFiles::folderPath());
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  flush();
+  EXPECT_TRUE(filesGoneFirst);
+  EXPECT_TRUE(cachedWhileHeld) << "the reset ran before the files were deleted";
+  EXPECT_TRUE(home().getHomeList().empty());
+}
+
 }  // namespace
+}  // namespace homecache_test

@@ -135,7 +135,8 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
                                                bool shouldNotify = true);
   // Hands the list to the device core cache and keeps it for the home.
   void updateHomeDeviceOTARelationWithHomeId(std::int64_t homeId, OtaList otaList);
-  // Resets the device core cache (queued right behind) and empties every map.
+  // Resets the device core cache and empties every map, both queued ahead of
+  // every write made after this call (so a sign-in's cached load survives).
   void reset();
 
   // ---- Forwarding operations (caller's thread, no queue hop here): set the

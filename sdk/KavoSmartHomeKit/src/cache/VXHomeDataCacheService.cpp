@@ -25,12 +25,12 @@ using vxhome::kLogModule;
 
 namespace {
 
-// Removes `id` from the first list that holds it; answers that list's key.
+// Removes `id` from the first list that holds it (every occurrence there:
+// lists are not free of repeats); answers that list's key.
 std::optional<std::string> eraseFromFirstHolder(VXHomeDataCacheService::RelationMap& map, const std::string& id) {
   for (auto& [key, list] : map) {
-    auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) continue;
-    list.erase(it);
+    if (std::find(list.begin(), list.end(), id) == list.end()) continue;
+    eraseAll(list, id);
     return key;
   }
   return std::nullopt;
@@ -134,10 +134,12 @@ void VXHomeDataCacheService::writeAsync(std::function<void(VXHomeDataCacheServic
 }
 
 void VXHomeDataCacheService::reset() {
-  writeAsync([](VXHomeDataCacheService& self) {
-    self.coreCacheService()->reset();  // queued right behind this block
-    self.clearMaps();
-  });
+  // The device core cache's reset is queued on the same queue, here on the
+  // caller's thread, so that it lands ahead of every write made after this
+  // call. Queued from inside the block below it would run behind the writes
+  // queued meanwhile (the cached load right after a sign-in) and wipe them.
+  coreCacheService()->reset();
+  writeAsync([](VXHomeDataCacheService& self) { self.clearMaps(); });
 }
 
 // ---- Homes
@@ -479,9 +481,11 @@ void VXHomeDataCacheService::updateDeviceGroupRelationWithDeviceList(std::vector
 }
 
 void VXHomeDataCacheService::updateHomeDeviceOTARelationWithHomeId(std::int64_t homeId, OtaList otaList) {
+  // Queued from here, on the same queue, so it keeps its place among the
+  // writes and before any later read (from inside a block it would land
+  // behind reads issued meanwhile).
+  coreCacheService()->updateDeviceOtaInfoWithList(otaList);
   writeAsync([homeId, otaList = std::move(otaList)](VXHomeDataCacheService& self) {
-    // Queued on the same queue, so it lands right after this block.
-    self.coreCacheService()->updateDeviceOtaInfoWithList(otaList);
     self.homedDviceOtaRelation_[idKey(homeId)] = otaList;
   });
 }

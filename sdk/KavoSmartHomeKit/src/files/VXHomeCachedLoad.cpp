@@ -1,6 +1,7 @@
 // Sign-in and sign-out of the home relation cache, and the cached home load
 // from the two cache files.
 
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartHomeKit/VXHomeCacheFiles.h"
@@ -10,14 +11,12 @@
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "cache/VXHomeCacheSupport.h"
 #include "loader/VXHomeBatchApplier.h"
-#include "vx/sys/Bundle.h"
 
 namespace {
 
-std::string currentAppVersion() {
-  const vx::Value version = vx::Bundle::main()->objectForInfoDictionaryKey("CFBundleShortVersionString");
-  return version.isString() ? version.asString() : std::string();
-}
+// The app's short version: the main bundle's "CFBundleShortVersionString",
+// as the SDK settings hold it.
+std::string currentAppVersion() { return KavoSmartSDK::sharedInstance()->appVersion(); }
 
 }  // namespace
 
@@ -48,16 +47,17 @@ void VXHomeDataCacheService::initLocalCacheData() {
     VXSDKLogError(vxhome::kLogModule, "initLocalCacheData: called from the cache queue; nothing loaded");
     return;
   }
-  // A home list file that exists but does not read back stops the cached
-  // load here: the detail file is not read either.
-  if (std::filesystem::exists(VXHomeCacheFiles::homeListPath())) {
-    auto homes = VXHomeCacheFiles::readHomeList();
-    if (!homes) return;
-    if (!homes->empty()) updateHomesList(VXHomeModel::modelListWithJSON(vx::Value(*homes)));
+  // A home list file that is there but rejected (another installation's
+  // key, damaged, wrong shape) stops the cached load here: the detail file
+  // is not read either. A missing one is just skipped.
+  auto homes = VXHomeCacheFiles::loadHomeList();
+  if (!homes.ok() && !VXHomeCacheFiles::isMissing(homes.error())) return;
+  if (homes.ok() && !homes.value().empty()) {
+    updateHomesList(VXHomeModel::modelListWithJSON(vx::Value(homes.value())));
   }
-  auto details = VXHomeCacheFiles::readHomeDetail();
-  if (!details) return;
-  for (const auto& detail : *details) {
+  auto details = VXHomeCacheFiles::loadHomeDetail();
+  if (!details.ok()) return;
+  for (const auto& detail : details.value()) {
     vxhome::HomeBatchApplier applier(detail.homeId, vxhome::HomeBatchApplier::Mode::CachedFile);
     if (!applier.apply(detail.results).completed) return;  // a mesh list of the wrong shape
   }
