@@ -328,6 +328,18 @@ TEST_F(HomeCacheFiles, CachedLoadSkipsFailedResultsAndStopsAtAMeshListOfTheWrong
   EXPECT_TRUE(home().getGroupListWithHomeId(7).empty()) << "results after the bad mesh list are not applied";
 }
 
+TEST_F(HomeCacheFiles, SignInPostedFromTheCacheQueueLoadsNothingRatherThanWaitingForItself) {
+  versions("3.1.0", "3.1.0");
+  writeBoth();
+  onQueue([] { postLogin(); });
+  flush();
+  EXPECT_TRUE(home().getHomeList().empty());
+  EXPECT_TRUE(fs::exists(Files::homeListPath())) << "the files stay for the next sign-in";
+  postLogin();
+  flush();
+  EXPECT_EQ(home().getHomeList().size(), 2u);
+}
+
 TEST_F(HomeCacheFiles, SignInJoinsTheChannelAfterTheCachedLoad) {
   versions("3.1.0", "3.1.0");
   writeBoth();
