@@ -214,6 +214,8 @@ TEST_F(HomeMessages, ADeviceAddedOnItsOwnTopicKeepsTheHomeOfItsRecord) {
 
 TEST_F(HomeMessages, ACameraWithAccessPointModeReloadsItsHomeAndAGatewayLoadsItsSubDevices) {
   HomeAnswers homeAnswers;
+  // The reloaded home holds the camera: the reload replaces the home's devices.
+  homeAnswers.devices = json(R"([{"devId": "d1", "productId": "p1"}, {"devId": "dx", "productId": "p1"}])");
   answer(homeAnswers);
   cloud_.setAnswer("kavo.m.mesh.relation.list", CloudAnswer::success(json("{}")));
   cloud_.setAnswer("kavo.m.device.sub.list", CloudAnswer::success(json(R"([{"devId": "sub1", "productId": "p1"}])")));
