@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "KavoSmartQUIC/KavoSmartQUICClient.h"
 #include "KavoSmartQUIC/KavoSmartQUICLoopbackPeer.h"
@@ -153,6 +154,62 @@ TEST_F(QUICClientTest, NothingArrivesAfterStop) {
   peer->release();
   vx::RunLoop::main().runUntil([] { return false; }, 50ms);
   EXPECT_TRUE(recorder->events.empty());
+}
+
+// The owner may stop (or drop) the client on a thread other than the
+// client's queue: from then on nothing is reported, whatever was already on
+// its way, and a start still waiting for the queue never connects.
+TEST_F(QUICClientTest, AStopFromAnotherThreadSilencesTheClient) {
+  enum class When { BeforeTheQueuedStart, WhileConnected, WithAFailureQueued, ByDroppingTheClient };
+  const std::pair<const char*, When> cases[] = {
+      {"before the queued start runs", When::BeforeTheQueuedStart},
+      {"while connected, before the peer closes", When::WhileConnected},
+      {"with a failure report already queued", When::WithAFailureQueued},
+      {"by dropping the last reference there", When::ByDroppingTheClient},
+  };
+  for (const auto& [label, when] : cases) {
+    SCOPED_TRACE(label);
+    recorder = std::make_shared<Recorder>();
+    client = std::make_shared<KavoSmartQUICClient>();
+    client->setQueue(vx::DispatchQueue::main());
+    client->setDelegate(recorder);
+    const std::size_t greetingsBefore = peer->greetingCount();
+    if (when == When::WhileConnected) {
+      start();
+      ASSERT_TRUE(waitFor([&] { return client->isConnected(); }));
+      recorder->events.clear();
+    }
+    std::thread other([&] {
+      switch (when) {
+        case When::BeforeTheQueuedStart:
+          client->startConnect("quic.broker.test", "127.0.0.1", peer->port(), 43, true);
+          client->stopConnect();
+          break;
+        case When::WithAFailureQueued:
+          client->startConnect("quic.broker.test", "127.0.0.1", 0, 43, true);
+          client->stopConnect();
+          break;
+        case When::WhileConnected:
+          client->stopConnect();
+          break;
+        case When::ByDroppingTheClient:
+          client->startConnect("quic.broker.test", "127.0.0.1", peer->port(), 43, true);
+          client.reset();
+          break;
+      }
+    });
+    other.join();
+    if (when == When::WhileConnected) peer->closeConnections();
+    vx::RunLoop::main().runUntil([] { return false; }, 50ms);
+    EXPECT_TRUE(recorder->events.empty()) << recorder->events.front();
+    if (when != When::WhileConnected) {
+      EXPECT_EQ(peer->greetingCount(), greetingsBefore);
+    }
+    if (client) {
+      EXPECT_FALSE(client->isConnected());
+    }
+    if (!client) client = std::make_shared<KavoSmartQUICClient>();  // for TearDown
+  }
 }
 
 TEST_F(QUICClientTest, ConnectFailuresCarryTheDomain) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "SocketTestSupport.h"
 #include "vx/socket/TcpListener.h"
@@ -149,6 +150,47 @@ TEST_F(TlsSocketTest, PlainPeerFailsTheHandshake) {
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->domain(), kTlsErrorDomain);
   EXPECT_EQ(outcome.error->code(), kTlsErrorHandshakeFailed);
+}
+
+// Writes go out on the writer's thread. A TLS write cannot ask the kernel
+// not to signal, so a write that meets a peer gone away must not kill the
+// process with SIGPIPE (whether a write here meets the broken pipe before
+// the I/O thread sees the end is up to the scheduler); either way the writes
+// stop being taken and the end is reported.
+TEST_F(TlsSocketTest, WritesToAPeerThatWentAwayStopAndTheEndIsReported) {
+  EchoServer server(serverOptions());
+  ASSERT_TRUE(server.listener) << server.error.description();
+  const std::string chunk(1024, 'w');
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    TcpSocketOptions options;
+    options.tls = clientOptions("broker.test");
+    auto socket = TcpSocket::create(DispatchQueue::main(), options);
+    bool connected = false;
+    bool ended = false;
+    std::string received;
+    socket->setConnectedHandler([&] { connected = true; });
+    socket->setDataHandler([&](const Bytes& bytes) { received += sockettest::text(bytes); });
+    socket->setErrorHandler([&](const Error&) { ended = true; });
+    socket->setClosedHandler([&] { ended = true; });
+    ASSERT_TRUE(socket->connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(waitFor([&] { return connected && !server.connections.empty(); }));
+    ASSERT_TRUE(socket->write(chunk));
+    ASSERT_TRUE(waitFor([&] { return received.size() == chunk.size(); }));
+
+    // The server's side goes away while bytes keep coming, so its kernel
+    // answers them with a reset and the next writes here meet a broken pipe.
+    server.connections.back()->close();
+    int written = 0;
+    while (written < 5000 && socket->write(chunk)) {
+      ++written;
+      if (written % 50 == 0) usleep(200);
+    }
+    EXPECT_LT(written, 5000) << "writes never stopped being accepted";
+    EXPECT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_FALSE(socket->write(chunk));
+    socket->close();
+  }
 }
 
 TEST_F(TlsSocketTest, EvaluatesChainsForPolicies) {
