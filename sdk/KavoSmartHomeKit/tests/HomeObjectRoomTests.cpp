@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +19,14 @@
 #include "KavoSmartHomeKit/VXHomeNotifier.h"
 #include "KavoSmartHomeKit/VXRoomFacade.h"
 #include "KavoSmartHomeKit/VXRoomRequestService.h"
+#include "KavoSmartHomeKit/VXUploadService.h"
+#include "vx/testing/LoopbackHttpServer.h"
+#include "vx/ui/Image.h"
 
 using namespace homeobj_test;
+using vx::testing::HttpServerRequest;
+using vx::testing::HttpServerResponse;
+using vx::testing::LoopbackHttpServer;
 
 namespace {
 
@@ -255,6 +266,71 @@ TEST_F(HomeObjectRoomTest, TheIconKeyIsRecordedThenTheHomeIsReloaded) {
   EXPECT_EQ(vx::Value(onlyPost("kavo.m.location.get", "3.1")), json(R"({"gid":4200})"));
   // The reload ends the operation: the new icon is cached when success runs.
   EXPECT_EQ(iconSeenBySuccess, "https://s/k.png");
+}
+
+class HomeObjectRoomIconTest : public HomeObjectRoomTest {
+ protected:
+  void SetUp() override {
+    HomeObjectRoomTest::SetUp();
+    // A PUT may be held until the test lets it answer.
+    storage_.setFallback([this](const HttpServerRequest&) {
+      putArrived_ = true;
+      if (holdPut_) putReleased_.get_future().wait_for(std::chrono::seconds(5));
+      return HttpServerResponse::text("", 200);
+    });
+    ASSERT_TRUE(storage_.start().ok());
+    transport().answer("kavo.m.storage.upload.sign",
+                       vx::Value::dict({{"url", storage_.url("/rooms/k.png?sig=1")}, {"cloudKey", "room/k.png"}}));
+    transport().answer("kavo.m.room.background.update", true);
+    transport().answer("kavo.m.location.get", json(R"({"gid":4200,"rooms":[{"id":11,"name":"Kitchen"}]})"));
+  }
+  void TearDown() override {
+    storage_.stop();
+    HomeObjectRoomTest::TearDown();
+  }
+  static vx::ImageRef picture() { return vx::Image::withColor(vx::Color::rgba(0, 1, 0, 1), {2, 2}); }
+
+  LoopbackHttpServer storage_{LoopbackHttpServer::Scheme::Http};
+  std::atomic<bool> holdPut_{false};
+  std::atomic<bool> putArrived_{false};
+  std::promise<void> putReleased_;
+};
+
+TEST_F(HomeObjectRoomIconTest, APictureIsUploadedForTheRoomAndItsCloudKeyRecorded) {
+  Outcome<> outcome;
+  room_->updateIcon(picture(), outcome.success(), outcome.failure());
+  ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
+  ASSERT_EQ(outcome.successes, 1) << outcome.error.description();
+  const auto sign = onlyPost("kavo.m.storage.upload.sign", "3.0");
+  EXPECT_EQ(sign.at("biz"), vx::Value("room"));
+  EXPECT_EQ(sign.at("type"), vx::Value("image"));
+  const std::string fileName = sign.at("uploadFileName").asString();
+  const auto dot = fileName.find('.');
+  ASSERT_NE(dot, std::string::npos) << fileName;
+  EXPECT_EQ(fileName.substr(dot + 7), ".png") << fileName;
+  EXPECT_TRUE(std::all_of(fileName.begin(), fileName.begin() + static_cast<std::ptrdiff_t>(dot + 7),
+                          [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) || ch == '.'; }))
+      << fileName;
+  const auto puts = storage_.receivedRequests();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].body.substr(1, 3), "PNG");
+  EXPECT_EQ(onlyPost("kavo.m.room.background.update", "1.0").at("background"), vx::Value("room/k.png"));
+}
+
+// The room screen may close while its picture uploads: nothing is recorded
+// for it, and the caller still hears back.
+TEST_F(HomeObjectRoomIconTest, ARoomReleasedDuringTheUploadRecordsNoIcon) {
+  holdPut_ = true;
+  Outcome<> outcome;
+  room_->updateIcon(picture(), outcome.success(), outcome.failure());
+  ASSERT_TRUE(waitFor([&] { return putArrived_.load(); }));
+  room_.reset();
+  putReleased_.set_value();
+  ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
+  EXPECT_EQ(outcome.successes, 0);
+  ASSERT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.error, VXUploadService::uploaderReleasedError());
+  EXPECT_TRUE(transport().callsOf("kavo.m.room.background.update").empty());
 }
 
 TEST_F(HomeObjectRoomTest, IconFileNamesAreTheSecondsWithSixDecimals) {

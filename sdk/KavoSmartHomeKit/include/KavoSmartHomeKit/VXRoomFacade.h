@@ -72,7 +72,8 @@ class VXRoomFacade : public vx::Object {
                                                 VXRoomSuccess success, VXRoomFailure failure);
   // The picture: encoded as PNG, uploaded (biz "room", sign "3.0"), then
   // updateIconWithCloudKey. When the object is gone by the time the upload
-  // ends, the icon step is not taken and neither block runs.
+  // ends, the icon step is not taken and failure receives
+  // VXUploadService::uploaderReleasedError().
   void updateIcon(const vx::ImageRef& image, VXRoomSuccess success, VXRoomFailure failure);
   // Records the uploaded picture, then reloads the home's details (rooms with
   // their icons) into the cache; the reload ends the operation.

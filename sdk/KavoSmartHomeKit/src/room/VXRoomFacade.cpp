@@ -178,7 +178,13 @@ void VXRoomFacade::updateIcon(const vx::ImageRef& image, VXRoomSuccess success, 
       fileName, kVXUploadBizRoom, kVXUploadTypeImage, png,
       [weak, success, failure](const std::string& cloudKey) {
         auto self = weak.lock();
-        if (!self) return;  // the icon belongs to a room screen that is gone
+        if (!self) {
+          // The icon belongs to a room screen that is gone: it is not
+          // recorded. The caller hears so, as it does when the room goes
+          // during the sign call, instead of waiting for ever.
+          if (failure) failure(VXUploadService::uploaderReleasedError());
+          return;
+        }
         self->updateIconWithCloudKey(cloudKey, success, failure);
       },
       failure);
