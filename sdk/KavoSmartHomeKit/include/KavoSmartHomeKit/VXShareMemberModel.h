@@ -41,10 +41,12 @@ class VXShareDeviceModel {
   VX_RECORD_EQUALITY(VXShareDeviceModel)
 };
 
+namespace std {
 template <>
-struct std::hash<VXShareDeviceModel> {
+struct hash<VXShareDeviceModel> {
   std::size_t operator()(const VXShareDeviceModel& device) const noexcept { return device.hash(); }
 };
+}  // namespace std
 
 // An account that shares with the user, with the devices it shares.
 class VXReceiveMemberDetailModel {
