@@ -239,6 +239,51 @@ TEST_F(TransportTest, OpenFollowsTheSwitchAtThatMoment) {
   }
 }
 
+// Every open of the QUIC transport makes a new client; what a replaced or
+// closed client still reports is not heard, so a late answer of an earlier
+// attempt cannot open (or fail) the current one.
+TEST_F(TransportTest, EachQuicOpenMakesANewClientAndOnlyTheCurrentOneIsHeard) {
+  auto quic = std::make_shared<VXMQTTQUICTransport>();
+  quic->setHost("quic.broker.test");
+  quic->setIp("127.0.0.1");
+  quic->setPort(1);  // nothing listens there; its own report is dropped with the client
+  quic->setDelegate(session);
+
+  quic->open();
+  auto first = quic->client();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->queue(), quic->queue());
+  EXPECT_GT(quic->connectStartTime(), 0);
+  quic->open();
+  auto second = quic->client();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(quic->state(), TransportState::Opening);
+
+  quic->quicClient(*first, std::string("late success"));
+  quic->quicClient(*first, vx::Error(VXQUICErrorDomain, VXQUICErrorConnectFailed, "late failure"));
+  quic->quicClient(*first, vx::Bytes{'x'});
+  EXPECT_TRUE(session->events.empty());
+  EXPECT_TRUE(session->received.empty());
+  EXPECT_EQ(quic->state(), TransportState::Opening);
+  EXPECT_FALSE(quic->connectMessage());
+
+  quic->quicClient(*second, std::string("handshake done"));
+  EXPECT_EQ(session->events, std::vector<std::string>{"open"});
+  EXPECT_EQ(quic->state(), TransportState::Open);
+  EXPECT_EQ(quic->connectMessage(), std::optional<std::string>("handshake done"));
+  EXPECT_GE(quic->connectEndTime(), quic->connectStartTime());
+  quic->quicClient(*second, vx::Bytes{'m'});
+  EXPECT_EQ(session->received, "m");
+
+  quic->close();
+  EXPECT_EQ(quic->state(), TransportState::Closing);
+  EXPECT_FALSE(quic->client());
+  quic->quicClient(*second, std::string("closed"), std::string("id"), true);
+  EXPECT_EQ(session->events, std::vector<std::string>{"open"});
+  EXPECT_EQ(quic->state(), TransportState::Closing);
+}
+
 TEST_F(TransportTest, CloseRunsOnTheQueueAndInlineFromIt) {
   auto queue = vx::DispatchQueue::serial("test.transport.queue");
   auto transport = makeTransport(config("broker.test", 1, "quic.broker.test", 1), queue);
