@@ -128,6 +128,11 @@ class FlowTest : public ::testing::Test {
     vx::DispatchQueue::setRunAllOnMainForTesting(true);
     vx::Clock::setShared(clock_);
     flow_.dropProcessState();
+    // Also here, not only at the end of the last test: the report guards arm
+    // their window timers on the clock in use when they are reset, and the
+    // last test's reset may have armed them on another one.
+    resetDeviceCore();
+    flow_.drain();
     loadProcess();
     ASSERT_TRUE(flow_.startCloud().ok());
   }
