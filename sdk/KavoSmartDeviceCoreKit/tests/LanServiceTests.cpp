@@ -12,6 +12,8 @@
 #include "KavoSmartDeviceCoreKit/VXPipelineEventTracker.h"
 #include "LanTestSupport.h"
 #include "lan/LanSupport.h"
+#include "vx/socket/UdpSocket.h"
+#include "vx/testing/SimulatedLanDevice.h"
 
 using namespace lan_test;
 using cache_test::NotificationLog;
@@ -664,6 +666,99 @@ TEST_F(LanLifecycle, SignedOutUserGetsNoBackgroundTaskAndNoRestartOnActivation) 
   vx::ApplicationLifecycle::setState(vx::ApplicationState::Background);
   EXPECT_EQ(begun, 0);
   EXPECT_TRUE(engine->openPorts.empty());
+}
+
+// ------------------------------------------------------------- over the wire
+
+// The road of one DP command with the real channel on loopback sockets and
+// a simulated device of each negotiating version: its announcement opens the
+// link, the key is agreed, the service asks for the DPs, sends heartbeats, a
+// DP command reaches the device, and the device's report updates the cached
+// device; the device's going away unlinks it.
+class LanRoad : public LanFixture {
+ protected:
+  void SetUp() override {
+    LanFixture::SetUp();
+    channel().setEngine(nullptr);
+    vx::Clock::setShared(nullptr);  // the sockets are real, so is time
+  }
+  void TearDown() override {
+    VXSocketService::resetForTesting();
+    channel().resetForTesting();
+    devices_.clear();
+    vx::RunLoop::main().runUntilIdle();
+    LanFixture::TearDown();
+  }
+  static bool waitFor(const std::function<bool()>& predicate) {
+    return vx::RunLoop::main().runUntil(predicate, std::chrono::seconds(5));
+  }
+  std::vector<std::shared_ptr<vx::testing::SimulatedLanDevice>> devices_;
+};
+
+TEST_F(LanRoad, AnnouncedDeviceIsLinkedCommandedAndReportsBack) {
+  constexpr const char* kKey = "0123456789abcdef";
+  for (const std::string lpv : {"3.3", "3.4", "3.5"}) {
+    SCOPED_TRACE(lpv);
+    VXSocketService::resetForTesting();
+    channel().resetForTesting();
+    VXReplayChecker::sharedInstance()->resetForTesting();
+    VXDuplicateReportChecker::sharedInstance()->resetForTesting();
+
+    vx::testing::SimulatedLanDeviceOptions options;
+    options.devId = "d1";
+    options.localKey = kKey;
+    options.lpv = lpv;
+    options.dps = {{"1", false}, {"2", true}};
+    auto started = vx::testing::SimulatedLanDevice::start(options);
+    ASSERT_TRUE(started.ok());
+    auto device = started.value();
+    devices_.push_back(device);
+
+    std::uint16_t udpPort = 0;
+    {
+      auto probe = vx::UdpSocket::bind(vx::DispatchQueue::main(), "127.0.0.1", 0).value();
+      udpPort = probe->localPort();
+      probe->close();
+    }
+    KavoSmartSocketChannelSettings channelSettings;
+    channelSettings.tcpPort = device->port();
+    channelSettings.udpBindHost = "127.0.0.1";
+    channel().setSettings(channelSettings);
+    VXSocketServiceSettings serviceSettings;
+    serviceSettings.udpPorts = {udpPort};
+    serviceSettings.heartbeatPeriod = 0.1;
+    service().setSettings(serviceSettings);
+
+    auto cached = cache_test::makeDevice("d1");
+    cached->localKey = kKey;
+    cached->schemaArray = std::vector<VXSchemaModel>{boolDp("1"), boolDp("2")};
+    cached->dps = vx::Dictionary{{"1", true}, {"2", false}};
+    cache().addDeviceModel(cached, [](const auto&) {});
+    flush();
+    signIn();
+
+    ASSERT_TRUE(device->announce(udpPort, 0).ok());
+    ASSERT_TRUE(waitFor([&] { return service().gatewayListContains("d1"); }));
+    // The device agrees once it has read the app's finish, just after the app.
+    EXPECT_TRUE(waitFor([&] { return device->isAgreed() == (lpv != "3.3"); }));
+    // The query on connecting brings the device's DPs into the cache.
+    // Read through the cache, whose queue applies the reports.
+    auto cachedDps = [&] {
+      auto record = cache().getDeviceInfoWithDevId("d1");
+      return record ? record->dps : vx::Dictionary{};
+    };
+    ASSERT_TRUE(waitFor([&] { return cachedDps() == vx::Dictionary{{"1", false}, {"2", true}}; }));
+    ASSERT_TRUE(waitFor([&] { return device->receivedOfType(kVXLanTypeHeartbeat) >= 1; }));
+
+    bool published = false;
+    service().deviceDpPublish("d1", "d1", {{"1", true}}, [&](const auto&) { published = true; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return published && cachedDps() == vx::Dictionary{{"1", true}, {"2", true}}; }));
+    EXPECT_EQ(device->dps().at("1"), vx::Value(true));
+    EXPECT_EQ(device->badFrameCount(), 0u);
+
+    device->dropLinks();
+    ASSERT_TRUE(waitFor([&] { return !service().gatewayListContains("d1"); }));
+  }
 }
 
 // ------------------------------------------------------------- helpers

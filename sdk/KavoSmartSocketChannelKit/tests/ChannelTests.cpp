@@ -384,6 +384,22 @@ TEST_F(LanChannel, CorruptedFramesAreDroppedAndTheLinkGoesOn) {
   }
 }
 
+TEST_F(LanChannel, FramesBeforeTheKeyIsAgreedAreDroppedAndNeverReachTheDelegates) {
+  auto d = device("3.4");
+  d->setAnswersNegotiation(false);
+  channel().initTcpClientWithHost("127.0.0.1", d->devInfo());
+  ASSERT_TRUE(waitFor([&] { return d->receivedOfType(3) == 1; }));
+  // A well-formed report under the local key, before any session key.
+  const vx::Bytes sealed = aes(bytesOf(kLocalKey), "{\"data\":{\"dps\":{\"1\":true}}}");
+  LogLines log;
+  const auto before = KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Key);
+  d->sendRaw(hmacResponse(8, 0, 0, versioned("3.4", 1, 0, sealed), bytesOf(kLocalKey)));
+  ASSERT_TRUE(waitFor([&] { return KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Key) == before + 1; }));
+  EXPECT_TRUE(log.contains("v3.4 no real key"));
+  EXPECT_TRUE(recorder->frames.empty());
+  EXPECT_TRUE(recorder->connected.empty());
+}
+
 // ---------------------------------------------------------------- sequence numbers
 
 // A scripted wire that only numbers what it is given.
