@@ -339,6 +339,7 @@ TEST_F(LanChannel, ReplayedReportsAreDroppedAndCounted) {
     d->pushReport({{"1", true}});
     ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(8) == 1; }));
     const auto replays = KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Replay);
+    LogLines log;
     d->resendLastFrame();
     ASSERT_TRUE(waitFor([&] {
       return KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Replay) == replays + 1;
@@ -348,6 +349,7 @@ TEST_F(LanChannel, ReplayedReportsAreDroppedAndCounted) {
     vx::RunLoop::main().runUntilIdle();
     EXPECT_EQ(recorder->framesOfType(8), 2u);
     EXPECT_EQ(recorder->lastOfType(8)->body().at("dps"), vx::Value::dict({{"1", false}}));
+    EXPECT_TRUE(log.contains("drop lan frame (replay)"));
     EXPECT_TRUE(channel().hasTcpClientWithDevId("d1"));
   }
 }
