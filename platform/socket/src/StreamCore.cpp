@@ -250,8 +250,8 @@ std::vector<Bytes> StreamCore::peerChain() const {
 
 // ---- I/O thread ----
 
-void StreamCore::adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options, int fd,
-                               SharedSslCtx serverContext, AcceptReady ready) {
+std::shared_ptr<StreamCore> StreamCore::adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options, int fd,
+                                                      SharedSslCtx serverContext, AcceptReady ready) {
   options.tls.reset();
   auto core = std::make_shared<StreamCore>(std::move(queue), std::move(options));
   std::lock_guard lock(core->mutex_);
@@ -268,7 +268,7 @@ void StreamCore::adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options,
     core->connected_.store(true);
     ready(core, std::nullopt);  // queued ahead of any data report
     core->becomeOpen();
-    return;
+    return core;
   }
   core->acceptReady_ = std::move(ready);
   // Nobody owns the connection until it is handed out.
@@ -277,11 +277,33 @@ void StreamCore::adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options,
   core->ssl_ = SSL_new(core->sslContext_.get());
   if (!core->ssl_ || SSL_set_fd(core->ssl_, fd) != 1) {
     core->failIo(tlsError(kTlsErrorConfiguration, "SSL_new"));
-    return;
+    return core;
   }
   SSL_set_accept_state(core->ssl_);
   core->ioState_ = IoState::Handshaking;
+  // A peer that connects and then says nothing would otherwise hold the
+  // descriptor (and the core, which keeps itself) for good.
+  if (core->options_.connectTimeout > Clock::Duration::zero()) {
+    std::weak_ptr<StreamCore> weak = core;
+    core->handshakeTimer_ = IoThread::instance().loop().schedule(core->options_.connectTimeout, [weak] {
+      auto self = weak.lock();
+      if (!self) return;
+      std::lock_guard lock(self->mutex_);
+      if (self->ioState_ == IoState::Handshaking)
+        self->failIo(socketErrorFromErrno(ETIMEDOUT, "TLS handshake with " + self->target()));
+    });
+  }
   core->continueHandshake();
+  return core;
+}
+
+void StreamCore::abandonHandshake() {
+  std::shared_ptr<StreamCore> keep;  // released after the lock
+  std::lock_guard lock(mutex_);
+  if (!server_ || ioState_ != IoState::Handshaking) return;
+  acceptReady_ = nullptr;
+  teardownIo(false);
+  keep = std::move(handshakeKeepAlive_);
 }
 
 void StreamCore::startConnect(std::vector<SockAddr> addresses) {
@@ -410,6 +432,7 @@ void StreamCore::continueHandshake() {
     return;
   }
   if (server_) {
+    handshakeTimer_.reset();
     connected_.store(true);
     auto ready = std::move(acceptReady_);
     acceptReady_ = nullptr;
@@ -626,6 +649,7 @@ void StreamCore::peerClosedIo() {
 
 void StreamCore::teardownIo(bool polite) {
   ioState_ = IoState::Done;
+  handshakeTimer_.reset();
   watch_.cancel();
   if (ssl_) {
     if (polite && SSL_is_init_finished(ssl_)) {

@@ -31,8 +31,14 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
   ~StreamCore();
 
   // On the I/O thread: takes an accepted descriptor.
-  static void adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options, int fd, SharedSslCtx serverContext,
-                            AcceptReady ready);
+  // With a TLS identity the handshake runs first, bounded by the options'
+  // connectTimeout; the core is returned so that its listener can drop it
+  // if it closes before the handshake ends.
+  static std::shared_ptr<StreamCore> adoptAccepted(DispatchQueuePtr queue, TcpSocketOptions options, int fd,
+                                                   SharedSslCtx serverContext, AcceptReady ready);
+  // I/O thread: an accepted connection still in its handshake is closed
+  // and never handed out. Nothing happens once it was.
+  void abandonHandshake();
 
   Status connect(const std::string& host, std::uint16_t port);
   Status write(const std::uint8_t* data, std::size_t size);
@@ -103,6 +109,7 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
   bool flushPosted_ = false;
   AcceptReady acceptReady_;
   std::shared_ptr<StreamCore> handshakeKeepAlive_;
+  ScopedTimer handshakeTimer_;  // I/O thread: bounds an accepted TLS handshake
   std::vector<Bytes> peerChain_;
   std::string sendBuffer_;
   std::size_t sendOffset_ = 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 #include "IoThread.h"
 #include "SocketSupport.h"
@@ -47,12 +48,16 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
         return;
       }
       std::weak_ptr<ListenerCore> weak = weak_from_this();
-      StreamCore::adoptAccepted(queue, options.acceptedSocketOptions, client, serverContext,
-                                [weak](const std::shared_ptr<StreamCore>& core, std::optional<Error> error) {
-                                  auto self = weak.lock();
-                                  if (!self) return;
-                                  self->hand(core, std::move(error));
-                                });
+      auto core = StreamCore::adoptAccepted(queue, options.acceptedSocketOptions, client, serverContext,
+                                            [weak](const std::shared_ptr<StreamCore>& core, std::optional<Error> error) {
+                                              auto self = weak.lock();
+                                              if (!self) return;
+                                              self->hand(core, std::move(error));
+                                            });
+      if (serverContext) {
+        std::erase_if(handshaking, [](const std::weak_ptr<StreamCore>& c) { return c.expired(); });
+        handshaking.push_back(core);
+      }
     }
   }
 
@@ -91,10 +96,19 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
       });
     }
     IoThread::instance().post([self = shared_from_this()] {
-      std::lock_guard lock(self->mutex);
-      self->watch.cancel();
-      if (self->fd >= 0) ::close(self->fd);
-      self->fd = -1;
+      std::vector<std::weak_ptr<StreamCore>> pending;
+      {
+        std::lock_guard lock(self->mutex);
+        self->watch.cancel();
+        if (self->fd >= 0) ::close(self->fd);
+        self->fd = -1;
+        pending.swap(self->handshaking);
+      }
+      // Connections still in their TLS handshake keep themselves alive
+      // until it ends; nobody will take them now.
+      for (auto& weak : pending) {
+        if (auto core = weak.lock()) core->abandonHandshake();
+      }
     });
   }
 
@@ -107,9 +121,11 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
   TcpListener::AcceptHandler onAccept;  // owner's queue
   TcpListener::ErrorHandler onError;    // owner's queue
 
-  std::mutex mutex;  // fd and watch
+  std::mutex mutex;  // fd, watch and handshaking
   int fd = -1;
   FdWatch watch;
+  // Accepted TLS connections whose handshake may still be running.
+  std::vector<std::weak_ptr<StreamCore>> handshaking;
 };
 
 }  // namespace detail

@@ -193,6 +193,48 @@ TEST_F(TlsSocketTest, WritesToAPeerThatWentAwayStopAndTheEndIsReported) {
   }
 }
 
+// A peer that connects to a TLS listener and never starts its handshake
+// must not hold the accepted descriptor for good: the listener's close drops
+// it, and so does the handshake time-out (the accepted sockets' connect
+// time-out), which the listener reports as an error.
+TEST_F(TlsSocketTest, AStalledHandshakeEndsWithTheListenerOrItsTimeOut) {
+  enum class End { ListenerCloses, TimeOut };
+  for (const End end : {End::ListenerCloses, End::TimeOut}) {
+    SCOPED_TRACE(end == End::ListenerCloses ? "listener closes" : "time-out");
+    TcpListenerOptions options = serverOptions();
+    options.acceptedSocketOptions.connectTimeout =
+        end == End::TimeOut ? Clock::Duration(std::chrono::milliseconds(100)) : Clock::Duration::zero();
+    bool accepted = false;
+    std::optional<Error> listenerError;
+    auto listener = TcpListener::listen(
+        DispatchQueue::main(), "127.0.0.1", 0, [&](const TcpSocketPtr&) { accepted = true; }, options);
+    ASSERT_TRUE(listener);
+    listener.value()->setErrorHandler([&](const Error& e) { listenerError = e; });
+
+    // A plain client: it says nothing, so the server's handshake waits.
+    auto silent = TcpSocket::create(DispatchQueue::main());
+    bool connected = false;
+    bool ended = false;
+    silent->setConnectedHandler([&] { connected = true; });
+    silent->setClosedHandler([&] { ended = true; });
+    silent->setErrorHandler([&](const Error&) { ended = true; });
+    ASSERT_TRUE(silent->connect("127.0.0.1", listener.value()->port()));
+    ASSERT_TRUE(waitFor([&] { return connected; }));
+    RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+    EXPECT_FALSE(ended);
+
+    if (end == End::ListenerCloses) listener.value()->close();
+    EXPECT_TRUE(waitFor([&] { return ended; })) << "the server kept the stalled connection";
+    EXPECT_FALSE(accepted);
+    if (end == End::TimeOut) {
+      ASSERT_TRUE(listenerError.has_value());
+      EXPECT_EQ(listenerError->code(), ETIMEDOUT) << listenerError->description();
+    }
+    silent->close();
+    listener.value()->close();
+  }
+}
+
 TEST_F(TlsSocketTest, EvaluatesChainsForPolicies) {
   const std::vector<Bytes> chain{identity_->leafCertificateDer()};
   TlsTrustAnchors anchors;
