@@ -595,6 +595,14 @@ TEST_F(HomeLoader, ANewOrderReachesTheCacheOnlyWhenTheCallerAsksForTheOutcome) {
   EXPECT_EQ(call->version, "1.0");
   EXPECT_EQ(text(call->postData["gid"]), "1001");
   EXPECT_EQ(text(json(call->postData["displayContent"].asString())), text(order));
+
+  cloud_.setAnswer("kavo.m.my.group.device.sort.list.update", CloudAnswer::error("SERVICE_BUSY", "try later"));
+  Outcome<> failed;
+  loader_->updateDeviceAndGroupOrder(order, kHome, failed.success(), failed.failure());
+  ASSERT_TRUE(waitForEnd(failed));
+  ASSERT_EQ(failed.failures, 1);
+  expectCloudError(failed.error, "SERVICE_BUSY", "try later");
+  EXPECT_EQ(d1->displayOrder, 9);
 }
 
 TEST_F(HomeLoader, FirmwareStatesOfTheHomeAreKeptPerHome) {
