@@ -16,8 +16,9 @@
 // released before an answer arrives does nothing more, and calls neither
 // block). Every operation returns at once and ends by calling at most one
 // of its blocks, once; an absent block is not called. Failure blocks get the
-// cloud client's error unchanged. One loader serves one whole-home load at a
-// time.
+// cloud client's error unchanged. Each whole-home load sends its two batches
+// on batch objects of their own, so loads started on one loader while an
+// earlier one waits for its answer never share or lose sub-calls.
 //
 // Threads: any caller thread. The whole-home parse and the product
 // information step run on the default global queue; success of a whole-home
