@@ -44,6 +44,11 @@ IoThread::IoThread() : state_(new State) {
     state_->id.store(std::this_thread::get_id());
     ready.set_value();
     loop.run();
+    // Stopped at exit: what was posted before (closes and teardowns of
+    // sockets and listeners dropped just before) still runs, so their
+    // descriptors are released and connections caught in a TLS handshake,
+    // which keep themselves alive until it ends, are let go.
+    loop.runUntilIdle();
   });
   started.wait();
 }
