@@ -268,6 +268,29 @@ TEST_F(HomeMessages, ACameraWithAccessPointModeReloadsItsHomeAndAGatewayLoadsIts
   }
 }
 
+TEST_F(HomeMessages, TheCameraNoticeReloadsOnlyAHomeAboveZero) {
+  answer(HomeAnswers());
+  cloud_.setAnswer("kavo.m.mesh.relation.list", CloudAnswer::success(json("{}")));
+  struct Case {
+    const char* object;
+    bool reloads;
+  };
+  const Case cases[] = {{R"({"homeId": 1001})", true}, {R"({"homeId": "1001"})", true}, {R"({"homeId": 0})", false},
+                        {R"({"homeId": -4})", false},  {R"({"homeId": "abc"})", false}, {R"({})", false},
+                        {R"([1001])", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    VXHomeCacheFiles::removeAll();
+    cloud_.clearCalls();
+    vx::NotificationCenter::defaultCenter().post(kNotificationDidAddIPCAPDevice, json(c.object));
+    if (c.reloads) {
+      ASSERT_TRUE(waitFor([] { return detailFileExists(); }));
+    }
+    settle();
+    EXPECT_EQ(cloud_.callCount("kavo.m.api.batch.invoke"), c.reloads ? 2u : 0u);
+  }
+}
+
 TEST_F(HomeMessages, ARemovedGatewaysSubDevicesStayOnTheMeshOnlyForASigMeshGateway) {
   struct Case {
     const char* name;
