@@ -182,7 +182,9 @@ void StreamCore::close() {
   if (queue_->isCurrent()) {
     clearHandlers();
   } else {
-    queue_->async([self = shared_from_this()] { self->clearHandlers(); });
+    queue_->async([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->clearHandlers();
+    });
   }
   if (wasClosed) return;
   IoThread::instance().post([self = shared_from_this()] {
@@ -204,8 +206,12 @@ void StreamCore::cancelTimeout() {
 }
 
 void StreamCore::post(std::function<void()> task) {
-  queue_->async([self = shared_from_this(), task = std::move(task)] {
-    if (!self->closed_.load()) task();
+  // Weakly held: a report left in a queue that never runs again (a serial
+  // queue at exit) must not keep the core, and through it the queue, alive.
+  // A core nobody holds has nobody to report to.
+  queue_->async([weak = weak_from_this(), task = std::move(task)] {
+    auto self = weak.lock();
+    if (self && !self->closed_.load()) task();
   });
 }
 
@@ -639,12 +645,16 @@ void StreamCore::failIo(Error error) {
       return;
     }
   }
-  queue_->async([self = shared_from_this(), error = std::move(error)] { self->deliverTerminal(error); });
+  queue_->async([weak = weak_from_this(), error = std::move(error)] {
+    if (auto self = weak.lock()) self->deliverTerminal(error);
+  });
 }
 
 void StreamCore::peerClosedIo() {
   teardownIo(false);
-  queue_->async([self = shared_from_this()] { self->deliverTerminal(std::nullopt); });
+  queue_->async([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->deliverTerminal(std::nullopt);
+  });
 }
 
 void StreamCore::teardownIo(bool polite) {

@@ -63,8 +63,11 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
 
   // I/O thread: the accepted connection is ready (or failed its handshake).
   void hand(const std::shared_ptr<StreamCore>& core, std::optional<Error> error) {
-    queue->async([self = shared_from_this(), core, error = std::move(error)] {
-      if (self->closed.load()) {
+    // The listener weakly held, so that a hand-over stuck in a queue that
+    // never runs again keeps neither it nor the queue alive.
+    queue->async([weak = weak_from_this(), core, error = std::move(error)] {
+      auto self = weak.lock();
+      if (!self || self->closed.load()) {
         core->close();
         return;
       }
@@ -78,8 +81,9 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
   }
 
   void report(Error error) {
-    queue->async([self = shared_from_this(), error = std::move(error)] {
-      if (self->closed.load()) return;
+    queue->async([weak = weak_from_this(), error = std::move(error)] {
+      auto self = weak.lock();
+      if (!self || self->closed.load()) return;
       if (auto handler = self->onError) handler(error);
     });
   }
@@ -90,9 +94,11 @@ class ListenerCore : public std::enable_shared_from_this<ListenerCore> {
       onAccept = nullptr;
       onError = nullptr;
     } else {
-      queue->async([self = shared_from_this()] {
-        self->onAccept = nullptr;
-        self->onError = nullptr;
+      queue->async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+          self->onAccept = nullptr;
+          self->onError = nullptr;
+        }
       });
     }
     IoThread::instance().post([self = shared_from_this()] {

@@ -52,17 +52,21 @@ class DatagramCore : public std::enable_shared_from_this<DatagramCore> {
         report(socketErrorFromErrno(errno, "receive"));
         continue;
       }
-      queue->async([self = shared_from_this(), datagram = Bytes(buffer.begin(), buffer.begin() + n),
+      // Weakly held, so a report stuck in a queue that never runs again
+      // keeps neither the socket nor the queue alive.
+      queue->async([weak = weak_from_this(), datagram = Bytes(buffer.begin(), buffer.begin() + n),
                     sender = from.toAddress()] {
-        if (self->closed.load()) return;
+        auto self = weak.lock();
+        if (!self || self->closed.load()) return;
         if (auto handler = self->onReceive) handler(datagram, sender);
       });
     }
   }
 
   void report(Error error) {
-    queue->async([self = shared_from_this(), error = std::move(error)] {
-      if (self->closed.load()) return;
+    queue->async([weak = weak_from_this(), error = std::move(error)] {
+      auto self = weak.lock();
+      if (!self || self->closed.load()) return;
       if (auto handler = self->onError) handler(error);
     });
   }
@@ -73,9 +77,11 @@ class DatagramCore : public std::enable_shared_from_this<DatagramCore> {
       onReceive = nullptr;
       onError = nullptr;
     } else {
-      queue->async([self = shared_from_this()] {
-        self->onReceive = nullptr;
-        self->onError = nullptr;
+      queue->async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+          self->onReceive = nullptr;
+          self->onError = nullptr;
+        }
       });
     }
     IoThread::instance().post([self = shared_from_this()] {
