@@ -353,6 +353,22 @@ TEST_F(HomeFacadePictureTest, AFailedUploadFailsTheCallAndSendsNoMemberCall) {
   EXPECT_TRUE(transport().callsOf("kavo.m.group.member.add").empty());
 }
 
+// A member screen may close while the picture uploads: no member is added
+// for it, and the caller still hears back.
+TEST_F(HomeFacadePictureTest, AHomeObjectReleasedDuringTheUploadAddsNoMember) {
+  transport().answer("kavo.m.storage.upload.sign",
+                     vx::Value::dict({{"url", storage_.url("/a/c.png?sig=1")}, {"headers", vx::Dictionary{}}}));
+  transport().answer("kavo.m.group.member.add", 77);
+  Outcome<const vx::Dictionary&> outcome;
+  home_->addHomeMemberWithName("Cat", picture(), "1", "cat@x", false, outcome.success(), outcome.failure());
+  home_.reset();
+  ASSERT_TRUE(waitFor([&] { return outcome.ended() > 0; }));
+  EXPECT_EQ(outcome.successes, 0);
+  ASSERT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.error, VXUploadService::uploaderReleasedError());
+  EXPECT_TRUE(transport().callsOf("kavo.m.group.member.add").empty());
+}
+
 TEST_F(HomeFacadeTest, JoiningMarksTheHomeJoinedAndDecliningLeavesIt) {
   transport().answer("kavo.m.group.member.process", true);
   record_->dealStatus = kVXHomeDealStatusInvited;

@@ -156,6 +156,10 @@ class VXHomeFacade : public vx::Object {
                              const std::optional<std::string>& userAccount, std::int64_t role,
                              VXHomeMemberResultSuccess success, VXHomeFailure failure);
   // "4.0" from the request record.
+  // With a picture (all three forms) it is uploaded first (PNG, biz
+  // "memberavatar") and only the text after the last "/" of its key is sent.
+  // When the home object is gone by the time the upload ends, no member call
+  // is sent and failure receives VXUploadService::uploaderReleasedError().
   void addHomeMemberWithAddMemeberRequestModel(const VXAddMemberRequestModel& request,
                                                VXHomeMemberResultSuccess success, VXHomeFailure failure);
   // Accept (true) or decline an invitation to this home.
