@@ -90,7 +90,7 @@ class KavoSmartSocketChannel {
   // ---- TCP links
   // devInfo: {"gwId", "lpv", "localKey", "encrypt"}. Opens the device's link
   // (nothing while an attempt is under way), or restarts the negotiation of
-  // an open 3.5 link that has no session key.
+  // an open 3.5 link that has no session key and none under way.
   void initTcpClientWithHost(const std::string& host, const vx::Dictionary& devInfo);
   // The device has an established, connected link.
   bool hasTcpClientWithDevId(const std::string& devId) const;
@@ -113,7 +113,10 @@ class KavoSmartSocketChannel {
   void closeAllTcpClient();
 
   // ---- Session negotiation (commands 3, 4, 5)
-  // Starts agreeing a session key with the device over its open link.
+  // Starts agreeing a session key with the device over its open link. A
+  // device that does not prove the local key, or does not answer within
+  // settings().negotiationTimeout, loses its link (reported to the
+  // delegates with 1522) rather than staying connected but never ready.
   void startHandShakeWithKey(const std::string& devId, const std::string& lpv, const std::string& localKey);
   // Whether a session key is agreed for the device (the key itself never
   // leaves the channel).
