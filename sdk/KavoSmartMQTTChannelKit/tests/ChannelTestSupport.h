@@ -48,7 +48,7 @@ class FakeSession : public KavoSmartMQTTChannelEngine {
   }
   void unsubscribe(const std::string& topic, Completion completion) override {
     unsubscribed.push_back(topic);
-    if (completion) completion(std::nullopt);
+    if (completion) completion(unsubscribeError);
   }
   std::uint16_t publish(const vx::Bytes& data, const std::string& topic, int qos, bool retain,
                         Completion completion) override {
@@ -81,7 +81,7 @@ class FakeSession : public KavoSmartMQTTChannelEngine {
   std::vector<std::string> subscribed, unsubscribed;
   bool subscribedOnMain = true;
   std::vector<Publish> published;
-  std::optional<vx::Error> subscribeError, publishError;
+  std::optional<vx::Error> subscribeError, unsubscribeError, publishError;
   std::uint16_t nextMessageId = 41;
   std::string sessionHost = "mqtt.broker.test";
   int disconnects = 0;

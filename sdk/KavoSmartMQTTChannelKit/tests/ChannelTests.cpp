@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "ChannelTestSupport.h"
@@ -303,6 +304,33 @@ TEST_F(ChannelTest, AConnectBringsBackOnlyTheTopicsCallersKeep) {
   EXPECT_FALSE(channel().subscribeFailedList().empty()) << "the list itself outlives a close";
 }
 
+TEST_F(ChannelTest, UnsubscribeAnswersOnMainAndLeavesTheDeviceInformation) {
+  connect();
+  session->subscribeError = vx::Error(vx::mqtt::kErrorDomain, 128, "refused by broker");
+  channel().subscribeToTopic("smart/mb/in/d1", deviceInfo("d1"));
+  drain();
+  session->subscribeError.reset();
+  for (const std::optional<vx::Error>& sessionError :
+       {std::optional<vx::Error>{}, std::optional(vx::Error(vx::mqtt::kErrorDomain, 9, "session closed"))}) {
+    session->unsubscribeError = sessionError;
+    Outcome outcome;
+    channel().unsubscribeToTopic("smart/mb/in/d1", outcome.success(), outcome.failure());
+    EXPECT_EQ(outcome.successes + outcome.failures, 0) << "blocks run later, on the main queue";
+    drain();
+    EXPECT_EQ(outcome.successes, sessionError ? 0 : 1);
+    ASSERT_EQ(outcome.failures, sessionError ? 1 : 0);
+    if (sessionError) {
+      EXPECT_EQ(outcome.error->code(), 9) << "the session's error, unchanged";
+    }
+    EXPECT_TRUE(outcome.onMain);
+  }
+  EXPECT_EQ(session->unsubscribed, (std::vector<std::string>{"smart/mb/in/d1", "smart/mb/in/d1"}));
+  // A report still on its way after the unsubscription can be read.
+  EXPECT_EQ(channel().devInfoForId("d1"), deviceInfo("d1"));
+  EXPECT_EQ(channel().subscribeFailedList(), std::vector<std::string>{"smart/mb/in/d1"});
+  EXPECT_FALSE(channel().deviceInfoForTopic("smart/mb/in/d1")) << "no longer kept";
+}
+
 TEST_F(ChannelTest, InformationIsStoredByGwIdOnlyWhenItHasOne) {
   connect();
   channel().subscribeToTopic("m/ug/7", {});
@@ -546,6 +574,10 @@ TEST_F(ChannelTest, AFailedIpAddressDegradesTheBrokerInHttpDns) {
       {"by host name", "mqtt.broker.test", vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"), false},
       {"socket not connected", "10.0.0.8", vx::Error(kVXMQTTTcpErrorDomain, 57, "not connected"), false},
       {"network down", "10.0.0.8", vx::Error(kVXMQTTTcpErrorDomain, 50, "down"), false},
+      {"socket not connected, this platform's number", "10.0.0.8",
+       vx::Error(kVXMQTTTcpErrorDomain, ENOTCONN, "not connected"), false},
+      {"network down, this platform's number", "10.0.0.8", vx::Error(kVXMQTTTcpErrorDomain, ENETDOWN, "down"),
+       false},
       {"no error", "10.0.0.8", std::nullopt, false},
   };
   auto dns = KavoSmartHTTPDNS::sharedInstance();

@@ -185,6 +185,10 @@ class KavoSmartMQTTChannel {
   const vx::DispatchQueuePtr internalQueue_;
   std::shared_ptr<VXMQTTReconnectTimer> reconnectTimer_;
 
+  // Held by start, reconnect and close around their work on the session,
+  // which they do from different threads (caller, main queue, background).
+  // Never held while a delegate or a notification block runs.
+  std::mutex connectMutex_;
   mutable std::mutex mutex_;
   std::shared_ptr<KavoSmartMQTTChannelEngine> engine_;
   std::optional<VXMQTTConfig> mqttConfig_;

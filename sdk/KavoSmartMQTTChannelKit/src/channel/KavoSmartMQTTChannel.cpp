@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
+
 #include <utility>
 
 #include "InertMQTTEngine.h"
@@ -76,6 +78,14 @@ std::int64_t stateOfEvent(std::int64_t event) {
   }
 }
 
+// The socket was not connected, or the network is down: no fault of the
+// address. 57 and 50 are these conditions' numbers on the systems whose
+// errors the channel first saw; the errors of this platform's sockets carry
+// its own numbers for them.
+bool isNotTheAddressesFault(std::int64_t code) {
+  return code == 57 || code == 50 || code == ENOTCONN || code == ENETDOWN;
+}
+
 std::string errorText(const std::optional<vx::Error>& error) { return error ? error->description() : "(null)"; }
 
 // The device information as it may be logged: without its key.
@@ -108,15 +118,18 @@ KavoSmartMQTTChannel::KavoSmartMQTTChannel()
 
 void KavoSmartMQTTChannel::startConnectToHostWithMqttConfig(const VXMQTTConfig& config) {
   {
-    std::lock_guard lock(mutex_);
-    mqttConfig_ = config;
-    isFirstStart_ = true;
-    started_ = true;
+    std::lock_guard connecting(connectMutex_);
+    {
+      std::lock_guard lock(mutex_);
+      mqttConfig_ = config;
+      isFirstStart_ = true;
+      started_ = true;
+    }
+    auto& apm = VXMQTTConnectionApm::sharedInstance();
+    apm.createSequenceNumber();
+    apm.setFirstStartTime(now());
+    connectToHost();
   }
-  auto& apm = VXMQTTConnectionApm::sharedInstance();
-  apm.createSequenceNumber();
-  apm.setFirstStartTime(now());
-  connectToHost();
   observeApplication();
 }
 
@@ -154,20 +167,29 @@ void KavoSmartMQTTChannel::observeApplication() {
 }
 
 void KavoSmartMQTTChannel::close() {
-  auto& apm = VXMQTTConnectionApm::sharedInstance();
-  apm.setFirstStartTime(0);
-  apm.setStartTime(0);
-  apm.setEndTime(0);
-  auto engine = this->engine();
-  if (engine->connectState() == KavoSmartMQTTConnectStateConnected) engine->disconnect();
-  engine->detach();
-  // A reconnect still pending would open a new session for a user who has
-  // left; the next start schedules its own.
-  reconnectTimer_->stop();
+  {
+    // Taken so that a reconnect that began on the main queue either ends
+    // before the session is closed here, or finds the channel closed: else
+    // it could open a session nobody hears, for a user who has left.
+    std::lock_guard connecting(connectMutex_);
+    {
+      std::lock_guard lock(mutex_);
+      started_ = false;
+    }
+    auto& apm = VXMQTTConnectionApm::sharedInstance();
+    apm.setFirstStartTime(0);
+    apm.setStartTime(0);
+    apm.setEndTime(0);
+    auto engine = this->engine();
+    if (engine->connectState() == KavoSmartMQTTConnectStateConnected) engine->disconnect();
+    engine->detach();
+    // A reconnect still pending would open a new session for a user who has
+    // left; the next start schedules its own.
+    reconnectTimer_->stop();
+  }
   vx::ObserverToken active, background;
   {
     std::lock_guard lock(mutex_);
-    started_ = false;
     active = std::move(activeToken_);
     background = std::move(backgroundToken_);
     devInfo_.clear();
@@ -333,6 +355,7 @@ bool KavoSmartMQTTChannel::isValidIP(std::string_view text) {
 // ---- Reconnects, background and foreground
 
 void KavoSmartMQTTChannel::reconnect() {
+  std::lock_guard connecting(connectMutex_);
   if (!isEnabled()) return;
   auto engine = this->engine();
   if (engine->connectState() == KavoSmartMQTTConnectStateConnected) return;
@@ -390,9 +413,7 @@ void KavoSmartMQTTChannel::didEnterForeground() {
 }
 
 void KavoSmartMQTTChannel::degradeHttpDNSWithHost(const std::string& host, const std::optional<vx::Error>& error) {
-  if (!error || !isValidIP(host)) return;
-  // The socket was not connected, or the network is down: not the address's fault.
-  if (error->code() == 57 || error->code() == 50) return;
+  if (!error || !isValidIP(host) || isNotTheAddressesFault(error->code())) return;
   const VXMQTTConfig config = mqttConfig().value_or(VXMQTTConfig{});
   VXSDKLogUtils::vxsdk_eventWithType(kKavoSmartMQTTEventDegradeHttpDNS,
                                      vx::Dictionary{{"host", vx::Value(host)},
