@@ -14,22 +14,23 @@ TEST_F(TransportTest, CreationFollowsTheSwitchAndTheConfiguration) {
   addresses = {{"broker.test", "10.0.0.8"}, {"quic.broker.test", "10.0.0.9"}};
   struct Case {
     const char* label;
-    bool quicSwitch;
+    vx::Value quicSwitch;  // null: never set
     VXMQTTConfig config;
     bool hasQuic;
   };
   const Case cases[] = {
-      {"switch on, QUIC allowed", true, config(), true},
-      {"switch off", false, config(), false},
-      {"QUIC not allowed", true, config("broker.test", 8883, "quic.broker.test", 4433, false), false},
-      {"no QUIC host", true, config("broker.test", 8883, "", 4433), false},
-      {"QUIC port 0", true, config("broker.test", 8883, "quic.broker.test", 0), false},
+      {"switch on, QUIC allowed", vx::Value(true), config(), true},
+      {"switch off", vx::Value(false), config(), false},
+      {"switch never set (off by default)", vx::Value(), config(), false},
+      {"QUIC not allowed", vx::Value(true), config("broker.test", 8883, "quic.broker.test", 4433, false), false},
+      {"no QUIC host", vx::Value(true), config("broker.test", 8883, "", 4433), false},
+      {"QUIC port 0", vx::Value(true), config("broker.test", 8883, "quic.broker.test", 0), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    setQuicSwitch(c.quicSwitch);
+    KavoSmartSDK::sharedInstance()->setValue(c.quicSwitch, "quicEnabled");
     auto transport = makeTransport(c.config);
-    EXPECT_EQ(transport->useQuic(), c.quicSwitch);
+    EXPECT_EQ(transport->useQuic(), c.quicSwitch.asBool(false));
     ASSERT_TRUE(transport->tcpTransport());
     // TCP goes to the HTTP-DNS address, with TLS, checked against mbHost.
     EXPECT_EQ(transport->tcpTransport()->host(), "10.0.0.8");
