@@ -48,8 +48,9 @@ Result<std::vector<SockAddr>> resolve(const std::string& host, std::uint16_t por
 // a signal meant for someone else stays pending as it was.
 class SigpipeGuard {
  public:
-  SigpipeGuard() {
-    if (IoThread::instance().isCurrent()) return;
+  // Plain TCP sends with MSG_NOSIGNAL and needs no guard.
+  explicit SigpipeGuard(bool needed) {
+    if (!needed || IoThread::instance().isCurrent()) return;
     sigemptyset(&pipe_);
     sigaddset(&pipe_, SIGPIPE);
     sigset_t pending;
@@ -158,7 +159,7 @@ Status StreamCore::write(const std::uint8_t* data, std::size_t size) {
     // and the TLS state are only touched under `mutex_`, which we hold; what
     // the socket does not take now is left to the I/O thread's watch.
     {
-      SigpipeGuard guard;
+      SigpipeGuard guard(ssl_ != nullptr);
       flush();
     }
     if (ioState_ != IoState::Open || sendBuffer_.size() == sendOffset_) return okStatus();
