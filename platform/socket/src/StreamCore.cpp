@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "IoThread.h"
 
@@ -19,7 +21,19 @@ constexpr std::size_t kTlsWriteChunk = 16 * 1024;
 
 // Host names resolve off both the owner's queue and the I/O thread, since
 // the resolver may block.
+// Names under the reserved top-level domain "invalid" never exist (RFC 6761
+// asks resolvers to answer no at once), so nothing is asked of a name server.
+bool isReservedInvalidName(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr std::string_view kTld = "invalid";
+  if (name == kTld) return true;
+  return name.size() > kTld.size() && name.ends_with(kTld) && name[name.size() - kTld.size() - 1] == '.';
+}
+
 Result<std::vector<SockAddr>> resolve(const std::string& host, std::uint16_t port) {
+  if (isReservedInvalidName(host))
+    return socketError(kSocketErrorHostNotFound, "cannot resolve \"" + host + "\": a reserved invalid name");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
