@@ -62,6 +62,7 @@ TEST_F(CacheConcurrency, WritersAndReadersOnManyThreads) {
   }
   for (auto& t : threads) t.join();
   vx::RunLoop::main().runUntilIdle();
+  flush();
 
   EXPECT_EQ(ownReadMisses.load(), 0);
   EXPECT_EQ(torn.load(), 0);

@@ -54,6 +54,7 @@ TEST_F(CacheDevices, AddingAgainReplacesTheRecordAndSubscribesAgain) {
   cache().addDeviceModel(second);
 
   EXPECT_EQ(cache().getDeviceInfoWithDevId("d1"), second);
+  flush();
   EXPECT_EQ(engine->subscribeCount("smart/mb/in/d1"), 2);
 }
 
@@ -93,6 +94,7 @@ TEST_F(CacheDevices, RemoveDropsMembershipsThenUnsubscribesAndAsksForABluetoothC
   // The unsubscription and the check wait for the main queue.
   EXPECT_EQ(checks.count(), 0u);
   vx::RunLoop::main().runUntilIdle();
+  flush();
   EXPECT_EQ(checks.count(), 1u);
   EXPECT_EQ(engine->unsubscribeCount("smart/mb/in/d1"), 1);
   EXPECT_FALSE(KavoSmartMQTTChannel::sharedInstance().deviceInfoForTopic("smart/mb/in/d1").has_value());
