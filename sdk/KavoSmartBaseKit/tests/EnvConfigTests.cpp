@@ -1,5 +1,6 @@
 #include <set>
 
+#include "KavoSmartBaseKit/KavoUser.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "SdkTestSupport.h"
 
@@ -246,15 +247,37 @@ TEST_F(EnvConfigTest, HostTableIsASetting) {
   table.release["EU"].mobileApiUrl = "https://127.0.0.1:1";
   table.release["XX"].mobileApiUrl = "https://127.0.0.1:2";
   table.kavoAppKeys = {"mykey"};
+  table.brokerPort = 18883;
+  table.quicPort = 10443;
   VXAppEnvConfig::setHostTable(table);
   config().setAreaCode("EU");
   EXPECT_EQ(VXAppEnvConfig::apiConfig().mbUrl, "https://127.0.0.1:1");
+  for (const auto& mqtt : {VXMqttHostConfig::dailyConfig(), VXMqttHostConfig::prepareConfig(),
+                           VXMqttHostConfig::releaseConfig()}) {
+    EXPECT_EQ(mqtt.port, 18883);
+    EXPECT_EQ(mqtt.quicPort, 10443);
+  }
   config().setAreaCode("XX");
   EXPECT_EQ(VXAppEnvConfig::apiConfig().mbUrl, "https://127.0.0.1:2");
   config().setAppKey("mykey");
   EXPECT_TRUE(VXAppEnvConfig::isKavoApp());
   VXAppEnvConfig::resetForTesting();
   EXPECT_EQ(VXAppEnvConfig::hostTable().release.count("XX"), 0u);
+}
+
+// The stored session's region provider outlives a reset of the environment;
+// one a caller installed does not.
+TEST_F(EnvConfigTest, ResetKeepsOnlyTheSessionsRegionProvider) {
+  signIn(fullDomain());
+  ASSERT_TRUE(VXAppEnvConfig::regionDomain());
+  VXAppEnvConfig::resetForTesting();
+  EXPECT_FALSE(VXAppEnvConfig::regionDomain());  // the session's provider: nobody signed in
+
+  VXAppEnvConfig::setSessionRegionDomainProvider([] { return std::optional<VXAppEnvRegionDomain>(fullDomain()); });
+  VXAppEnvConfig::resetForTesting();
+  ASSERT_TRUE(VXAppEnvConfig::regionDomain());
+  EXPECT_EQ(VXAppEnvConfig::regionDomain()->regionCode, "EU");
+  KavoUser::resetForTesting();  // the real session's provider again
 }
 
 TEST_F(EnvConfigTest, PhoneCodeList) {

@@ -104,6 +104,9 @@ struct VXAppEnvHostTable {
   // (a 20-character key and a two-digit legacy key each).
   std::vector<std::string> kavoAppKeys;
   std::vector<std::string> homeNexusAppKeys;
+  // Ports of the brokers (TLS) and of their QUIC endpoints.
+  std::int32_t brokerPort = 8883;
+  std::int32_t quicPort = 443;
 };
 
 // One selectable region of the region-list call.
@@ -171,6 +174,9 @@ class VXAppEnvConfig {
   // The signed-in account's region hosts; installed by the stored session.
   // Without a provider there is no region record. Answers the one it replaces.
   static VXRegionDomainProvider setRegionDomainProvider(VXRegionDomainProvider provider);
+  // The stored session's provider: installed like the one above, and put
+  // back by resetForTesting (the session installs it once, at load).
+  static void setSessionRegionDomainProvider(VXRegionDomainProvider provider);
   static std::optional<VXAppEnvRegionDomain> regionDomain();
 
   // The endpoint setting. Replacing it applies from the next read.

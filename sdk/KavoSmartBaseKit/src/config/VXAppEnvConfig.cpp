@@ -21,6 +21,7 @@ struct Settings {
   std::mutex mutex;
   std::optional<VXAppEnvHostTable> hostTable;  // none: the built-in table
   VXRegionDomainProvider regionProvider;
+  VXRegionDomainProvider sessionRegionProvider;
   std::string phoneCountryOverride;
 };
 
@@ -213,6 +214,12 @@ VXRegionDomainProvider VXAppEnvConfig::setRegionDomainProvider(VXRegionDomainPro
   return provider;
 }
 
+void VXAppEnvConfig::setSessionRegionDomainProvider(VXRegionDomainProvider provider) {
+  std::lock_guard lock(settings().mutex);
+  settings().sessionRegionProvider = provider;
+  settings().regionProvider = std::move(provider);
+}
+
 std::optional<VXAppEnvRegionDomain> VXAppEnvConfig::regionDomain() {
   VXRegionDomainProvider provider;
   {
@@ -241,7 +248,7 @@ void VXAppEnvConfig::resetForTesting() {
   }
   std::lock_guard lock(settings().mutex);
   settings().hostTable.reset();
-  settings().regionProvider = nullptr;
+  settings().regionProvider = settings().sessionRegionProvider;
   settings().phoneCountryOverride.clear();
 }
 
@@ -271,7 +278,13 @@ VXApiHostConfig VXApiHostConfig::releaseConfig() { return regionalApiConfig({}, 
 
 // ---- MQTT host configurations ----
 
-VXMqttHostConfig VXMqttHostConfig::baseConfig() { return {}; }
+VXMqttHostConfig VXMqttHostConfig::baseConfig() {
+  const VXAppEnvHostTable table = VXAppEnvConfig::hostTable();
+  VXMqttHostConfig config;
+  config.port = table.brokerPort;
+  config.quicPort = table.quicPort;
+  return config;
+}
 
 VXMqttHostConfig VXMqttHostConfig::dailyConfig() {
   VXMqttHostConfig config = baseConfig();

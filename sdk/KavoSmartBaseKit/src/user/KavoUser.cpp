@@ -82,7 +82,7 @@ std::optional<VXAppEnvRegionDomain> regionDomainOfSession() {
   return out;
 }
 
-void installRegionDomainProvider() { VXAppEnvConfig::setRegionDomainProvider(regionDomainOfSession); }
+void installRegionDomainProvider() { VXAppEnvConfig::setSessionRegionDomainProvider(regionDomainOfSession); }
 
 // The environment reads the session's region from the first call on.
 [[maybe_unused]] const bool kRegionDomainProviderInstalled = (installRegionDomainProvider(), true);
