@@ -61,6 +61,12 @@ class ServiceDoNotDisturbTest : public ServiceCloudTest {
   }
 
   VXDoNotDisturbService dnd_;
+
+  // Outlives the test body: a cancelled call may still report while the
+
+  // stand-in stops, after the body has returned.
+
+  CallSink cancelSink_;
 };
 
 TEST_F(ServiceDoNotDisturbTest, EveryCallSendsItsApiVersionAndPostDataAndHandsOnItsAnswer) {
@@ -84,7 +90,7 @@ TEST_F(ServiceDoNotDisturbTest, CancelRequestStopsRunningCallsAndDoesNothingBefo
   dnd_.cancelRequest();  // no request object yet: nothing to cancel, none made
   cloud_.setAnswer("kavo.m.device.alarm.nodisturb.list",
                    CloudAnswer::success(json("[]")).after(std::chrono::milliseconds(500)));
-  CallSink sink;
+  CallSink& sink = cancelSink_;
   dnd_.getDNDListSuccess(sink.value(), sink.failure());
   drain();
   const auto request = dnd_.request();

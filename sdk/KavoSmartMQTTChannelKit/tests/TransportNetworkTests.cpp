@@ -92,8 +92,12 @@ class TransportNetworkTest : public TransportTest {
   }
   void SetUp() override {
     TransportTest::SetUp();
-    if (!broker_) GTEST_SKIP() << "no test broker: " << brokerError_;
-    if (!broker_->isRunning()) ASSERT_TRUE(broker_->restart());
+    if (!broker_) {
+      GTEST_SKIP() << "no test broker: " << brokerError_;
+    }
+    if (!broker_->isRunning()) {
+      ASSERT_TRUE(broker_->restart());
+    }
   }
   void TearDown() override {
     if (transport_) transport_->close();
