@@ -57,6 +57,7 @@ TEST_F(CacheGroups, KnownGroupOnlyTakesNameIconAndDps) {
   EXPECT_EQ(cached->productId, "p-old");
   EXPECT_FALSE(completed);
   EXPECT_EQ(delegate->calls().size(), 1u);
+  flush();  // the channel subscribes on its own queue
   EXPECT_EQ(engine->subscribeCount("m/dg/42"), 1);
 }
 
@@ -77,6 +78,7 @@ TEST_F(CacheGroups, RemovingAMakerMeshGroupFreesItsAddressAndAnnouncesWhileCache
   onQueue([&] { EXPECT_FALSE(cache().groupDeviceRelation().contains("9")); });
   EXPECT_EQ(delegate->calls().back(), "groupDidRemove(cached)");
   EXPECT_EQ(delegate->groups().back(), group);
+  flush();  // the channel subscribes on its own queue
   EXPECT_EQ(engine->unsubscribeCount("m/dg/9"), 1);
 }
 
