@@ -28,6 +28,7 @@
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
 #include "vx/sys/NotificationCenter.h"
+#include "HomeTestSupport.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
@@ -35,27 +36,10 @@
 
 namespace homecache_test {
 
+using home_test::NotificationLog;
+
 using Ids = std::vector<std::string>;
 
-// Collects the notifications of one name posted while it lives (any thread).
-class NotificationLog {
- public:
-  explicit NotificationLog(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object);
-        })) {}
-  std::vector<vx::Value> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
-  }
-  std::size_t count() const { return objects().size(); }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Value> objects_;
-  vx::ObserverToken token_;
-};
 
 inline std::shared_ptr<VXDeviceModel> makeDevice(const std::string& devId, std::int64_t homeId = 0,
                                                  double activeTime = 0) {

@@ -40,6 +40,7 @@
 #include "vx/runtime/Value.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/NotificationCenter.h"
+#include "HomeTestSupport.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
@@ -48,6 +49,9 @@
 #include "vx/testing/SdkStandIn.h"
 
 namespace homeloader_test {
+
+using home_test::NotificationLog;
+using home_test::expectCloudError;
 
 using vx::testing::CloudAnswer;
 using Ids = std::vector<std::string>;
@@ -91,34 +95,7 @@ struct Outcome {
   }
 };
 
-// The cloud's refusal as a failure block must receive it: code and message.
-inline void expectCloudError(const vx::Error& error, const std::string& codeText, const std::string& message) {
-  EXPECT_EQ(error.localizedDescription(), message);
-  const auto it = error.userInfo().find("errorCode");
-  ASSERT_NE(it, error.userInfo().end()) << error.description();
-  EXPECT_EQ(it->second.asString(), codeText);
-}
 
-// The objects of the notifications of one name posted (any thread) while it
-// lives.
-class NotificationLog {
- public:
-  explicit NotificationLog(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object);
-        })) {}
-  std::vector<vx::Value> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
-  }
-  std::size_t count() const { return objects().size(); }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Value> objects_;
-  vx::ObserverToken token_;  // last: removed before the list goes
-};
 
 // The home kit's log lines of warning level and above while it lives.
 class WarningLogCapture {

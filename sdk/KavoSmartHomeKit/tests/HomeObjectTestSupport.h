@@ -37,11 +37,14 @@
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/NotificationCenter.h"
+#include "HomeTestSupport.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
 
 namespace homeobj_test {
+
+using home_test::NotificationLog;
 
 inline vx::Value json(std::string_view text) {
   auto parsed = vx::parseJson(text);
@@ -75,25 +78,6 @@ struct Outcome {
   }
 };
 
-// The objects of the notifications of one name posted while it lives.
-class NotificationLog {
- public:
-  explicit NotificationLog(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object);
-        })) {}
-  std::vector<vx::Value> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
-  }
-  std::size_t count() const { return objects().size(); }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Value> objects_;
-  vx::ObserverToken token_;
-};
 
 // Every delegate call as one line: "<method> <argument>" (thread-safe).
 class RecordingDelegate : public VXHomeDelegate {

@@ -32,6 +32,7 @@
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/NotificationCenter.h"
+#include "HomeTestSupport.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
@@ -39,6 +40,9 @@
 #include "vx/testing/SdkStandIn.h"
 
 namespace homesvc_test {
+
+using home_test::NotificationLog;
+using home_test::expectCloudError;
 
 using vx::testing::CloudAnswer;
 
@@ -146,35 +150,7 @@ inline ::testing::AssertionResult containsValue(const vx::Value& actual, const v
                                        << actual.description();
 }
 
-// The cloud's refusal as the failure block must receive it: the code text
-// and the message, unchanged.
-inline void expectCloudError(const vx::Error& error, const std::string& codeText, const std::string& message) {
-  EXPECT_EQ(error.localizedDescription(), message);
-  const auto it = error.userInfo().find("errorCode");
-  ASSERT_NE(it, error.userInfo().end()) << error.description();
-  EXPECT_EQ(it->second.asString(), codeText);
-}
 
-// The objects of the notifications of one name posted (on any thread)
-// while it lives.
-class NotificationLog {
- public:
-  explicit NotificationLog(std::string name)
-      : token_(vx::NotificationCenter::defaultCenter().addObserver(std::move(name), [this](const vx::Notification& n) {
-          std::lock_guard lock(mutex_);
-          objects_.push_back(n.object);
-        })) {}
-  std::vector<vx::Value> objects() const {
-    std::lock_guard lock(mutex_);
-    return objects_;
-  }
-  std::size_t count() const { return objects().size(); }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<vx::Value> objects_;
-  vx::ObserverToken token_;  // last: removed before the list goes
-};
 
 // One row of a service's call table: the call made through a sink, what
 // must reach the cloud, the cloud's answer, and what the success block must
