@@ -349,13 +349,7 @@ void StreamCore::tryNextAddress() {
       return;
     }
     if (errno == EINPROGRESS) {
-      std::weak_ptr<StreamCore> weak = weak_from_this();
-      auto watch = IoThread::instance().loop().watch(fd_, IoEvents::Write, [weak](IoEvents ready) {
-        if (auto self = weak.lock()) {
-          std::lock_guard lock(self->mutex_);
-          self->onReady(ready);
-        }
-      });
+      auto watch = watchDescriptor(IoEvents::Write);
       if (watch) {
         watch_ = std::move(watch).value();
         ioState_ = IoState::Connecting;
@@ -401,22 +395,30 @@ void StreamCore::onTcpConnected() {
   if (!isIpLiteral(sni)) SSL_set_tlsext_host_name(ssl_, sni.c_str());
   SSL_set_connect_state(ssl_);
   ioState_ = IoState::Handshaking;
-  if (!watch_.isActive()) {
-    // Connected at once (loopback): no watch yet.
-    std::weak_ptr<StreamCore> weak = weak_from_this();
-    auto watch = IoThread::instance().loop().watch(fd_, IoEvents::Read, [weak](IoEvents ready) {
-      if (auto self = weak.lock()) {
-        std::lock_guard lock(self->mutex_);
-        self->onReady(ready);
-      }
-    });
-    if (!watch) {
-      failIo(watch.error());
-      return;
-    }
-    watch_ = std::move(watch).value();
-  }
+  // Connected at once (loopback): no watch yet.
+  if (!ensureReadWatch()) return;
   continueHandshake();
+}
+
+Result<FdWatch> StreamCore::watchDescriptor(IoEvents events) {
+  std::weak_ptr<StreamCore> weak = weak_from_this();
+  return IoThread::instance().loop().watch(fd_, events, [weak](IoEvents ready) {
+    if (auto self = weak.lock()) {
+      std::lock_guard lock(self->mutex_);
+      self->onReady(ready);
+    }
+  });
+}
+
+bool StreamCore::ensureReadWatch() {
+  if (watch_.isActive()) return true;
+  auto watch = watchDescriptor(IoEvents::Read);
+  if (!watch) {
+    failIo(watch.error());
+    return false;
+  }
+  watch_ = std::move(watch).value();
+  return true;
 }
 
 void StreamCore::continueHandshake() {
@@ -425,20 +427,7 @@ void StreamCore::continueHandshake() {
   if (rc != 1) {
     const int err = SSL_get_error(ssl_, rc);
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-      if (!watch_.isActive()) {
-        std::weak_ptr<StreamCore> weak = weak_from_this();
-        auto watch = IoThread::instance().loop().watch(fd_, IoEvents::Read, [weak](IoEvents ready) {
-          if (auto self = weak.lock()) {
-            std::lock_guard lock(self->mutex_);
-            self->onReady(ready);
-          }
-        });
-        if (!watch) {
-          failIo(watch.error());
-          return;
-        }
-        watch_ = std::move(watch).value();
-      }
+      if (!ensureReadWatch()) return;
       (void)watch_.setEvents(err == SSL_ERROR_WANT_READ ? IoEvents::Read : IoEvents::Write);
       return;
     }
@@ -495,20 +484,7 @@ void StreamCore::continueHandshake() {
 
 void StreamCore::becomeOpen() {
   ioState_ = IoState::Open;
-  if (!watch_.isActive()) {
-    std::weak_ptr<StreamCore> weak = weak_from_this();
-    auto watch = IoThread::instance().loop().watch(fd_, IoEvents::Read, [weak](IoEvents ready) {
-      if (auto self = weak.lock()) {
-        std::lock_guard lock(self->mutex_);
-        self->onReady(ready);
-      }
-    });
-    if (!watch) {
-      failIo(watch.error());
-      return;
-    }
-    watch_ = std::move(watch).value();
-  }
+  if (!ensureReadWatch()) return;
   // TLS may hold application data that arrived with the handshake.
   if (ssl_ && SSL_pending(ssl_) > 0) readAvailable();
   if (ioState_ == IoState::Open && sendBuffer_.size() > sendOffset_) flush();

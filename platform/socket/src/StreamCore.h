@@ -70,6 +70,12 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
   void continueHandshake();
   void becomeOpen();
   void onReady(IoEvents ready);
+  // A watch of the descriptor that reports to onReady under the lock; the
+  // report holds the stream weakly.
+  Result<FdWatch> watchDescriptor(IoEvents events);
+  // Watches for reading unless a watch exists; false (the stream failed)
+  // when the descriptor cannot be watched.
+  bool ensureReadWatch();
   void readAvailable();
   void flush();
   void updateWatch();
