@@ -51,51 +51,15 @@
 namespace homeloader_test {
 
 using home_test::NotificationLog;
+using home_test::Outcome;
+using home_test::json;
 using home_test::expectCloudError;
 
 using vx::testing::CloudAnswer;
 using Ids = std::vector<std::string>;
 
-inline vx::Value json(std::string_view text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
-
 // A value as JSON text, so that a failed comparison shows what differs.
 inline std::string text(const vx::Value& value) { return vx::toJson(value); }
-
-// What reached a caller's blocks: how often each ran, on which thread, and
-// what it was given.
-template <class... Args>
-struct Outcome {
-  int successes = 0;
-  int failures = 0;
-  bool onMainThread = true;
-  std::tuple<std::decay_t<Args>...> values{};
-  vx::Error error;
-  int ended() const { return successes + failures; }
-  template <std::size_t I = 0>
-  const auto& value() const {
-    return std::get<I>(values);
-  }
-  std::function<void(Args...)> success() {
-    return [this](Args... args) {
-      ++successes;
-      onMainThread = onMainThread && vx::RunLoop::isMainThread();
-      values = std::make_tuple(std::decay_t<Args>(args)...);
-    };
-  }
-  std::function<void(const vx::Error&)> failure() {
-    return [this](const vx::Error& e) {
-      ++failures;
-      onMainThread = onMainThread && vx::RunLoop::isMainThread();
-      error = e;
-    };
-  }
-};
-
-
 
 // The home kit's log lines of warning level and above while it lives.
 class WarningLogCapture {

@@ -45,39 +45,8 @@
 namespace homeobj_test {
 
 using home_test::NotificationLog;
-
-inline vx::Value json(std::string_view text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
-
-// What reached the caller of one call.
-template <class... Args>
-struct Outcome {
-  int successes = 0;
-  int failures = 0;
-  std::tuple<std::decay_t<Args>...> values{};
-  vx::Error error;
-  int ended() const { return successes + failures; }
-  template <std::size_t I = 0>
-  const auto& value() const {
-    return std::get<I>(values);
-  }
-  std::function<void(Args...)> success() {
-    return [this](Args... args) {
-      ++successes;
-      values = std::make_tuple(std::decay_t<Args>(args)...);
-    };
-  }
-  std::function<void(const vx::Error&)> failure() {
-    return [this](const vx::Error& e) {
-      ++failures;
-      error = e;
-    };
-  }
-};
-
+using home_test::Outcome;
+using home_test::json;
 
 // Every delegate call as one line: "<method> <argument>" (thread-safe).
 class RecordingDelegate : public VXHomeDelegate {

@@ -3,15 +3,59 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "vx/runtime/Error.h"
+#include "vx/runtime/Json.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
+#include "vx/sys/RunLoop.h"
 
 namespace home_test {
+
+// A JSON text as a value (a test's own fixture text: a parse failure fails
+// the test).
+inline vx::Value json(std::string_view text) {
+  auto parsed = vx::parseJson(text);
+  EXPECT_TRUE(parsed.ok()) << text;
+  return parsed ? parsed.value() : vx::Value();
+}
+
+// What reached the caller of one call: how often each block ran, on which
+// thread, and what it was given.
+template <class... Args>
+struct Outcome {
+  int successes = 0;
+  int failures = 0;
+  bool onMainThread = true;
+  std::tuple<std::decay_t<Args>...> values{};
+  vx::Error error;
+  int ended() const { return successes + failures; }
+  template <std::size_t I = 0>
+  const auto& value() const {
+    return std::get<I>(values);
+  }
+  std::function<void(Args...)> success() {
+    return [this](Args... args) {
+      ++successes;
+      onMainThread = onMainThread && vx::RunLoop::isMainThread();
+      values = std::make_tuple(std::decay_t<Args>(args)...);
+    };
+  }
+  std::function<void(const vx::Error&)> failure() {
+    return [this](const vx::Error& e) {
+      ++failures;
+      onMainThread = onMainThread && vx::RunLoop::isMainThread();
+      error = e;
+    };
+  }
+};
 
 // The objects of the notifications of one name posted (on any thread)
 // while it lives.

@@ -42,45 +42,11 @@
 namespace homesvc_test {
 
 using home_test::NotificationLog;
+using home_test::Outcome;
+using home_test::json;
 using home_test::expectCloudError;
 
 using vx::testing::CloudAnswer;
-
-inline vx::Value json(std::string_view text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
-
-// What reached the caller of one call: how often each block ran, on which
-// thread, and what it was given.
-template <class... Args>
-struct Outcome {
-  int successes = 0;
-  int failures = 0;
-  bool onMainThread = true;
-  std::tuple<std::decay_t<Args>...> values{};
-  vx::Error error;
-  int ended() const { return successes + failures; }
-  template <std::size_t I = 0>
-  const auto& value() const {
-    return std::get<I>(values);
-  }
-  std::function<void(Args...)> success() {
-    return [this](Args... args) {
-      ++successes;
-      onMainThread = onMainThread && vx::RunLoop::isMainThread();
-      values = std::make_tuple(std::decay_t<Args>(args)...);
-    };
-  }
-  std::function<void(const vx::Error&)> failure() {
-    return [this](const vx::Error& e) {
-      ++failures;
-      onMainThread = onMainThread && vx::RunLoop::isMainThread();
-      error = e;
-    };
-  }
-};
 
 // What reached the caller of one call, whatever the success block takes:
 // its arguments are rendered as a Value (records through their field
@@ -149,8 +115,6 @@ inline ::testing::AssertionResult containsValue(const vx::Value& actual, const v
   return ::testing::AssertionFailure() << where << ": expected " << expected.description() << ", got "
                                        << actual.description();
 }
-
-
 
 // One row of a service's call table: the call made through a sink, what
 // must reach the cloud, the cloud's answer, and what the success block must
