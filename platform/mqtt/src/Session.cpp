@@ -34,6 +34,7 @@ QoS wireQoS(QosLevel level) {
 }
 
 bool isLive(SessionStatus s) { return s == SessionStatus::Connecting || s == SessionStatus::Connected; }
+bool isConnecting(SessionStatus s) { return s == SessionStatus::Connecting; }
 
 }  // namespace
 
@@ -449,14 +450,24 @@ void Session::keepAliveTick(std::uint64_t generation) {
 
 // ---- transport notifications ----
 
-void Session::transportDidOpen(Transport& transport) {
+void Session::whileCurrent(Transport& transport, bool (*accepts)(SessionStatus),
+                           const std::function<void(State&, Effects&)>& work) {
   Effects fx;
   std::shared_ptr<Transport> t;
   {
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
-    if (&transport != s.transport.get() || s.status != SessionStatus::Connecting) return;
+    // A replaced or closed transport may still report; only the current one
+    // speaks for the session.
+    if (&transport != s.transport.get() || !accepts(s.status)) return;
     t = s.transport;
+    work(s, fx);
+  }
+  apply(std::move(fx), t);
+}
+
+void Session::transportDidOpen(Transport& transport) {
+  whileCurrent(transport, isConnecting, [&](State& s, Effects& fx) {
     Connect c;
     c.clientId = s.options.clientId;
     c.cleanSession = s.options.cleanSession;
@@ -475,18 +486,11 @@ void Session::transportDidOpen(Transport& transport) {
     } else {
       fx.sends.emplace_back(std::move(wire).value(), 0);
     }
-  }
-  apply(std::move(fx), t);
+  });
 }
 
 void Session::transportDidReceiveMessage(Transport& transport, const Bytes& data) {
-  Effects fx;
-  std::shared_ptr<Transport> t;
-  {
-    std::lock_guard lock(state_->mutex);
-    State& s = *state_;
-    if (&transport != s.transport.get() || !isLive(s.status)) return;
-    t = s.transport;
+  whileCurrent(transport, isLive, [&](State& s, Effects& fx) {
     auto packets = s.decoder.feed(data.data(), data.size());
     if (!packets.ok()) {
       failLocked(fx, SessionStatus::Error, SessionEvent::ProtocolError, packets.error());
@@ -496,8 +500,7 @@ void Session::transportDidReceiveMessage(Transport& transport, const Bytes& data
         if (!isLive(s.status)) break;  // the rest of the stream is not ours to read
       }
     }
-  }
-  apply(std::move(fx), t);
+  });
 }
 
 void Session::handlePacketLocked(Effects& fx, Packet packet) {
@@ -587,30 +590,16 @@ void Session::handlePacketLocked(Effects& fx, Packet packet) {
 }
 
 void Session::transportDidClose(Transport& transport) {
-  Effects fx;
-  std::shared_ptr<Transport> t;
-  {
-    std::lock_guard lock(state_->mutex);
-    State& s = *state_;
-    if (&transport != s.transport.get() || !isLive(s.status)) return;
-    t = s.transport;
+  whileCurrent(transport, isLive, [&](State&, Effects& fx) {
     const Error error = sessionError(ErrorCode::ClosedByBroker, "the broker closed the connection");
     failLocked(fx, SessionStatus::Closed, SessionEvent::ConnectionClosedByBroker, error);
-  }
-  apply(std::move(fx), t);
+  });
 }
 
 void Session::transportDidFail(Transport& transport, const Error& error) {
-  Effects fx;
-  std::shared_ptr<Transport> t;
-  {
-    std::lock_guard lock(state_->mutex);
-    State& s = *state_;
-    if (&transport != s.transport.get() || !isLive(s.status)) return;
-    t = s.transport;
+  whileCurrent(transport, isLive, [&](State&, Effects& fx) {
     failLocked(fx, SessionStatus::Error, SessionEvent::ConnectionError, error);
-  }
-  apply(std::move(fx), t);
+  });
 }
 
 }  // namespace vx::mqtt

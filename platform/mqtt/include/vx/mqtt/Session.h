@@ -156,6 +156,10 @@ class Session final : public TransportDelegate, public std::enable_shared_from_t
   void completeLater(Effects& fx, Completion completion, std::optional<Error> error);
   void eventLater(Effects& fx, SessionEvent event, std::optional<Error> error);
   void apply(Effects fx, const std::shared_ptr<Transport>& transport);
+  // Transport reports: `work` runs under the lock when `transport` is the
+  // session's current one and its status is accepted; effects apply after.
+  void whileCurrent(Transport& transport, bool (*accepts)(SessionStatus),
+                    const std::function<void(State&, Effects&)>& work);
   void failOperation(std::uint16_t packetId);
   void endLocked(Effects& fx, SessionStatus status, SessionEvent event, std::optional<Error> eventError,
                  const Error& completionError);
