@@ -198,14 +198,7 @@ class HomeCloudFixture : public ::testing::Test {
     vx::Clock::setShared(nullptr);
   }
 
-  static void resetSdk() {
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
-    KavoSmartSDK::sharedInstance()->resetForTesting();
-    KavoSmartUser::sharedInstance()->resetForTesting();
-    vx::UserDefaults::resetForTesting();
-  }
+  static void resetSdk() { home_test::resetSdk(); }
 
   static VXHomeDataCacheService& home() { return *VXHomeDataCacheService::sharedInstance(); }
   static VXDeviceCoreCache& core() { return *VXDeviceCoreCache::sharedInstance(); }

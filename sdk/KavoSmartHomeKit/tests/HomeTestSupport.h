@@ -11,11 +11,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "KavoSmartBaseKit/KavoSmartSDK.h"
+#include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartBaseKit/VXAppEnvConfig.h"
+#include "KavoSmartCryption/VXAppKeyStore.h"
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Json.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/sys/UserDefaults.h"
 
 namespace home_test {
 
@@ -85,6 +91,17 @@ inline void expectCloudError(const vx::Error& error, const std::string& codeText
   const auto it = error.userInfo().find("errorCode");
   ASSERT_NE(it, error.userInfo().end()) << error.description();
   EXPECT_EQ(it->second.asString(), codeText);
+}
+
+// The SDK's account, keys, environment and preferences back to a new
+// process's.
+inline void resetSdk() {
+  KavoUser::resetForTesting();
+  VXAppKeyStore::sharedInstance()->resetForTesting();
+  VXAppEnvConfig::resetForTesting();
+  KavoSmartSDK::sharedInstance()->resetForTesting();
+  KavoSmartUser::sharedInstance()->resetForTesting();
+  vx::UserDefaults::resetForTesting();
 }
 
 }  // namespace home_test

@@ -158,14 +158,7 @@ class ServiceCloudTest : public ::testing::Test {
     vx::Clock::setShared(nullptr);
   }
 
-  static void resetSdk() {
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-    VXAppEnvConfig::resetForTesting();
-    KavoSmartSDK::sharedInstance()->resetForTesting();
-    KavoSmartUser::sharedInstance()->resetForTesting();
-    vx::UserDefaults::resetForTesting();
-  }
+  static void resetSdk() { home_test::resetSdk(); }
 
   static void drain() { vx::RunLoop::main().runUntilIdle(); }
   static bool waitFor(const std::function<bool()>& condition) {

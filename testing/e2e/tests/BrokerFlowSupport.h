@@ -74,33 +74,6 @@ class ChannelStates : public KavoSmartMQTTChannelDelegate {
   bool onMain_ = true;
 };
 
-// What one device object's delegate heard.
-class DeviceReports : public KavoSmartDeviceDelegate {
- public:
-  void device(KavoSmartDevice& device, const vx::Dictionary& dps) override {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({device.devId(), dps});
-    onMain_ = onMain_ && vx::RunLoop::isMainThread();
-  }
-  std::vector<std::pair<std::string, vx::Dictionary>> reports() const {
-    std::lock_guard lock(mutex_);
-    return reports_;
-  }
-  std::size_t count() const {
-    std::lock_guard lock(mutex_);
-    return reports_.size();
-  }
-  bool onMain() const {
-    std::lock_guard lock(mutex_);
-    return onMain_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, vx::Dictionary>> reports_;
-  bool onMain_ = true;
-};
-
 class BrokerFlowTest : public FlowTest {
  protected:
   static void SetUpTestSuite() {

@@ -26,29 +26,6 @@ constexpr const char* kPlug = "flowplug0001";  // Wi-Fi, no communication modes
 constexpr const char* kLamp = "flowlamp0001";  // modes LAN, cloud; cloud-online
 constexpr const char* kLanOnly = "flowlan00001";  // mode LAN only
 
-// What one device's delegate heard.
-class RecordingDelegate : public KavoSmartDeviceDelegate {
- public:
-  void device(KavoSmartDevice& device, const vx::Dictionary& dps) override {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({device.devId(), dps});
-    onMain_ = onMain_ && vx::RunLoop::isMainThread();
-  }
-  std::vector<std::pair<std::string, vx::Dictionary>> reports() const {
-    std::lock_guard lock(mutex_);
-    return reports_;
-  }
-  bool onMain() const {
-    std::lock_guard lock(mutex_);
-    return onMain_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, vx::Dictionary>> reports_;
-  bool onMain_ = true;
-};
-
 class DevicePublishFlowTest : public FlowTest {
  protected:
   void SetUp() override {
@@ -164,7 +141,7 @@ TEST_F(DevicePublishFlowTest, CommandsTheSchemaRefusesFailAndAreRecorded) {
 TEST_F(DevicePublishFlowTest, CloudStageSendsOverHttpWhileMqttIsDownThenOverMqtt) {
   auto plug = KavoSmartDevice::deviceWithDeviceId(kPlug);
   ASSERT_TRUE(plug);
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<DeviceReports>();
   plug->setDelegate(delegate);
   Heard dpsUpdates(kNotificationDeviceDpsUpdate);
 
@@ -250,9 +227,9 @@ TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
   auto otherPlugObject = KavoSmartDevice::deviceWithDeviceId(kPlug);
   auto lamp = KavoSmartDevice::deviceWithDeviceId(kLamp);
   ASSERT_TRUE(plug && otherPlugObject && lamp);
-  auto plugDelegate = std::make_shared<RecordingDelegate>();
-  auto otherDelegate = std::make_shared<RecordingDelegate>();
-  auto lampDelegate = std::make_shared<RecordingDelegate>();
+  auto plugDelegate = std::make_shared<DeviceReports>();
+  auto otherDelegate = std::make_shared<DeviceReports>();
+  auto lampDelegate = std::make_shared<DeviceReports>();
   plug->setDelegate(plugDelegate);
   otherPlugObject->setDelegate(otherDelegate);
   lamp->setDelegate(lampDelegate);
@@ -303,7 +280,7 @@ TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
 TEST_F(DevicePublishFlowTest, ReportFromTheDeliveryThreadReachesTheDelegate) {
   auto plug = KavoSmartDevice::deviceWithDeviceId(kPlug);
   ASSERT_TRUE(plug);
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<DeviceReports>();
   plug->setDelegate(delegate);
   Heard messages(kNotificationMQTTMessage);
   std::atomic<bool> delivered{false};

@@ -21,6 +21,7 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartBaseKit/KavoUser.h"
+#include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
 #include "KavoSmartDeviceCoreKit/VXBleOnlineStore.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
@@ -243,6 +244,33 @@ class FlowTest : public ::testing::Test {
   std::shared_ptr<vx::ManualClock> clock_ = std::make_shared<vx::ManualClock>();
   vx::testing::SdkFlow flow_{sandbox_.root(), flowOptions()};
   std::shared_ptr<vx::testing::ScriptedMqttEngine> mqtt_;
+};
+
+// What one device object's delegate heard.
+class DeviceReports : public KavoSmartDeviceDelegate {
+ public:
+  void device(KavoSmartDevice& device, const vx::Dictionary& dps) override {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({device.devId(), dps});
+    onMain_ = onMain_ && vx::RunLoop::isMainThread();
+  }
+  std::vector<std::pair<std::string, vx::Dictionary>> reports() const {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
+  std::size_t count() const {
+    std::lock_guard lock(mutex_);
+    return reports_.size();
+  }
+  bool onMain() const {
+    std::lock_guard lock(mutex_);
+    return onMain_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, vx::Dictionary>> reports_;
+  bool onMain_ = true;
 };
 
 }  // namespace flow
