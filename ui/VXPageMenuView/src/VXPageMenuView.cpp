@@ -45,18 +45,26 @@ bool answered(double value) { return value != kVXPageMenuNoValue; }
 
 }  // namespace
 
-// ---- Row scroller
+// ---- Row and its scroller
+
+void VXPageMenuRowView::fitToScroller() {
+  auto* scroller = dynamic_cast<vx::ScrollView*>(superview());
+  if (scroller == nullptr) return;
+  const double height = scroller->bounds().height();
+  const double width = std::max(0.0, intrinsicContentSize().width);
+  const vx::Rect wanted{0, 0, width, height};
+  if (frame() != wanted) setFrame(wanted);
+  if (scroller->contentSize() != wanted.size) scroller->setContentSize(wanted.size);
+}
+
+void VXPageMenuRowView::layoutSubviews() {
+  fitToScroller();
+  vx::StackView::layoutSubviews();
+}
 
 void VXPageMenuRowScrollView::layoutSubviews() {
   vx::ScrollView::layoutSubviews();
-  const double height = bounds().height();
-  if (auto row = row_.lock()) {
-    // The row is as wide as its items and as high as the scroller; the
-    // content is the row.
-    const double width = std::max(0.0, row->intrinsicContentSize().width);
-    row->setFrame({0, 0, width, height});
-    setContentSize({width, height});
-  }
+  if (auto row = row_.lock()) row->fitToScroller();
   for (const auto& subview : subviews()) {
     if (auto* indicator = dynamic_cast<VXPageMenuProgressView*>(subview.get())) indicator->placeInSuperview();
   }
@@ -105,7 +113,7 @@ void VXPageMenuView::initialize() {
   vx::LayoutConstraint::activate(scrollViewEdges_);
   applyScrollViewEdges();
 
-  stackView_ = std::make_shared<vx::StackView>();
+  stackView_ = std::make_shared<VXPageMenuRowView>();
   stackView_->setAxis(vx::LayoutAxis::horizontal);
   stackView_->setAlignment(vx::StackAlignment::center);
   stackView_->setDistribution(vx::StackDistribution::equalSpacing);
@@ -170,6 +178,8 @@ void VXPageMenuView::setItemWidths(std::vector<double> widths) {
   // Items beyond the list keep the width they have.
   const std::size_t count = std::min(itemWidths_.size(), menuItemViews_.size());
   for (std::size_t i = 0; i < count; ++i) setMenuLength(*menuItemViews_[i], kItemWidthId, itemWidths_[i]);
+  // The indicator follows the new widths at the next layout pass.
+  setNeedsLayout();
 }
 
 std::shared_ptr<vx::View> VXPageMenuView::itemOrNull(std::int64_t index) const {
@@ -292,6 +302,13 @@ void VXPageMenuView::updateItemsWithSelectIndex(std::int64_t index, bool animate
 
 void VXPageMenuView::checkStateWithAnimation(bool animated) {
   if (currentIndex_ >= itemsCount_) return;
+  if (!inOwnLayout_) {
+    // The row's scroller is placed by the menu's constraints: without an
+    // up-to-date scroller width the row would be scrolled for a width of 0.
+    inOwnLayout_ = true;
+    layoutIfNeeded();
+    inOwnLayout_ = false;
+  }
   for (const auto& item : menuItemViews_) forTargetViews(item, [](vx::View& v) { vx_updateItemCellRate(v, 0); });
   forTargetViews(currentItem(), [](vx::View& v) { vx_updateItemCellRate(v, 1); });
   scrollView_->layoutIfNeeded();
@@ -302,7 +319,10 @@ void VXPageMenuView::checkStateWithAnimation(bool animated) {
 
 void VXPageMenuView::layoutSubviews() {
   vx::View::layoutSubviews();
+  const bool outer = inOwnLayout_;
+  inOwnLayout_ = true;
   checkStateWithAnimation(false);
+  inOwnLayout_ = outer;
 }
 
 // ---- Following the pages

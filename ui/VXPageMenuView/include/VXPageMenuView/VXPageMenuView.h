@@ -65,13 +65,25 @@ class VXPageMenuViewDelegate {
   }
 };
 
+// The row of items: as wide as its items and as high as its scroller,
+// whose content it is. It sizes itself whenever it is laid out, so an item
+// whose size changed widens or narrows the content at once.
+class VXPageMenuRowView : public vx::StackView {
+  VX_DECLARE_CLASS(VXPageMenuRowView, vx::StackView)
+
+ public:
+  VXPageMenuRowView() = default;
+  void fitToScroller();
+  void layoutSubviews() override;
+};
+
 // The row's scroller; it places the row and the indicator in its content.
 class VXPageMenuRowScrollView : public vx::ScrollView {
   VX_DECLARE_CLASS(VXPageMenuRowScrollView, vx::ScrollView)
 
  public:
   VXPageMenuRowScrollView() = default;
-  void setRow(const std::shared_ptr<vx::StackView>& row) { row_ = row; }
+  void setRow(const std::shared_ptr<VXPageMenuRowView>& row) { row_ = row; }
   void layoutSubviews() override;
 
   // Keeps an item in view: its centre at the scroller's centre, but never
@@ -80,7 +92,7 @@ class VXPageMenuRowScrollView : public vx::ScrollView {
   void vx_scrollToSuitablePositionWithTargetView(const vx::View* targetView, bool animation);
 
  private:
-  std::weak_ptr<vx::StackView> row_;
+  std::weak_ptr<VXPageMenuRowView> row_;
 };
 
 class VXPageMenuView : public vx::View {
@@ -144,7 +156,7 @@ class VXPageMenuView : public vx::View {
   std::shared_ptr<vx::View> currentItem() const { return itemOrNull(currentIndex_); }
   std::shared_ptr<vx::View> nextItem() const { return itemOrNull(nextIndex_); }
   const std::shared_ptr<VXPageMenuRowScrollView>& scrollView() const { return scrollView_; }
-  const std::shared_ptr<vx::StackView>& stackView() const { return stackView_; }
+  const std::shared_ptr<VXPageMenuRowView>& stackView() const { return stackView_; }
   const std::shared_ptr<VXPageMenuProgressView>& progressView() const { return progressView_; }
   const std::shared_ptr<vx::View>& bottomLineView() const { return bottomLineView_; }
 
@@ -219,9 +231,12 @@ class VXPageMenuView : public vx::View {
   std::int64_t nextIndex_ = 0;
   double scrollRate_ = 0;
   std::shared_ptr<VXPageMenuRowScrollView> scrollView_;
-  std::shared_ptr<vx::StackView> stackView_;
+  std::shared_ptr<VXPageMenuRowView> stackView_;
   std::shared_ptr<VXPageMenuProgressView> progressView_;
   std::shared_ptr<vx::View> bottomLineView_;
   // The row scroller's four edge constraints (top, leading, bottom, trailing).
   std::vector<vx::LayoutConstraintRef> scrollViewEdges_;
+  // Set while the menu's own layout runs, so settling does not ask for it
+  // again.
+  bool inOwnLayout_ = false;
 };
