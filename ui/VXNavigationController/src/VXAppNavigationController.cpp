@@ -1,6 +1,7 @@
 #include "VXNavigationController/VXAppNavigationController.h"
 
 #include "VXNavigationController/VXNaviBarAppearance.h"
+#include "VXNavigationController/VXNaviRender.h"
 
 namespace {
 
@@ -42,20 +43,29 @@ bool VXAppNavigationController::pushViewController(const std::shared_ptr<vx::Vie
 
 std::shared_ptr<vx::ViewController> VXAppNavigationController::popViewController(bool animated) {
   auto popped = vx::NavigationController::popViewController(animated);
-  if (popped) updateTopBarVisibility(animated);
+  if (popped) {
+    applyNaviBarAppearance();
+    updateTopBarVisibility(animated);
+  }
   return popped;
 }
 
 std::vector<std::shared_ptr<vx::ViewController>> VXAppNavigationController::popToViewController(
     const vx::ViewController* controller, bool animated) {
   auto popped = vx::NavigationController::popToViewController(controller, animated);
-  if (!popped.empty()) updateTopBarVisibility(animated);
+  if (!popped.empty()) {
+    applyNaviBarAppearance();
+    updateTopBarVisibility(animated);
+  }
   return popped;
 }
 
 std::vector<std::shared_ptr<vx::ViewController>> VXAppNavigationController::popToRootViewController(bool animated) {
   auto popped = vx::NavigationController::popToRootViewController(animated);
-  if (!popped.empty()) updateTopBarVisibility(animated);
+  if (!popped.empty()) {
+    applyNaviBarAppearance();
+    updateTopBarVisibility(animated);
+  }
   return popped;
 }
 
@@ -63,7 +73,10 @@ void VXAppNavigationController::applyNaviBarAppearance() {
   const auto& appearance = VXNaviBarAppearance::shareAppearance();
   auto& bar = navigationBar();
   bar.setBarTintColor(appearance.naviBarBackgroundColor());
-  if (const auto& separator = bar.shadowView()) separator->setAlpha(appearance.naviBarSeparatorAlpha());
+  // The screen on top may ask for its own separator alpha.
+  auto top = topViewController();
+  const auto own = top ? vx_topBarSeperatorAlpha(*top) : std::nullopt;
+  if (const auto& separator = bar.shadowView()) separator->setAlpha(own.value_or(appearance.naviBarSeparatorAlpha()));
   // Bar buttons (back and left) take the bar's tint; the title its colour.
   if (auto tint = appearance.naviBarBackItem().normalTintColor) bar.setTintColor(*tint);
   if (auto title = appearance.naviBarCenterItem().normalTintColor) {

@@ -1,5 +1,6 @@
 #include "VXUIKit/VXColorHelpers.h"
 
+#include <cstdio>
 #include <string>
 
 #include "vx/runtime/Utf8.h"
@@ -87,4 +88,37 @@ vx::ImageRef vx_imageWithColor(const vx::Color& color, vx::Size size) { return v
 vx::ImageRef vx_imageApplyingCornerRadius(const vx::ImageRef& image, double radius) {
   if (!image) return nullptr;
   return image->roundedCorners(radius);
+}
+
+vx::Color vxColorFromHexAlpha(std::uint32_t rgb, double alpha) { return vx_colorWithHex(rgb & 0xFFFFFFu, alpha); }
+
+vx::Color vxColorFromRGB(double red, double green, double blue) {
+  auto unit = [](double v) { return (v < 0 ? 0 : (v > 255 ? 255 : v)) / 255.0; };
+  return vx::Color::rgba(unit(red), unit(green), unit(blue), 1);
+}
+
+namespace {
+// Truncated, as the components were multiplied out before; clamped so a
+// wide-gamut component cannot spill into the neighbouring byte.
+std::uint32_t byteOf(double component) {
+  const double scaled = component * 255.0;
+  if (!(scaled > 0)) return 0;
+  return scaled >= 255 ? 255u : static_cast<std::uint32_t>(scaled);
+}
+
+std::string hexText(std::uint32_t value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "#%0*x", digits, value);
+  return buffer;
+}
+}  // namespace
+
+std::string vx_RGBHexString(const vx::Color& color) {
+  const auto c = color.components();
+  return hexText(byteOf(c.red) << 16 | byteOf(c.green) << 8 | byteOf(c.blue), 6);
+}
+
+std::string vx_ARGBHexString(const vx::Color& color) {
+  const auto c = color.components();
+  return hexText(byteOf(c.alpha) << 24 | byteOf(c.red) << 16 | byteOf(c.green) << 8 | byteOf(c.blue), 8);
 }

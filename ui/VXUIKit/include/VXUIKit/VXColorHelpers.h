@@ -50,3 +50,14 @@ vx::ImageRef vx_imageWithColor(const vx::Color& color, vx::Size size = {1, 1});
 // A copy of the image with all four corners rounded by `radius` points;
 // null for a null image.
 vx::ImageRef vx_imageApplyingCornerRadius(const vx::ImageRef& image, double radius);
+
+// The colour of a 24-bit 0xRRGGBB value with the given alpha.
+vx::Color vxColorFromHexAlpha(std::uint32_t rgb, double alpha);
+// An opaque colour of red, green and blue 0-255 (values outside clamped).
+vx::Color vxColorFromRGB(double red, double green, double blue);
+
+// "#rrggbb" of the colour's red, green and blue (each times 255, truncated).
+std::string vx_RGBHexString(const vx::Color& color);
+// "#aarrggbb": alpha in the highest byte, each component times 255,
+// truncated.
+std::string vx_ARGBHexString(const vx::Color& color);

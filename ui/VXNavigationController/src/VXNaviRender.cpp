@@ -1,0 +1,101 @@
+#include "VXNavigationController/VXNaviRender.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "VXNavigationController/VXAppNavigationController.h"
+#include "vx/sys/Bundle.h"
+#include "vx/ui/NavigationController.h"
+#include "vx/ui/ViewController.h"
+
+namespace {
+
+// Keys among the screen's associated values.
+const char kEnableNaviRenderKey = 0;
+const char kTopBarSeparatorAlphaKey = 0;
+
+// Class-name prefixes of the platform's own screens and of private classes:
+// those never take part in the rendering.
+constexpr std::array<std::string_view, 29> kDisabledPrefixes = {
+    "AB", "AC", "AL", "AU", "AV", "CA", "CB", "CF", "CL", "CG", "EA", "EK", "GC", "MF", "MK",
+    "MP", "NK", "NS", "PK", "QL", "SC", "SK", "SS", "TW", "UI", "UT", "PU", "PL", "_"};
+
+bool hasDisabledPrefix(std::string_view name) {
+  return std::any_of(kDisabledPrefixes.begin(), kDisabledPrefixes.end(),
+                     [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+}  // namespace
+
+std::optional<bool> vx_storedEnableVXNaviRender(const vx::ViewController& controller) {
+  const auto value = controller.associated(&kEnableNaviRenderKey);
+  if (value.isNull()) return std::nullopt;
+  return value.asBool(false);
+}
+
+void setVx_enableVXNaviRender(vx::ViewController& controller, bool enable) {
+  controller.setAssociated(&kEnableNaviRenderKey, vx::Value(enable));
+}
+
+bool vx_defaultEnableVXNaviRender(vx::ViewController& controller) {
+  if (auto stored = vx_storedEnableVXNaviRender(controller)) return *stored;
+  if (hasDisabledPrefix(controller.className())) {
+    setVx_enableVXNaviRender(controller, false);
+    return false;
+  }
+  return vx::Bundle::main()->objectForInfoDictionaryKey("VX_EnableVXNaviRender").asBool(false);
+}
+
+bool vx_enableVXNaviRender(vx::ViewController& controller) {
+  if (auto* screen = dynamic_cast<VXNaviRenderScreen*>(&controller)) return screen->vx_enableVXNaviRender();
+  return vx_defaultEnableVXNaviRender(controller);
+}
+
+void setVx_topBarSeperatorAlpha(vx::ViewController& controller, double alpha) {
+  controller.setAssociated(&kTopBarSeparatorAlphaKey, vx::Value(std::clamp(alpha, 0.0, 1.0)));
+  if (auto* nav = dynamic_cast<VXAppNavigationController*>(controller.navigationController())) {
+    if (nav->topViewController().get() == &controller) nav->applyNaviBarAppearance();
+  }
+}
+
+std::optional<double> vx_topBarSeperatorAlpha(const vx::ViewController& controller) {
+  const auto value = controller.associated(&kTopBarSeparatorAlphaKey);
+  if (!value.isNumber()) return std::nullopt;
+  return value.asDouble(1);
+}
+
+void vx_defaultNaviBackItemAction(vx::ViewController& controller) {
+  // Held across the pop or dismissal, which may release the screen.
+  auto self = std::static_pointer_cast<vx::ViewController>(controller.shared_from_this());
+  if (auto* nav = controller.navigationController()) {
+    if (nav->viewControllers().size() > 1) {
+      nav->popViewController(true);
+      return;
+    }
+    if (nav->presentingViewController() && nav->viewControllers().size() == 1) {
+      nav->dismiss(true);
+      return;
+    }
+  }
+  if (controller.presentingViewController()) controller.dismiss(true);
+}
+
+void vx_naviBackItemAction(vx::ViewController& controller, const std::shared_ptr<VXNaviBarItem>& item) {
+  if (auto* screen = dynamic_cast<VXNaviRenderScreen*>(&controller)) {
+    screen->vx_naviBackItemAction(item);
+    return;
+  }
+  vx_defaultNaviBackItemAction(controller);
+}
+
+vx::ViewController* VXNaviRenderScreen::naviRenderController() { return dynamic_cast<vx::ViewController*>(this); }
+
+bool VXNaviRenderScreen::vx_enableVXNaviRender() {
+  auto* controller = naviRenderController();
+  return controller ? vx_defaultEnableVXNaviRender(*controller) : false;
+}
+
+void VXNaviRenderScreen::vx_naviBackItemAction(const std::shared_ptr<VXNaviBarItem>&) {
+  if (auto* controller = naviRenderController()) vx_defaultNaviBackItemAction(*controller);
+}

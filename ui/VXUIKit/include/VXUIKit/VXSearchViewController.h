@@ -1,0 +1,103 @@
+#pragma once
+// The base of every searchable list screen: a table whose header holds a
+// search bar. Tapping the bar starts a search (status 1 while the field is
+// empty, 2 once it holds text); cancelling ends it (status 0). Results show
+// in the same table, or in a table provider the application installs with
+// VXSearchAppearance::setSearchTableClass.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vx/ui/SearchBar.h"
+#include "vx/ui/TableView.h"
+#include "vx/ui/ViewController.h"
+
+class VXSearchViewController;
+
+// What a search screen asks of the object that supplies its table. Made by
+// the class registry (a default constructor), then given its controller.
+class VXSearchTableProviderProtocol {
+ public:
+  virtual ~VXSearchTableProviderProtocol() = default;
+  // The table the screen shows; the provider keeps it.
+  virtual std::shared_ptr<vx::TableView> tableViewWithFrame(const vx::Rect& frame, vx::TableViewStyle style) = 0;
+  // Held weakly: the screen owns its provider.
+  virtual std::shared_ptr<VXSearchViewController> searchController() const { return nullptr; }
+  virtual void setSearchController(const std::shared_ptr<VXSearchViewController>& controller) { (void)controller; }
+  // Answer false to leave the status change to the screen's own hook.
+  virtual bool respondsToSearchControllerStatusDidChanged() const { return false; }
+  virtual void searchControllerStatusDidChanged(VXSearchViewController& controller) { (void)controller; }
+  // Answer true to take text changes over from the screen (it then neither
+  // scrolls nor reloads on them).
+  virtual bool respondsToSearchControllerTextDidChange() const { return false; }
+  virtual void searchControllerTextDidChange(VXSearchViewController& controller, const std::string& text) {
+    (void)controller, (void)text;
+  }
+};
+
+class VXSearchViewController : public vx::ViewController,
+                               public vx::TableViewDataSource,
+                               public vx::TableViewDelegate,
+                               public vx::SearchBarDelegate {
+  VX_DECLARE_CLASS(VXSearchViewController, vx::ViewController)
+
+ public:
+  enum : std::uint64_t { kSearchStatusIdle = 0, kSearchStatusReady = 1, kSearchStatusSearching = 2 };
+
+  VXSearchViewController();
+  ~VXSearchViewController() override;
+
+  // Made when the view loads.
+  const std::shared_ptr<vx::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<vx::SearchBar>& searchBar() const { return searchBar_; }
+  // Set before the view loads.
+  vx::TableViewStyle tableStyle() const { return tableStyle_; }
+  void setTableStyle(vx::TableViewStyle style) { tableStyle_ = style; }
+  // True: ignore the appearance's table class for this screen.
+  bool disableApperanceTableClass() const { return disableApperanceTableClass_; }
+  void setDisableApperanceTableClass(bool disable) { disableApperanceTableClass_ = disable; }
+  // The provider made from the appearance's table class, when one is used.
+  const std::shared_ptr<VXSearchTableProviderProtocol>& tableFrom() const { return tableFrom_; }
+
+  // Height of the header that holds the search bar.
+  double searchContainerHeight() const;
+
+  std::uint64_t searchStatus() const { return searchStatus_; }
+  // A new value is stored and reported to exactly one party: the provider
+  // when it answers the status change, else searchControllerStatusDidChanged.
+  void setSearchStatus(std::uint64_t status);
+
+  // Hooks for subclasses.
+  virtual void searchControllerStatusDidChanged() {}
+  virtual void searchControllerTableViewInitial() {}
+
+  // Table data source of the base: no sections, no rows.
+  int numberOfSections(vx::TableView& tableView) override;
+  int numberOfRowsInSection(vx::TableView& tableView, int section) override;
+  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView& tableView,
+                                                           const vx::IndexPath& indexPath) override;
+
+  // Search bar: subclasses call the base first.
+  bool searchBarShouldBeginEditing(vx::SearchBar& bar) override;
+  void searchBarTextDidBeginEditing(vx::SearchBar& bar) override;
+  void searchBarTextDidChange(vx::SearchBar& bar, const std::string& text) override;
+  void searchBarCancelButtonClicked(vx::SearchBar& bar) override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void setUpTable();
+  void setUpHeader();
+  void endSearch();
+
+  std::shared_ptr<vx::TableView> tableView_;
+  std::shared_ptr<vx::SearchBar> searchBar_;
+  std::shared_ptr<vx::View> searchBarContainer_;
+  std::shared_ptr<VXSearchTableProviderProtocol> tableFrom_;
+  vx::TableViewStyle tableStyle_ = vx::TableViewStyle::plain;
+  bool disableApperanceTableClass_ = false;
+  std::uint64_t searchStatus_ = kSearchStatusIdle;
+};
