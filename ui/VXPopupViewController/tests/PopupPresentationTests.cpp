@@ -296,4 +296,14 @@ TEST_F(PopupPresentationTest, ShapeBarFillFollowsTheThemeAndItsBackgroundStaysCl
   EXPECT_EQ(plain->shapeLayer().fillColor()->resolvedColor(), vx::Color::white().resolvedColor());
 }
 
+TEST_F(PopupPresentationTest, ADismissedPopupIsReleased) {
+  std::weak_ptr<RolePicker> weak = picker_;
+  present();
+  ASSERT_TRUE(driver_.tapAt({200, 300}).ok());
+  driver_.runUntilIdle();
+  EXPECT_EQ(log_, (std::vector<std::string>{"willDismiss", "didDismiss", "touch"}));
+  picker_.reset();
+  EXPECT_TRUE(weak.expired()) << "no cycle through its animators, presentation or blocks";
+}
+
 }  // namespace popup_presentation_test

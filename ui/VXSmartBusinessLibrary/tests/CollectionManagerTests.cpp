@@ -358,4 +358,49 @@ TEST_F(CollectionManagerTest, ManyItemsScrollIntoReusedCells) {
   EXPECT_EQ(shown->item(), section->items()[59]);
 }
 
+TEST_F(CollectionManagerTest, ABlockMayRebuildTheSectionsItLivesIn) {
+  // The cover screen closes by rebuilding its model from inside the block:
+  // the item, its section and the block itself go away while it runs.
+  auto build = [this](const std::string& text, VXCollectionViewItem::SelectBlock block) {
+    manager_->removeAllSections();
+    auto section = std::make_shared<VXCollectionViewSection>();
+    auto model = item(text);
+    model->setSelectBlock(std::move(block));
+    section->addItem(model);
+    manager_->addSection(section);
+    collectionView_->reloadData();
+  };
+  std::vector<std::string> seen;
+  build("Old", [&](const std::shared_ptr<VXCollectionViewItem>& chosen) {
+    build("New", nullptr);
+    seen.push_back(chosen->rawModel().asString());  // the item is still there for the block
+  });
+  driver_.runUntilIdle();
+  ASSERT_TRUE(driver_.tap("Old").ok());
+  driver_.runUntilIdle();
+  EXPECT_EQ(seen, std::vector<std::string>{"Old"});
+  EXPECT_TRUE(driver_.isShowing("New"));
+  EXPECT_FALSE(driver_.isShowing("Old"));
+}
+
+TEST_F(CollectionManagerTest, TheManagerServesItsViewWithoutKeepingItAlive) {
+  EXPECT_EQ(collectionView_->dataSource(), manager_);
+  EXPECT_EQ(collectionView_->collectionDelegate(), manager_);
+  EXPECT_EQ(manager_->collectionView(), collectionView_);
+  EXPECT_FALSE(manager_->registeredSectonHeaderClass("NoSuchHeader"));
+
+  collectionView_->removeFromSuperview();
+  std::weak_ptr<vx::CollectionView> weak = collectionView_;
+  collectionView_.reset();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_FALSE(manager_->collectionView());
+  EXPECT_FALSE(manager_->registerCellClass("CoverCell"));
+
+  auto without = VXCollectionViewManager::initWithCollectionView(nullptr);
+  EXPECT_FALSE(without->collectionView());
+  EXPECT_FALSE(without->registerCellClass("CoverCell"));
+  without->addSection(nullptr);
+  EXPECT_TRUE(without->sections().empty());
+}
+
 }  // namespace collection_test

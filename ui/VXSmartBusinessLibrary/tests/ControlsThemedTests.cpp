@@ -103,6 +103,13 @@ TEST_F(ThemedControlsTest, CheckboxColoursFollowTheTheme) {
   expectSameColor(box->imageView()->tintColor(), vx::Color::white());
   expectSameColor(box->imageView()->backgroundColor(), theme->M1());
   EXPECT_EQ(themeUIActionMap(*box->imageView()).size(), 1u);
+
+  // Released controls leave the theme's list; later changes skip them.
+  std::weak_ptr<VXCheckbox> weak = box;
+  box->removeFromSuperview();
+  box.reset();
+  EXPECT_TRUE(weak.expired());
+  changeThemePattern(0);
 }
 
 // ---- Fade container

@@ -313,4 +313,35 @@ TEST_F(FloatPopupTest, AShownHintCanBeReadAndTheScreenBeneathStaysUsable) {
   EXPECT_EQ(beneathTaps_, 1);
 }
 
+TEST_F(FloatPopupTest, APopupIsReleasedOnceDismissedAndNeverShownOnesDismissQuietly) {
+  std::weak_ptr<VXFloatPopupView> weak;
+  {
+    auto shown = popup(0);
+    weak = shown;
+    shown->showInParentView(parent_);
+    driver_.runUntilIdle();
+    shown->dismiss();
+  }
+  EXPECT_FALSE(weak.expired()) << "on screen until the slide ends";
+  driver_.runUntilIdle();
+  EXPECT_TRUE(weak.expired()) << "nothing keeps a dismissed popup";
+
+  // Dismissing one that was never shown runs its blocks once and touches
+  // no parent; showing in no parent does nothing.
+  for (std::uint64_t type : {0u, 1u}) {
+    auto idle = popup(0, type);
+    int did = 0;
+    idle->setDidFinishDismissingBlock([&did](VXFloatPopupView&) { ++did; });
+    idle->showInParentView(nullptr);
+    EXPECT_FALSE(idle->superview());
+    idle->dismiss();
+    driver_.runUntilIdle();
+    EXPECT_EQ(did, 1);
+    EXPECT_FALSE(idle->superview());
+  }
+  EXPECT_EQ(std::count_if(parent_->subviews().begin(), parent_->subviews().end(),
+                          [](const auto& v) { return dynamic_cast<VXFloatPopupView*>(v.get()) != nullptr; }),
+            0);
+}
+
 }  // namespace float_popup_test

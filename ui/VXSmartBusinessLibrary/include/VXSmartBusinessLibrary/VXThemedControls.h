@@ -68,11 +68,11 @@ class VXFadeContainerParam : public vx::Object {
 
   // The transparent end of the fade (clear when unset).
   const std::optional<vx::Color>& fadeFromColor() const { return fadeFromColor_; }
-  void setFadeFromColor(std::optional<vx::Color> color) { fadeFromColor_ = std::move(color); }
+  void setFadeFromColor(const std::optional<vx::Color>& color) { assign(fadeFromColor_, color); }
   // The opaque end, normally the background behind the container (white
   // when unset).
   const std::optional<vx::Color>& fadeToColor() const { return fadeToColor_; }
-  void setFadeToColor(std::optional<vx::Color> color) { fadeToColor_ = std::move(color); }
+  void setFadeToColor(const std::optional<vx::Color>& color) { assign(fadeToColor_, color); }
   double fadeLayerHeight() const { return fadeLayerHeight_; }
   void setFadeLayerHeight(double height) { fadeLayerHeight_ = height; }
   // 0: the band runs along the top edge; 1: along the bottom edge. Other
@@ -81,6 +81,16 @@ class VXFadeContainerParam : public vx::Object {
   void setPosition(std::uint64_t position) { position_ = position; }
 
  private:
+  // Element-wise, which spares g++ a false uninitialised-read warning on
+  // moving a whole optional colour.
+  static void assign(std::optional<vx::Color>& slot, const std::optional<vx::Color>& color) {
+    if (color) {
+      slot = *color;
+    } else {
+      slot.reset();
+    }
+  }
+
   std::optional<vx::Color> fadeFromColor_ = vx::Color::clear();
   std::optional<vx::Color> fadeToColor_ = vx::Color::white();
   double fadeLayerHeight_ = 44;
