@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VXTabPagingView/VXPagingPanDriver.h"
+
 namespace {
 
 // Strict overlap: rectangles that share only an edge do not intersect, so a
@@ -100,6 +102,7 @@ VXPageView::VXPageView(const vx::Rect& frame) : vx::View(frame) {
   contentScrollView_->setShowsVerticalScrollIndicator(false);
   scrollHandler_ = std::make_shared<ScrollHandler>(*this);
   contentScrollView_->setDelegate(scrollHandler_);
+  panDriver_ = VXPagingPanDriver::attach(contentScrollView_);
   contentStackView_ = std::make_shared<vx::StackView>();
   contentStackView_->setAxis(vx::LayoutAxis::horizontal);
   contentStackView_->setAlignment(vx::StackAlignment::fill);
@@ -126,6 +129,10 @@ std::shared_ptr<vx::ViewController> VXPageView::containViewController() const {
   if (auto controller = std::dynamic_pointer_cast<vx::ViewController>(dataSource())) return controller;
   if (auto controller = std::dynamic_pointer_cast<vx::ViewController>(delegate())) return controller;
   return targetViewController();
+}
+
+std::shared_ptr<vx::GestureRecognizer> VXPageView::panGestureRecognizer() const {
+  return panDriver_->panGestureRecognizer();
 }
 
 bool VXPageView::hasSlotFor(std::size_t index) const {

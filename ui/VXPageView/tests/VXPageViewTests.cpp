@@ -13,6 +13,7 @@
 #include "vx/ui/Animation.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/TestDriver.h"
+#include "vx/ui/UIClasses.h"
 #include "vx/ui/Window.h"
 
 namespace page_view_test {
@@ -402,6 +403,26 @@ TEST_F(PageViewTest, SlotDisplayingTestIgnoresEdgeContact) {
     EXPECT_EQ(displaying, c.displaying);
     EXPECT_EQ(attached(), c.displaying);
   }
+}
+
+// A person's swipes, through the driver's touches.
+TEST_F(PageViewTest, SwipingWithAFingerPagesOneAtATime) {
+  ASSERT_TRUE(vx::registerUIClasses().ok());
+  show(3);
+  screen->take();
+  ASSERT_TRUE(driver.swipe(pageView, vx::SwipeDirection::left).ok());
+  driver.runUntilIdle();
+  EXPECT_EQ(pageView->currentIndex(), 1u);
+  EXPECT_TRUE(driver.isShowing("Page 1"));
+  EXPECT_EQ(screen->take(), (Log{"willDisplay 1", "willCache 0", "didDisplay 1 animated", "didDisplay 1", "endScroll"}));
+  ASSERT_TRUE(driver.swipe(pageView, vx::SwipeDirection::right).ok());
+  driver.runUntilIdle();
+  EXPECT_EQ(pageView->currentIndex(), 0u);
+  EXPECT_EQ(attached(), Indices{0});
+  // Up and down is not paging.
+  ASSERT_TRUE(driver.swipe(pageView, vx::SwipeDirection::up).ok());
+  driver.runUntilIdle();
+  EXPECT_EQ(scroll().contentOffset().x, 0);
 }
 
 // Over random sequences of drags, flicks and selections: at rest exactly

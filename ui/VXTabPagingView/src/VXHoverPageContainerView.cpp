@@ -63,6 +63,7 @@ VXHoverPageContainerView::VXHoverPageContainerView(const vx::Rect& frame,
   scrollView_->setContentInsetAdjustmentBehavior(vx::ContentInsetAdjustmentBehavior::never);
   scrollHandler_ = std::make_shared<ScrollHandler>(*this);
   scrollView_->setDelegate(scrollHandler_);
+  panDriver_ = VXPagingPanDriver::attach(scrollView_);
   addSubview(scrollView_);
   setSuperVC(superVC);
 }
@@ -78,10 +79,9 @@ VXHoverPageContainerView::~VXHoverPageContainerView() {
 }
 
 void VXHoverPageContainerView::setSuperVC(const std::shared_ptr<vx::ViewController>& controller) {
-  // The platform's scroll views are dragged through their own calls, not
-  // through a pan recognizer, so there is no recognizer to hold back for
-  // the navigation's edge swipe; only the owner is recorded.
   superVC_ = controller;
+  // Going back by the navigation's edge swipe wins over paging.
+  if (controller) VXPagingPanDriver::dealScreenEdgePanGestureRecognizer(*panGestureRecognizer(), *controller);
 }
 
 void VXHoverPageContainerView::resetState() {

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "vx/runtime/Class.h"
+#include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/ScrollView.h"
 #include "vx/ui/StackView.h"
 #include "vx/ui/View.h"
 #include "vx/ui/ViewController.h"
 
 class VXPageView;
+class VXPagingPanDriver;
 
 // Optional methods: a method left as the default counts as not answered.
 class VXPageViewDataSource {
@@ -143,6 +145,8 @@ class VXPageView : public vx::View {
   const std::shared_ptr<vx::View>& containView() const { return containView_; }
   const std::shared_ptr<vx::ScrollView>& contentScrollView() const { return contentScrollView_; }
   const std::shared_ptr<vx::StackView>& contentStackView() const { return contentStackView_; }
+  // The pan a person swipes the pages with.
+  std::shared_ptr<vx::GestureRecognizer> panGestureRecognizer() const;
   const std::vector<std::shared_ptr<VXPageContainView>>& containViews() const { return containViews_; }
   const std::vector<std::size_t>& countArray() const { return countArray_; }
   std::size_t childControllerCount() const { return childControllerCount_; }
@@ -183,6 +187,7 @@ class VXPageView : public vx::View {
   std::shared_ptr<vx::ScrollView> contentScrollView_;
   std::shared_ptr<vx::StackView> contentStackView_;
   std::shared_ptr<ScrollHandler> scrollHandler_;
+  std::shared_ptr<VXPagingPanDriver> panDriver_;
   std::vector<std::shared_ptr<VXPageContainView>> containViews_;
   std::vector<std::size_t> countArray_;
   std::size_t childControllerCount_ = 0;

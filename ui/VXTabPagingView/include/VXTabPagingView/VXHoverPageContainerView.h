@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "VXTabPagingView/VXHoverPageItemScrollView.h"
+#include "VXTabPagingView/VXPagingPanDriver.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/ui/ScrollView.h"
@@ -89,6 +90,11 @@ class VXHoverPageContainerView : public vx::View {
   // The horizontal paging scroll view; callers may change its bouncing and
   // scroll enabling.
   const std::shared_ptr<vx::ScrollView>& scrollView() const { return scrollView_; }
+  // The pan a person pages with; it waits for the owner's navigation edge
+  // swipe to fail.
+  const std::shared_ptr<vx::PanGestureRecognizer>& panGestureRecognizer() const {
+    return panDriver_->panGestureRecognizer();
+  }
 
   std::shared_ptr<vx::ViewController> superVC() const { return superVC_.lock(); }
   void setSuperVC(const std::shared_ptr<vx::ViewController>& controller);
@@ -180,6 +186,7 @@ class VXHoverPageContainerView : public vx::View {
 
   std::shared_ptr<vx::ScrollView> scrollView_;
   std::shared_ptr<ScrollHandler> scrollHandler_;
+  std::shared_ptr<VXPagingPanDriver> panDriver_;
   std::weak_ptr<vx::ViewController> superVC_;
   std::weak_ptr<VXPagingContainerDelegate> delegate_;
   std::weak_ptr<VXPagingContainerDataSource> datasource_;
