@@ -243,6 +243,9 @@ void VXJsonConfigPlugin::afterRequestBeforeReload() {
   if (!config) return;
   auto snapshot = std::make_shared<VXTemplateConfig>();
   snapshot->addConfigItemsFromConfig(config);
+  for (const auto& item : setAside_) {
+    if (!snapshot->getConfigItemByFirstViewIndentify(item->viewIndentify())) snapshot->addNextConfigItem(item);
+  }
   config->removeAllConfig();
   auto vc = bindVc();
   if (!vc) return;
@@ -274,6 +277,11 @@ void VXJsonConfigPlugin::afterRequestBeforeReload() {
       }
     }
     if (candidate->dataProtocol() && candidate->viewClass()) config->addNextConfigItem(candidate);
+  }
+  setAside_.clear();
+  for (const auto& item : snapshot->cfgs()) {
+    const auto& shown = config->cfgs();
+    if (std::find(shown.begin(), shown.end(), item) == shown.end()) setAside_.push_back(item);
   }
 }
 

@@ -132,6 +132,12 @@ class VXJsonConfigPlugin : public VXTemplatePlugin {
   void beforeViewDidLoad() override;
   // Rebuilds the page's configuration in the order of the page's rows.
   void afterRequestBeforeReload() override;
+
+ private:
+  // The page's items that a rebuild left out. They stay the page's own: a
+  // later rebuild may show them again (the file arrived after the first
+  // request) and "bindTypes" keep finding them.
+  std::vector<VXTemplateConfig::ItemRef> setAside_;
 };
 
 class VXJsonConfigViewModel : public vx::Object,
