@@ -285,8 +285,11 @@ void VXPageView::contentScrollViewDidEndScroll(vx::ScrollView& scrollView, bool 
   const double width = scrollView.bounds().width();
   if (width <= 0) return;
   const double page = std::trunc(scrollView.contentOffset().x / width);
-  // A negative offset gives no page; the display report ignores it.
-  if (page >= 0) didDisplayViewControllerAtIndex(static_cast<std::size_t>(page), animated);
+  // A negative offset, or one past the pages, gives no page; the display
+  // report ignores it.
+  if (page >= 0 && page < static_cast<double>(childControllerCount_)) {
+    didDisplayViewControllerAtIndex(static_cast<std::size_t>(page), animated);
+  }
   if (auto delegate = this->delegate()) delegate->contentScrollViewDidEndScroll(*this, scrollView);
 }
 

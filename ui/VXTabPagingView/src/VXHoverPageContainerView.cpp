@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -97,7 +98,7 @@ bool VXHoverPageContainerView::restingPage(std::uint64_t& page) const {
   const double width = pageWidth();
   if (width == 0) return false;
   const double quotient = scrollView_->contentOffset().x / width;
-  if (quotient != std::floor(quotient) || quotient < 0) return false;
+  if (!(quotient >= 0) || quotient != std::floor(quotient) || quotient > static_cast<double>(UINT32_MAX)) return false;
   page = static_cast<std::uint64_t>(quotient);
   return true;
 }
@@ -313,8 +314,12 @@ void VXHoverPageContainerView::layoutItems() {
 void VXHoverPageContainerView::scrollViewDidScroll(bool isRefresh) {
   const double width = pageWidth();
   if (width == 0) return;
-  const double quotient = scrollView_->contentOffset().x / width;
-  const std::uint64_t page = quotient < 0 ? 0 : static_cast<std::uint64_t>(quotient);
+  double quotient = scrollView_->contentOffset().x / width;
+  // Offsets before the first page count as the first; past the pages (or
+  // not a number at all) as the page after the last, which shows nothing.
+  if (!(quotient >= 0)) quotient = 0;
+  quotient = std::min(quotient, static_cast<double>(numOfItems_));
+  const std::uint64_t page = static_cast<std::uint64_t>(quotient);
   const bool nextVisible = quotient > static_cast<double>(page);
   std::vector<std::uint64_t> hidden;
   for (const auto& [index, item] : showingItems_) {
