@@ -153,6 +153,28 @@ TEST_F(CollectionManagerTest, ItemsBecomeCellsWithTheirSizesSpacingAndInsets) {
   }
 }
 
+TEST_F(CollectionManagerTest, EachSectionLaysOutWithItsOwnSpacingAndInsets) {
+  auto tight = std::make_shared<VXCollectionViewSection>();
+  tight->setSectionInsets({0, 0, 0, 0});
+  tight->addItems({item("T1", {180, 40}), item("T2", {180, 40}), item("T3", {180, 40})});
+  auto loose = std::make_shared<VXCollectionViewSection>();
+  loose->setRowSpace(30);
+  loose->setSectionInsets({20, 40, 0, 40});
+  loose->addItems({item("L1", {200, 40}), item("L2", {200, 40})});
+  manager_->addSection(tight);
+  manager_->addSection(loose);
+  reload();
+  // Two 180-wide items share the first line; the third wraps right below.
+  EXPECT_DOUBLE_EQ(cellAt(0, 2)->frame().minY(), 40);
+  // The second section starts after the first and its top inset; its
+  // 200-wide items sit one per line, 30 apart, from its left inset.
+  const auto l1 = cellAt(1, 0)->frame();
+  const auto l2 = cellAt(1, 1)->frame();
+  EXPECT_DOUBLE_EQ(l1.minY(), 80 + 20);
+  EXPECT_DOUBLE_EQ(l2.minY(), l1.maxY() + 30);
+  EXPECT_GE(l1.minX(), 40);
+}
+
 TEST_F(CollectionManagerTest, HeadersAndFootersSpanTheScreenAndRunTheirHooksInOrder) {
   vx::Screen::main()->setSize({414, 896});
   auto withBoth = std::make_shared<VXCollectionViewSection>();

@@ -7,6 +7,7 @@
 #include "PopupThemeFixture.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXSmartBusinessLibrary/VXFloatPopupView.h"
+#include "VXSmartBusinessLibrary/VXThemedControls.h"
 #include "vx/ui/Button.h"
 #include "vx/ui/Label.h"
 
@@ -146,6 +147,10 @@ TEST_F(FloatPopupTest, TheCardSlidesFromItsHiddenPlaceToItsRestingPlace) {
     EXPECT_TRUE(driver_.isShowing("Pairing timed out"));
 
     EXPECT_EQ(finished, 0) << "the slide is still running";
+    const auto running = vx::Animation::running();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_DOUBLE_EQ(running[0].duration, 0.2);
+    EXPECT_TRUE(vx::hasOption(running[0].options, vx::AnimationOptions::curveEaseOut));
     advance(0.2);
     EXPECT_EQ(finished, 1);
 
@@ -342,6 +347,44 @@ TEST_F(FloatPopupTest, APopupIsReleasedOnceDismissedAndNeverShownOnesDismissQuie
   EXPECT_EQ(std::count_if(parent_->subviews().begin(), parent_->subviews().end(),
                           [](const auto& v) { return dynamic_cast<VXFloatPopupView*>(v.get()) != nullptr; }),
             0);
+}
+
+TEST_F(FloatPopupTest, AHintWithALinkKeepsItsLinkTappableInsideTheCard) {
+  // The one-line hint of the pairing screens: the shorthand's defaults, a
+  // link text view as content, in a screen's view.
+  auto text = std::make_shared<VXLinkTextView>();
+  text->setFullText("Still failing? Get help", vx::Font::systemFont(14), std::nullopt, std::nullopt);
+  text->addLinkAtSubString("Get help", "help://pairing");
+  std::vector<std::string> links;
+  text->urlTapped([&links](const std::string& link) { links.push_back(link); });
+  auto shown = VXFloatPopupView::floatTextViewWithContentView(text);
+  shown->setShouldDismissOnContainerExceptContentTouch(true);
+  shown->showInParentView(parent_);
+  driver_.runUntilIdle();
+  EXPECT_TRUE(driver_.isShowing("Still failing? Get help"));
+  const auto card = shown->containerView()->frame();
+  EXPECT_DOUBLE_EQ(card.maxY(), parent_->bounds().height() - 10);
+  EXPECT_GT(card.height(), 30) << "as high as the text and the padding";
+  EXPECT_EQ(text->frame(), (vx::Rect{15, 15, card.width() - 30, card.height() - 30}));
+
+  // Aim at the link's characters as a person would.
+  const auto linkAt = text->attributedText().string().find("help");
+  std::optional<vx::Point> onLink;
+  for (double y = 0.5; y < text->bounds().height() && !onLink; y += 1) {
+    for (double x = 0.5; x < text->bounds().width() && !onLink; x += 1) {
+      if (text->characterIndexAt({x, y}) == linkAt + 1) onLink = text->convertPointTo({x + 1, y + 3}, nullptr);
+    }
+  }
+  ASSERT_TRUE(onLink);
+  ASSERT_TRUE(driver_.tapAt(*onLink).ok());
+  driver_.runUntilIdle();
+  EXPECT_EQ(links, std::vector<std::string>{"help://pairing"});
+  EXPECT_FALSE(shown->isDismissed()) << "a touch on the content is not one on the border";
+
+  ASSERT_TRUE(driver_.tapAt(borderPoint(*shown)).ok());
+  driver_.runUntilIdle();
+  EXPECT_TRUE(shown->isDismissed());
+  EXPECT_FALSE(driver_.isShowing("Still failing? Get help"));
 }
 
 }  // namespace float_popup_test

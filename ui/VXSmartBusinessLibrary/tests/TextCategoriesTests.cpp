@@ -9,6 +9,7 @@
 #include "VXSmartBusinessLibrary/VXTextCategories.h"
 #include "vx/sys/Locale.h"
 #include "vx/ui/Font.h"
+#include "vx/ui/Label.h"
 
 namespace text_test {
 
@@ -61,6 +62,19 @@ TEST(TextReading, WholeTextTakesTheFontAndTheLineHeightOfItsScaleType) {
     EXPECT_NEAR(font.lineHeight() + attributes.paragraphStyle->lineSpacing,
                 std::max(style.lineHeight, font.lineHeight()), 1e-9);
   }
+}
+
+TEST(TextReading, ALabelSetsItsLinesTheReadingHeightApart) {
+  const auto font = vx::Font::systemFont(15);
+  auto label = std::make_shared<vx::Label>();
+  label->setNumberOfLines(0);
+  auto heightOf = [&](const char* text) {
+    label->setAttributedText(textWithfont(text, font, 1));
+    return label->sizeThatFits({300, 1000}).height;
+  };
+  const double one = heightOf("first line");
+  const double three = heightOf("first line\n\nsecond line\nthird line");
+  EXPECT_NEAR((three - one) / 2, vx_readingTextStyle(font, 1).lineHeight, 0.5);
 }
 
 TEST(TextCleanUp, RemovesLineBreaksAndAnswersNothingForNoText) {
