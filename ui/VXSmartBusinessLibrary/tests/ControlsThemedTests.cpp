@@ -203,6 +203,11 @@ TEST_F(ThemedControlsTest, ReplacingTheContentRemovesTheOldOneAndKeepsTheBandOnT
   EXPECT_EQ(container->layer().sublayers().back(), container->fadeLayer())
       << "content added after the band lies beneath it";
 
+  const auto constraintsBefore = second->constraints().size();
+  container->setContentView(second);  // the same content again changes nothing
+  EXPECT_EQ(second->superview(), container.get());
+  EXPECT_EQ(second->constraints().size(), constraintsBefore);
+
   container->setContentView(nullptr);
   EXPECT_FALSE(second->superview());
   EXPECT_FALSE(container->contentView());

@@ -344,6 +344,19 @@ TEST_F(FloatPopupTest, APopupIsReleasedOnceDismissedAndNeverShownOnesDismissQuie
     EXPECT_EQ(did, 1);
     EXPECT_FALSE(idle->superview());
   }
+  // A popup is shown once: again while shown, or after its dismissal, is
+  // ignored (a dismissed one could never be taken away again).
+  auto once = popup(0, 0);
+  int shows = 0;
+  once->setWillStartShowingBlock([&shows](VXFloatPopupView&) { ++shows; });
+  once->showInParentView(parent_);
+  once->showInParentView(parent_);
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(once->containerView()->subviews().size(), 1u);
+  once->dismiss();
+  once->showInParentView(parent_);
+  EXPECT_EQ(shows, 1);
+  EXPECT_FALSE(once->superview());
   EXPECT_EQ(std::count_if(parent_->subviews().begin(), parent_->subviews().end(),
                           [](const auto& v) { return dynamic_cast<VXFloatPopupView*>(v.get()) != nullptr; }),
             0);

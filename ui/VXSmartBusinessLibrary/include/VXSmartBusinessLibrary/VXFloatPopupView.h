@@ -66,7 +66,8 @@ class VXFloatPopupView : public vx::View {
                                                                         const VXFloatViewLayout& layout);
 
   // Covers the parent and brings the card in (slides when showType is not
-  // 0); didFinishShowingBlock runs when the card is in place.
+  // 0); didFinishShowingBlock runs when the card is in place. Ignored for
+  // no parent, while shown, and after dismiss.
   void showInParentView(const std::shared_ptr<vx::View>& parent);
   // Takes the card out (slides when dismissType is not 0) and removes the
   // popup; does nothing after the first call.

@@ -119,7 +119,8 @@ void VXFadeContainerView::setParam(std::shared_ptr<VXFadeContainerParam> param) 
 }
 
 void VXFadeContainerView::setContentView(std::shared_ptr<vx::View> view) {
-  if (contentView_ && contentView_ != view) contentView_->removeFromSuperview();
+  if (view && view == contentView_) return;  // already pinned here
+  if (contentView_) contentView_->removeFromSuperview();
   contentView_ = std::move(view);
   if (!contentView_) return;
   addSubview(contentView_);

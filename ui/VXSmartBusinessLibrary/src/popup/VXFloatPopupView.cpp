@@ -91,7 +91,10 @@ void VXFloatPopupView::setContainerBackgroundColor(const vx::Color& color) {
 }
 
 void VXFloatPopupView::showInParentView(const std::shared_ptr<vx::View>& parent) {
-  if (!parent) return;
+  // Shown once: a second show would stack a second set of constraints, and
+  // one after dismissal would leave a popup that nothing can take away
+  // (dismiss does nothing once it has run).
+  if (!parent || !shared() || dismissed_ || superview()) return;
   parentView_ = parent;
   if (willStartShowing_) willStartShowing_(*this);
   const bool animated = showType_ != 0;
