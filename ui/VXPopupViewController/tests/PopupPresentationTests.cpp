@@ -306,4 +306,23 @@ TEST_F(PopupPresentationTest, ADismissedPopupIsReleased) {
   EXPECT_TRUE(weak.expired()) << "no cycle through its animators, presentation or blocks";
 }
 
+TEST_F(PopupPresentationTest, ATouchOnAPopupPresentedFromAnotherDismissesOnlyTheTopOne) {
+  present();
+  auto top = std::make_shared<VXPopupViewController>();
+  top->view()->setBackgroundColor(vx::Color::clear());
+  std::vector<std::string> topLog;
+  top->setTouchBlock([&topLog] { topLog.push_back("touch"); });
+  top->presentPopupViewController(picker_);
+  driver_.runUntilIdle();
+  ASSERT_EQ(picker_->presentedViewController(), top);
+  log_.clear();
+
+  ASSERT_TRUE(driver_.tapAt({200, 300}).ok());
+  driver_.runUntilIdle();
+  EXPECT_EQ(topLog, std::vector<std::string>{"touch"});
+  EXPECT_TRUE(log_.empty()) << "the popup beneath heard nothing";
+  EXPECT_FALSE(picker_->presentedViewController());
+  EXPECT_EQ(root_->presentedViewController(), picker_) << "the popup beneath stays";
+}
+
 }  // namespace popup_presentation_test
