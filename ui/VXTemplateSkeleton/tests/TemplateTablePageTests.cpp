@@ -5,6 +5,7 @@
 
 #include "TemplateTestSupport.h"
 #include "VXTemplateSkeleton/VXTemplateTableViewController.h"
+#include "vx/runtime/Message.h"
 #include "vx/ui/TestDriver.h"
 
 namespace template_table_test {
@@ -292,6 +293,62 @@ TEST_F(TemplateTablePageTest, EmbeddedPageTakesTheHeightOfItsRows) {
   embedded->forceReloadData();
   EXPECT_EQ(root->intrinsicContentSize().height, 150);
   EXPECT_EQ(reported.back().height, 150);
+}
+
+// An outer handler whose screen events are methods by name.
+class NamedEventsScreen : public vx::Object, public VXTemplateCallbackDelegate {
+  VX_DECLARE_CLASS(NamedEventsScreen, vx::Object)
+
+ public:
+  static void defineClass(vx::ClassBuilder<NamedEventsScreen>& c) {
+    c.method("openDoor", [](NamedEventsScreen& self, const vx::Array& args) -> vx::Value {
+      self.doors.push_back(args.empty() ? "" : args[0].asString());
+      return true;
+    });
+  }
+  std::vector<std::string> doors;
+};
+
+TEST_F(TemplateTablePageTest, EventsSentByNameReachTheOuterHandlerThroughTheProxy) {
+  auto named = std::make_shared<NamedEventsScreen>();
+  page_->setCallbackDelegate(std::static_pointer_cast<VXTemplateCallbackDelegate>(named));
+  const vx::ObjectRef proxy = page_->callbackHandler();
+  EXPECT_EQ(vx::send(proxy, "openDoor", {"front"}), vx::Value(true));
+  EXPECT_THAT(named->doors, ::testing::ElementsAre("front"));
+  EXPECT_TRUE(vx::send(proxy, "closeDoor", {"front"}).isNull()) << "a name nobody answers";
+  named.reset();
+  EXPECT_TRUE(vx::send(proxy, "openDoor", {"back"}).isNull()) << "the handler has gone";
+}
+
+TEST(TemplateCellBuilder, RowsAddedRebuiltAndHeightsOfIncompleteItems) {
+  auto provider = std::make_shared<MapProvider>();
+  provider->single = {{"a", TextData::make("a", 30)}, {"b", TextData::make("b", 40)}};
+  auto noClass = VXTemplateConfigItem::configInstance()->setViewIndentify()("a")->setDataProtocol()(
+      vx::protocolOf<template_test::TextDataProtocol>());
+  auto notComponent = textItem("a")->setViewClass()(&template_test::PlainView::staticClass());
+  auto builder = VXTemplateCellBuilder::initWithEntity(provider, template_test::configOf({textItem("a"), textItem("b")}));
+  ASSERT_EQ(builder->getCellItemCount(), 2u);
+  EXPECT_EQ(builder->getCellHeightAtRowIndex(1), 40);
+
+  builder->addCellDataSource({});
+  EXPECT_EQ(builder->getCellItemCount(), 2u);
+  builder->addCellDataSource({VXTemplateCellItem::initWithEntity(provider->single["a"], noClass),
+                              VXTemplateCellItem::initWithEntity(provider->single["a"], notComponent),
+                              VXTemplateCellItem::initWithEntity(std::make_shared<template_test::OtherData>(),
+                                                                 textItem("a"))});
+  ASSERT_EQ(builder->getCellItemCount(), 5u);
+  for (long row : {2L, 3L, 4L, 5L}) EXPECT_EQ(builder->getCellHeightAtRowIndex(row), 0) << row;
+
+  auto fewer = std::make_shared<MapProvider>();
+  fewer->single = {{"b", TextData::make("only b", 25)}};
+  builder->reBuildCellDataSource(fewer);
+  ASSERT_EQ(builder->getCellItemCount(), 1u);
+  EXPECT_EQ(builder->getCellHeightAtRowIndex(0), 25);
+
+  auto empty = VXTemplateCellBuilder::initWithEntity(nullptr, nullptr);
+  EXPECT_EQ(empty->getCellItemCount(), 0u);
+  empty->addCellDataSource({VXTemplateCellItem::initWithEntity(provider->single["a"], textItem("a"))});
+  EXPECT_EQ(empty->getCellItemCount(), 1u);
 }
 
 }  // namespace template_table_test

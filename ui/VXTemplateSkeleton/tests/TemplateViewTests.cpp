@@ -56,6 +56,15 @@ TEST_F(TemplateViewTest, ComponentAppearsWithDataAndGoesWhenItsHeightReturnsToZe
   EXPECT_EQ(shown->superview(), nullptr);
 }
 
+TEST_F(TemplateViewTest, ComponentReportingAHeightWithoutDataIsMadeWithoutData) {
+  TextComponentView::nilHeight = 12;
+  auto view = makeView(template_test::configOf({textItem("placeholder")}));
+  auto shown = view->getViewByViewIndentify("placeholder");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(component(shown)->data(), nullptr);
+  EXPECT_EQ(component(shown)->refreshCount, 1);
+}
+
 TEST_F(TemplateViewTest, ShrinkingGroupKeepsTheFirstElementViewAndDropsTheRest) {
   auto view = makeView(template_test::configOf({textItem("row", true)}));
   provider_->groups["row"] = {TextData::make("a"), TextData::make("b"), TextData::make("c")};
