@@ -32,6 +32,9 @@ function(vx_module_tests target)
   # Test code gains nothing from full optimisation, and it is most of the
   # code compiled.
   target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
+  if(VX_UNITY_TESTS)
+    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT 120
                        ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -13,6 +13,7 @@
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "VXOEMConfig_iOS/VXCustomConfig.h"
 #include "vx/sys/Bundle.h"
+#include "vx/ui/Color.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/Locale.h"
 #include "vx/sys/RunLoop.h"
@@ -60,5 +61,14 @@ class BundleFixture : public ::testing::Test {
   std::filesystem::path bundleDir_;
   std::shared_ptr<vx::ManualClock> clock_;
 };
+
+// The colour as drawn in the current appearance, component by component.
+inline void expectComponents(const vx::Color& c, double r, double g, double b, double a) {
+  auto comps = c.resolvedColor().components();
+  EXPECT_NEAR(comps.red, r, 1e-6);
+  EXPECT_NEAR(comps.green, g, 1e-6);
+  EXPECT_NEAR(comps.blue, b, 1e-6);
+  EXPECT_NEAR(comps.alpha, a, 1e-6);
+}
 
 }  // namespace oemtest

@@ -33,13 +33,7 @@ class ThemeHelperTest : public oemtest::BundleFixture {
   std::shared_ptr<VXTheme> theme_;
 };
 
-void expectComponents(const vx::Color& c, double r, double g, double b, double a) {
-  auto comps = c.resolvedColor().components();
-  EXPECT_NEAR(comps.red, r, 1e-3);
-  EXPECT_NEAR(comps.green, g, 1e-3);
-  EXPECT_NEAR(comps.blue, b, 1e-3);
-  EXPECT_NEAR(comps.alpha, a, 1e-3);
-}
+using oemtest::expectComponents;
 
 TEST(ThemeColorReading, HexTextsAndAlpha) {
   const auto orange = vx_themeColorWithHexString("#FF5A28");

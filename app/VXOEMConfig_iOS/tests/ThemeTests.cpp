@@ -72,13 +72,7 @@ class AppDelegate : public vx::ApplicationDelegate {
 
 vx::Color::Components resolved(const vx::Color& c) { return c.resolvedColor().components(); }
 
-void expectComponents(const vx::Color& c, double r, double g, double b, double a) {
-  auto comps = resolved(c);
-  EXPECT_NEAR(comps.red, r, 1e-6);
-  EXPECT_NEAR(comps.green, g, 1e-6);
-  EXPECT_NEAR(comps.blue, b, 1e-6);
-  EXPECT_NEAR(comps.alpha, a, 1e-6);
-}
+using oemtest::expectComponents;
 
 TEST_F(ThemeTest, CornerRadiiFollowTheCornerTypes) {
   struct Case {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kModuleList = R"({
+constexpr const char* kRootModuleList = R"({
   "application": "VXSmartApplicationModule",
   "login": "VXLoginModuleBizKit",
   "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit", "FakeTabModule"],
@@ -23,7 +23,7 @@ class RootTest : public ApplicationTest {
     FakeTabModule::tabCount() = 1;
     for (const auto* cls : {&FakeTabModule::staticClass(), &RouteRecorder::staticClass()})
       ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(*cls).ok());
-    useModuleList(kModuleList);
+    useModuleList(kRootModuleList);
     registerService<VXGesturePasswordProtocol, FakeGesture>();
     registerService<VXMessageCenterProtocol, FakeMessageCenter>();
     VXModuleCenter::registService(&FakeSplash::staticClass(), vx::ProtocolId::named("VXSplashServiceProtocol"));

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kModuleList = R"({
+constexpr const char* kServiceModuleList = R"({
   "application": "VXSmartApplicationModule",
   "login": "VXLoginModuleBizKit",
   "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit"]
@@ -17,7 +17,7 @@ class ServiceTest : public ApplicationTest {
     ApplicationTest::SetUp();
     FakeState::reset();
     ASSERT_TRUE(vx::ClassRegistry::shared().registerClass<RouteRecorder>().ok());
-    useModuleList(kModuleList);
+    useModuleList(kServiceModuleList);
     recorder_ = std::make_shared<RouteRecorder>();
     for (const char* route : {"messageCenter", "smartCategory", "vx_family_speech", "vx_alexa_binding",
                               "vx_google_binding", "ziduzod"}) {

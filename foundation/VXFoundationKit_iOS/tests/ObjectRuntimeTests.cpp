@@ -51,7 +51,6 @@ class ThrottleTest : public ::testing::Test {
   std::shared_ptr<vx::ManualClock> clock;
 };
 
-}  // namespace
 
 TEST(VXObjectRuntime, AssociationsKeyedByIdentity) {
   auto object = std::make_shared<Counter>();
@@ -172,3 +171,5 @@ TEST_F(ThrottleTest, DebounceRunsOnceAfterTheLastCall) {
   EXPECT_TRUE(watch.expired());
   advance(1.0);
 }
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionRecorder.h"
 #include "vx/mqtt/Session.h"
 #include "vx/mqtt/SocketStreamTransport.h"
 #include "vx/socket/SocketError.h"
@@ -21,31 +22,11 @@ namespace {
 
 constexpr auto kWait = std::chrono::seconds(10);
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using testsupport::bytesOf;
 
 bool waitFor(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kWait); }
 
-struct Recorder final : SessionDelegate {
-  struct Message {
-    Bytes data;
-    std::string topic;
-    QosLevel qos;
-  };
-  std::vector<std::pair<SessionEvent, std::optional<Error>>> events;
-  std::vector<Message> messages;
-  std::vector<std::uint16_t> delivered;
-
-  void handleEvent(Session&, SessionEvent event, const std::optional<Error>& error) override {
-    events.emplace_back(event, error);
-  }
-  void newMessage(Session&, const Bytes& data, const std::string& topic, QosLevel qos, bool,
-                  std::uint16_t) override {
-    messages.push_back({data, topic, qos});
-  }
-  void messageDelivered(Session&, std::uint16_t id) override { delivered.push_back(id); }
-
-  bool hasEvent() const { return !events.empty(); }
-};
+using testsupport::Recorder;
 
 struct Done {
   bool called = false;

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "SessionRecorder.h"
 #include "vx/mqtt/Packet.h"
 
 namespace vx::mqtt {
 namespace {
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+using testsupport::bytesOf;
 
 Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LoopbackTransport.h"
+#include "SessionRecorder.h"
 #include "vx/mqtt/Session.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
@@ -19,29 +20,8 @@ namespace {
 
 using testsupport::LoopbackTransport;
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-struct Recorder final : SessionDelegate {
-  struct Message {
-    Bytes data;
-    std::string topic;
-    QosLevel qos;
-    bool retained;
-    std::uint16_t id;
-  };
-  std::vector<std::pair<SessionEvent, std::optional<Error>>> events;
-  std::vector<Message> messages;
-  std::vector<std::uint16_t> delivered;
-
-  void handleEvent(Session&, SessionEvent event, const std::optional<Error>& error) override {
-    events.emplace_back(event, error);
-  }
-  void newMessage(Session&, const Bytes& data, const std::string& topic, QosLevel qos, bool retained,
-                  std::uint16_t id) override {
-    messages.push_back({data, topic, qos, retained, id});
-  }
-  void messageDelivered(Session&, std::uint16_t id) override { delivered.push_back(id); }
-};
+using testsupport::bytesOf;
+using testsupport::Recorder;
 
 // Counts the calls of one completion and keeps the last error.
 struct CompletionProbe {

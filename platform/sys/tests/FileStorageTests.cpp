@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "FileModeTestSupport.h"
 #include "vx/sys/FileUtil.h"
 #include "vx/sys/Sandbox.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 0777;
-}
+using testing::modeOf;
 
 // Files in `folder` other than `keep`: leftovers of a write.
 std::vector<std::string> strayFiles(const fs::path& folder, const std::string& keep) {

@@ -5,17 +5,14 @@
 
 #include <filesystem>
 
+#include "FileModeTestSupport.h"
 #include "vx/runtime/Object.h"
 #include "vx/sys/Sandbox.h"
 
 namespace vx {
 namespace {
 
-unsigned modeOf(const std::filesystem::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 0777;
-}
+using testing::modeOf;
 
 bool failsWith(const Status& status, KeychainError code) {
   return !status.ok() && status.error().domain() == kKeychainErrorDomain &&

@@ -18,15 +18,10 @@ using testing::kGreen;
 using testing::kRed;
 using testing::kWhite;
 using testing::pixelNear;
+using testing::solid;
 using testing::TempFolder;
 
 constexpr double kPi = std::numbers::pi;
-
-ImageRef solid(int w, int h, PixelColor c, double scale = 1) {
-  std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-  return Image::fromRgba(w, h, rgba.data(), scale).value();
-}
 
 // ---- paths --------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ inline constexpr PixelColor kGreen{0, 255, 0, 255};
 inline constexpr PixelColor kBlue{0, 0, 255, 255};
 inline constexpr PixelColor kWhite{255, 255, 255, 255};
 inline constexpr PixelColor kBlack{0, 0, 0, 255};
+
+// A picture of one colour.
+inline ImageRef solid(int w, int h, PixelColor c, double scale = 1) {
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+  return Image::fromRgba(w, h, rgba.data(), scale).value();
+}
 
 // A folder of its own under the system's temporary folder, removed at the end.
 class TempFolder {

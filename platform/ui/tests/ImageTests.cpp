@@ -22,18 +22,13 @@ using testing::kGreen;
 using testing::kRed;
 using testing::kWhite;
 using testing::pixelNear;
+using testing::solid;
 using testing::TempFolder;
 
 Bytes fixtureBytes(const std::string& name) {
   auto data = readFile(imageFixture(name));
   EXPECT_TRUE(data.ok()) << name;
   return data.valueOr({});
-}
-
-ImageRef solid(int w, int h, PixelColor c, double scale = 1) {
-  std::vector<std::uint8_t> rgba;
-  for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-  return Image::fromRgba(w, h, rgba.data(), scale).value();
 }
 
 // 2 x 2: red, green / blue, white.

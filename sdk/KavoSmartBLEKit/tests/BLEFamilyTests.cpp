@@ -145,7 +145,6 @@ class BLEFamilyTest : public ::testing::Test {
   std::unique_ptr<VXApiTestTransport> cloud = std::make_unique<VXApiTestTransport>();
 };
 
-}  // namespace
 
 TEST_F(BLEFamilyTest, EachFamilyServesItsOwnType) {
   for (std::uint64_t type = 0; type <= 14; ++type) {
@@ -251,3 +250,5 @@ TEST_F(BLEFamilyTest, RemovalAndResetReachTheRadioAndTheCloudAndAnswerOnce) {
     EXPECT_EQ(cloud->callsOf("s.m.gw.factory.reset").size(), 1u) << c.type;
   }
 }
+
+}  // namespace

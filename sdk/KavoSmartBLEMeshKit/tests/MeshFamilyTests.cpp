@@ -137,7 +137,6 @@ class MeshFamilyTest : public ::testing::Test {
   std::unique_ptr<VXApiTestTransport> cloud = std::make_unique<VXApiTestTransport>();
 };
 
-}  // namespace
 
 TEST_F(MeshFamilyTest, EachFamilyServesItsOwnType) {
   for (std::uint64_t type = 0; type <= 14; ++type) {
@@ -223,3 +222,5 @@ TEST_F(MeshFamilyTest, WithoutAMeshLayerCommandsFailAsNotSupported) {
   KavoSmartDevice::deviceWithDeviceId("sig")->batchedDevice()->remove(reset.success(), reset.failure());
   EXPECT_EQ(reset.error.code(), kVXDeviceCoreErrorNotSupported);
 }
+
+}  // namespace

@@ -7,15 +7,6 @@
 
 namespace {
 
-// A public key as the cloud hands it out with a password token.
-constexpr const char* kTokenPublicKey =
-    "-----BEGIN PUBLIC KEY-----\n"
-    "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQCvtCkBNxZIZRwNQBiF3Yk6uxQu\n"
-    "HM4juaMEKlYlKTRl8kWoiLJB8UCiiwNxj83qwXMj9iJdp9rHECjGs1pLdjGdE4Pc\n"
-    "eL2MfWPy8EpEb8YwQWkWBHq63HyLhGbgcZ+fe46ihHe7VOHlTVDBAaiWhy8dgHXQ\n"
-    "G7crwQdngfGVujXEFQIDAQAB\n"
-    "-----END PUBLIC KEY-----\n";
-
 class AccountTest : public SessionTest {
  protected:
   void SetUp() override {

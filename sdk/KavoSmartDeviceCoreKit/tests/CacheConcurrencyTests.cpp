@@ -9,7 +9,7 @@
 
 #include "CacheTestSupport.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -79,3 +79,4 @@ TEST_F(CacheConcurrency, WritersAndReadersOnManyThreads) {
 }
 
 }  // namespace
+}  // namespace cache_test

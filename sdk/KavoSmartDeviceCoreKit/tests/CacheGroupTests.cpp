@@ -7,7 +7,7 @@
 #include "CacheTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXGroupModel.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -125,3 +125,4 @@ TEST_F(CacheGroups, ResetEmptiesGroupsWithoutAnnouncing) {
 }
 
 }  // namespace
+}  // namespace cache_test

@@ -6,7 +6,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceOtaStatusModel.h"
 #include "KavoSmartDeviceCoreKit/VXMeshModel.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -34,3 +34,4 @@ TEST_F(CacheMeshes, MeshRecordsByMeshId) {
 }
 
 }  // namespace
+}  // namespace cache_test

@@ -6,7 +6,7 @@
 
 #include "CacheTestSupport.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -294,3 +294,4 @@ TEST(CacheWithoutQueue, AnswersNothingAndDropsWrites) {
 }
 
 }  // namespace
+}  // namespace cache_test

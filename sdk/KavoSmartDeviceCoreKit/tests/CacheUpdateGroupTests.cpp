@@ -10,7 +10,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceModelEnvironment.h"
 #include "KavoSmartDeviceCoreKit/VXGroupModel.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -114,3 +114,4 @@ TEST_F(GroupReports, BeaconReportGoesToTheNamedGroupOnlyWhenItExists) {
 }
 
 }  // namespace
+}  // namespace cache_test

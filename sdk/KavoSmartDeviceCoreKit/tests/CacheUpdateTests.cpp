@@ -9,7 +9,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXMeshOnlineStore.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -233,3 +233,4 @@ TEST_F(GatewayReports, CalledFromTheCacheQueueItChangesNothingAndDoesNotHang) {
 }
 
 }  // namespace
+}  // namespace cache_test

@@ -5,9 +5,9 @@
 #include "CloudApiTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceService.h"
 
+namespace cloudapi_test {
 namespace {
 
-using namespace cloudapi_test;
 using VoidOutcome = Outcome<>;
 
 class CloudApiCallTest : public CloudApiFixture {
@@ -172,3 +172,4 @@ TEST_F(CloudApiCallTest, LocationRefusalReachesTheCaller) {
 }
 
 }  // namespace
+}  // namespace cloudapi_test

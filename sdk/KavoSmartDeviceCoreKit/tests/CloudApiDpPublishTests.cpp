@@ -9,9 +9,9 @@
 #include "KavoSmartDeviceCoreKit/VXPipelineEventTracker.h"
 #include "vx/sys/NotificationCenter.h"
 
+namespace cloudapi_test {
 namespace {
 
-using namespace cloudapi_test;
 using vx::testing::CloudAnswer;
 using VoidOutcome = Outcome<>;
 
@@ -265,3 +265,4 @@ TEST_F(CloudApiDpCloudTest, CloudRefusalOfACommandReachesTheCaller) {
 }
 
 }  // namespace
+}  // namespace cloudapi_test

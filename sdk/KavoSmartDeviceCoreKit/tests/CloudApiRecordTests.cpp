@@ -10,9 +10,9 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceService.h"
 #include "KavoSmartDeviceCoreKit/VXGroupModel.h"
 
+namespace cloudapi_test {
 namespace {
 
-using namespace cloudapi_test;
 using vx::testing::CloudAnswer;
 using DeviceOutcome = Outcome<const std::shared_ptr<VXDeviceModel>&>;
 using ListOutcome = Outcome<const std::vector<std::shared_ptr<VXDeviceModel>>&>;
@@ -444,3 +444,4 @@ TEST_F(CloudApiRecordTest, ListAnswersOfTheWrongShapeFailAndLeaveTheCache) {
 }
 
 }  // namespace
+}  // namespace cloudapi_test

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "JsonTestSupport.h"
 #include "CacheTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
@@ -43,11 +44,7 @@
 
 namespace cloudapi_test {
 
-inline vx::Value json(std::string_view text) {
-  auto v = vx::parseJson(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v ? v.value() : vx::Value();
-}
+using devicecore_test::json;
 
 // Connection state set by the test; remembers every message it is asked to
 // encode and every topic it publishes on; publishes fail while `failWith`

@@ -19,7 +19,7 @@
 #include "vx/testing/SdkStandIn.h"
 #include "vx/testing/LoopbackHttpServer.h"
 
-using namespace device_test;
+namespace device_test {
 using vx::testing::CloudAnswer;
 
 namespace {
@@ -32,7 +32,6 @@ struct StoredUpload {
   std::string signature;
 };
 
-}  // namespace
 
 class DeviceCloudTest : public DeviceFixture {
  protected:
@@ -174,3 +173,5 @@ TEST_F(DeviceCloudTest, ALetGoDeviceEndsItsIconUploadSilently) {
   std::lock_guard lock(stored.mutex);
   EXPECT_EQ(stored.count, 0);
 }
+}  // namespace
+}  // namespace device_test

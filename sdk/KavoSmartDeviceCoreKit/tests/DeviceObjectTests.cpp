@@ -7,7 +7,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTResponseModel.h"
 
-using namespace device_test;
+namespace device_test {
 
 namespace {
 
@@ -350,3 +350,4 @@ TEST_F(DeviceDelegateTest, CustomMessagesReachTheListenersOfTheirProtocol) {
   second.reset();
   post(kNotificationMQTTMessage, vx::Value(mqttMessage("x", 40)));
 }
+}  // namespace device_test

@@ -10,7 +10,7 @@
 #include "KavoSmartDeviceCoreKit/VXFirmwareUpgradeService.h"
 #include "KavoSmartDeviceCoreKit/VXPipelineEventTracker.h"
 
-using namespace device_test;
+namespace device_test {
 
 namespace {
 
@@ -502,3 +502,4 @@ TEST_F(DeviceOperationTest, SyncWithTheCloudReplacesTheCachedRecord) {
   EXPECT_EQ(failed.result(), 1502);
   EXPECT_EQ(device->deviceModel(), record);
 }
+}  // namespace device_test

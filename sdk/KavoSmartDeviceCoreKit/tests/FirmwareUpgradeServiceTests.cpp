@@ -9,9 +9,9 @@
 #include "KavoSmartDeviceCoreKit/VXFirmwareUpgradeService.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 
+namespace cloudapi_test {
 namespace {
 
-using namespace cloudapi_test;
 using VoidOutcome = Outcome<>;
 using PairOutcome =
     Outcome<const std::optional<VXFirmwareUpgradeModel>&, const std::optional<VXFirmwareUpgradeModel>&>;
@@ -291,3 +291,4 @@ TEST_F(FirmwareUpgradeTest, NewInfoGivesOneModelPerElement) {
 }
 
 }  // namespace
+}  // namespace cloudapi_test

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "JsonTestSupport.h"
 #include "GroupTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
@@ -23,17 +24,13 @@
 #include "vx/testing/CloudStandIn.h"
 #include "vx/testing/SdkStandIn.h"
 
-using namespace group_test;
+namespace group_test {
 using cache_test::NotificationLog;
 using vx::testing::CloudAnswer;
 
 namespace {
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
+using devicecore_test::json;
 
 class GroupCloudTest : public GroupFixture {
  protected:
@@ -161,3 +158,4 @@ TEST_F(GroupCloudTest, RenameThroughTheCloudChangesTheCacheOnlyWhenAccepted) {
 }
 
 }  // namespace
+}  // namespace group_test

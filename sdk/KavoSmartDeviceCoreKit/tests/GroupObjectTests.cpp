@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonTestSupport.h"
 #include "GroupTestSupport.h"
 #include "KavoSmartDeviceCoreKit/KavoSmartGroup.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
@@ -14,15 +15,11 @@
 #include "vx/sys/NotificationCenter.h"
 #include "vx/testing/LoopbackHttpServer.h"
 
-using namespace group_test;
+namespace group_test {
 
 namespace {
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
+using devicecore_test::json;
 
 // Writes down each call as text.
 class RecordingGroupDelegate : public KavoSmartGroupDelegate {
@@ -397,3 +394,4 @@ TEST_F(GroupIconUploadTest, NothingFollowsTheSignatureOnceTheGroupObjectIsGone) 
 }
 
 }  // namespace
+}  // namespace group_test

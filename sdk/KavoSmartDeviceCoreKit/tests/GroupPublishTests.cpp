@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "JsonTestSupport.h"
 #include "GroupTestSupport.h"
 #include "KavoSmartDeviceCoreKit/KavoSmartGroup.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreError.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "vx/runtime/Json.h"
 
-using namespace group_test;
+namespace group_test {
 using cache_test::ErrorLogCapture;
 using cache_test::NotificationLog;
 
 namespace {
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
+using devicecore_test::json;
 
 constexpr const char* kPublishApi = "s.m.dev.group.dp.publish";
 constexpr const char* kGroupGetApi = "kavo.m.device.group.get";
@@ -334,3 +331,4 @@ TEST_F(GroupPublishTest, ZigbeeLanFailureReachesTheCaller) {
 }
 
 }  // namespace
+}  // namespace group_test

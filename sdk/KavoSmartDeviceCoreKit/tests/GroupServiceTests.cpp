@@ -8,21 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "JsonTestSupport.h"
 #include "GroupTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXGroupService.h"
 #include "vx/runtime/Json.h"
 
-using namespace group_test;
+namespace group_test {
 using cache_test::NotificationLog;
 
 namespace {
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed ? parsed.value() : vx::Value();
-}
+using devicecore_test::json;
 
 class GroupServiceTest : public GroupFixture {
  protected:
@@ -235,3 +232,4 @@ TEST_F(GroupServiceTest, FailedChangesLeaveTheCacheAsItWas) {
 }
 
 }  // namespace
+}  // namespace group_test

@@ -6,9 +6,9 @@
 #include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTResponseModel.h"
 
+namespace cloudapi_test {
 namespace {
 
-using namespace cloudapi_test;
 using vx::testing::CloudAnswer;
 
 class IntakeStandInTest : public CloudStandInFixture {
@@ -86,3 +86,4 @@ TEST_F(IntakeStandInTest, RefusedFetchLeavesTheCache) {
 }
 
 }  // namespace
+}  // namespace cloudapi_test

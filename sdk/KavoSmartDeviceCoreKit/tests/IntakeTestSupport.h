@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "JsonTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartSDK.h"
 #include "KavoSmartBaseKit/VXApiTestTransport.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
@@ -44,11 +45,7 @@
 
 namespace intake_test {
 
-inline vx::Value json(std::string_view text) {
-  auto v = vx::parseJson(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v ? v.value() : vx::Value();
-}
+using devicecore_test::json;
 
 // Connected; records the configurations it is started with, the messages it
 // encodes and the topics it publishes on. Publishes fail while `failWith`

@@ -15,7 +15,7 @@
 #include "vx/socket/UdpSocket.h"
 #include "vx/testing/SimulatedLanDevice.h"
 
-using namespace lan_test;
+namespace lan_test {
 using cache_test::NotificationLog;
 
 namespace {
@@ -787,3 +787,4 @@ TEST(LanVersions, BroadcastVersionReadsWithOrWithoutItsPrefix) {
 }
 
 }  // namespace
+}  // namespace lan_test

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "JsonTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXSchemaModel.h"
 #include "KavoSmartDeviceCoreKit/VXStandardSchemaModel.h"
 #include "vx/runtime/Json.h"
 
 namespace {
 
-vx::Value json(std::string_view text) {
-  auto v = vx::parseJson(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v ? v.value() : vx::Value();
-}
+using devicecore_test::json;
 
 constexpr std::string_view kSchemaText = R"([
   {"id":1,"code":"switch","name":"Switch","mode":"rw","type":"obj","iconname":"icon-power",

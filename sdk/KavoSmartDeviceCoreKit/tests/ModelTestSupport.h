@@ -10,17 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "JsonTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModelEnvironment.h"
 #include "vx/runtime/Json.h"
 
 namespace modeltest {
 
-inline vx::Value json(std::string_view text) {
-  auto v = vx::parseJson(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v ? v.value() : vx::Value();
-}
+using devicecore_test::json;
 
 inline VXDeviceModel device(std::string_view text) { return VXDeviceModel::modelWithDictionary(json(text)); }
 

@@ -10,7 +10,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXMeshOnlineStore.h"
 
-using namespace cache_test;
+namespace cache_test {
 
 namespace {
 
@@ -227,3 +227,4 @@ TEST_F(MeshOnlineStore, GatewayUpdatesTouchOnlyThatGatewaysEntries) {
 }
 
 }  // namespace
+}  // namespace cache_test

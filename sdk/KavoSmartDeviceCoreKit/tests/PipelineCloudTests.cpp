@@ -63,7 +63,6 @@ class PipelineCloudTest : public pipeline_test::PipelineFixture {
   vx::testing::CloudStandIn& cloud_ = standIn_.cloud();
 };
 
-}  // namespace
 
 TEST_F(PipelineCloudTest, NbDeviceSendsItsCommandToTheNbApi) {
   addDevice("nb", [](VXDeviceModel& d) { d.deviceType = static_cast<std::uint64_t>(VXDeviceType::NbIot); });
@@ -108,3 +107,5 @@ TEST_F(PipelineCloudTest, CloudSendOverHttpAndGatewayOfflineAnswer) {
   EXPECT_EQ(offline.result(), 1505);
   EXPECT_FALSE(record->storedIsOnline());
 }
+
+}  // namespace

@@ -32,7 +32,6 @@ class PipelineLanTest : public lan_test::LanFixture {
   }
 };
 
-}  // namespace
 
 TEST_F(PipelineLanTest, CommandGoesOverTheDevicesLink) {
   link("d");
@@ -83,3 +82,5 @@ TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudOnlyWhenNothingWasSent) {
   EXPECT_FALSE(resent);
   EXPECT_EQ(transport.callsOf(kCloudDpPublish).size(), 1u);
 }
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "HomeCacheTestSupport.h"
+#include "HomeTestSupport.h"
 #include "KavoSmartBaseKit/VXApiResultModel.h"
 #include "KavoSmartHomeKit/VXHomeCacheFiles.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
@@ -33,11 +34,7 @@ VXApiResultModel result(const char* api, vx::Value value, bool success = true) {
   return r;
 }
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed.ok() ? parsed.value() : vx::Value();
-}
+using home_test::json;
 
 vx::Bytes fileBytes(const fs::path& path) {
   auto bytes = vx::readFile(path);

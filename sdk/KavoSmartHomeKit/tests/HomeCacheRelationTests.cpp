@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "HomeCacheTestSupport.h"
+#include "HomeTestSupport.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceOtaStatusModel.h"
 #include "vx/runtime/Json.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 using Service = VXHomeDataCacheService;
 
-vx::Value json(const char* text) {
-  auto parsed = vx::parseJson(text);
-  EXPECT_TRUE(parsed.ok()) << text;
-  return parsed.ok() ? parsed.value() : vx::Value();
-}
+using home_test::json;
 
 class HomeCacheRelation : public HomeCacheFixture {};
 

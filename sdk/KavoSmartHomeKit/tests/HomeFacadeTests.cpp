@@ -20,14 +20,13 @@
 #include "vx/testing/LoopbackHttpServer.h"
 #include "vx/ui/Image.h"
 
-using namespace homeobj_test;
+namespace homeobj_test {
 using vx::testing::HttpServerRequest;
 using vx::testing::HttpServerResponse;
 using vx::testing::LoopbackHttpServer;
 
 namespace {
 
-constexpr std::int64_t kHome = 4100;
 
 class HomeFacadeTest : public HomeObjectFixture {
  protected:
@@ -588,3 +587,4 @@ TEST_F(HomeFacadeTest, TheHomeDetailOfAGoneObjectGivesNoRecord) {
 }
 
 }  // namespace
+}  // namespace homeobj_test

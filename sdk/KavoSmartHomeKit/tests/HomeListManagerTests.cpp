@@ -19,7 +19,7 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTConfig.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -367,3 +367,4 @@ TEST_F(HomeListTest, AReleasedManagerHearsNothing) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

@@ -15,7 +15,7 @@
 namespace homeloader_test {
 namespace {
 
-constexpr std::int64_t kHome = 1001;
+constexpr std::int64_t kMessageHome = 1001;
 constexpr const char* kHomeTopic = "m/ug/1001";
 
 // A device record of the cloud, as "kavo.m.device.get" gives it.
@@ -126,7 +126,7 @@ TEST_F(HomeMessages, MalformedOrForeignMessagesChangeNothingAndOnlyMalformedOnes
       {"not JSON", kHomeTopic, "{\"protocol\": 39, \"type\": \"del\", \"data\": {\"id\": 10", false},
       {"bytes", kHomeTopic, "\x01\x02\xff\x00\x10", false},
   };
-  storeHome(kHome, 2);
+  storeHome(kMessageHome, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cloud_.clearCalls();
@@ -141,8 +141,8 @@ TEST_F(HomeMessages, MalformedOrForeignMessagesChangeNothingAndOnlyMalformedOnes
     EXPECT_EQ(log.count("dropped"), c.dropped ? 1u : 0u);
     EXPECT_TRUE(cloud_.calls().empty()) << cloud_.calls().front().api;
     EXPECT_EQ(homeRemoved.count() + homeInfo.count() + gatewayAdded.count(), 0u);
-    ASSERT_TRUE(home().getHomeInfoWithHomeId(kHome));
-    EXPECT_EQ(home().getHomeInfoWithHomeId(kHome)->name, "home 1001");
+    ASSERT_TRUE(home().getHomeInfoWithHomeId(kMessageHome));
+    EXPECT_EQ(home().getHomeInfoWithHomeId(kMessageHome)->name, "home 1001");
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(HomeMessages, TheHandlerListensFromSignInToSignOut) {
   vx::NotificationCenter::defaultCenter().post(kNotificationLogout);
   flush();
   drain();
-  storeHome(kHome, 2);
+  storeHome(kMessageHome, 2);
   deliverAndSettle(kHomeTopic, removal);
   EXPECT_EQ(removed.count(), 0u) << "signed out: not a delegate";
 
@@ -163,18 +163,18 @@ TEST_F(HomeMessages, TheHandlerListensFromSignInToSignOut) {
   auto user = KavoUser::sharedInstanceForEditing();
   user->setSid(std::nullopt);
   signIn();
-  storeHome(kHome, 2);
+  storeHome(kMessageHome, 2);
   deliverAndSettle(kHomeTopic, removal);
   EXPECT_EQ(removed.count(), 0u);
 
   user->setSid(kSid);
   signIn();
   signIn();  // a second notice adds nothing twice
-  storeHome(kHome, 2);
+  storeHome(kMessageHome, 2);
   deliverAndSettle(kHomeTopic, removal);
   ASSERT_EQ(removed.count(), 1u);
   EXPECT_EQ(text(removed.objects()[0]), text(json(R"({"homeId": 1001})")));
-  EXPECT_FALSE(home().getHomeInfoWithHomeId(kHome));
+  EXPECT_FALSE(home().getHomeInfoWithHomeId(kMessageHome));
 }
 
 // ---- Devices
@@ -191,9 +191,9 @@ TEST_F(HomeMessages, ADeviceAddedToAHomeReachesBothCachesAndTheHomeScreens) {
   EXPECT_EQ(call->postData["devId"].asString(), "dn");
   auto device = core().getDeviceInfoWithDevId("dn");
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->homeId, kHome) << "the home topic names the home";
+  EXPECT_EQ(device->homeId, kMessageHome) << "the home topic names the home";
   EXPECT_EQ(device->name, "Thing");
-  EXPECT_EQ(idsOf(home().getDeviceListWithHomeId(kHome)), Ids{"dn"});
+  EXPECT_EQ(idsOf(home().getDeviceListWithHomeId(kMessageHome)), Ids{"dn"});
   EXPECT_EQ(text(gatewayAdded.objects()[0]), text(json(R"({"gwId": "dn"})")));
   EXPECT_EQ(camera.count(), 0u);
   EXPECT_EQ(cloud_.callCount("kavo.m.device.sub.list"), 0u);
@@ -208,8 +208,8 @@ TEST_F(HomeMessages, ADeviceAddedOnItsOwnTopicKeepsTheHomeOfItsRecord) {
   ASSERT_TRUE(waitFor([&] { return gatewayAdded.count() > 0; }));
   auto device = core().getDeviceInfoWithDevId("6abc");
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->homeId, kHome);
-  EXPECT_EQ(idsOf(home().getDeviceListWithHomeId(kHome)), Ids{"6abc"});
+  EXPECT_EQ(device->homeId, kMessageHome);
+  EXPECT_EQ(idsOf(home().getDeviceListWithHomeId(kMessageHome)), Ids{"6abc"});
 }
 
 TEST_F(HomeMessages, ACameraWithAccessPointModeReloadsItsHomeAndAGatewayLoadsItsSubDevices) {
@@ -305,17 +305,17 @@ TEST_F(HomeMessages, ARemovedGatewaysSubDevicesStayOnTheMeshOnlyForASigMeshGatew
     auto mesh = std::make_shared<VXMeshModel>();
     mesh->meshId = "sig1";
     mesh->appKey = "app-key";
-    mesh->homeId = kHome;
+    mesh->homeId = kMessageHome;
     core().updateMeshModel(mesh);
-    cached("gw", kHome, c.gatewayType);
-    auto sub1 = cached("s1", kHome, 12, "gw");
-    auto sub2 = cached("s2", kHome, 12, "gw");
-    cached("other", kHome, 0, "elsewhere");
+    cached("gw", kMessageHome, c.gatewayType);
+    auto sub1 = cached("s1", kMessageHome, 12, "gw");
+    auto sub2 = cached("s2", kMessageHome, 12, "gw");
+    cached("other", kMessageHome, 0, "elsewhere");
     NotificationLog removed(VXHomeNotifier::kNotificationGatewayRemoved);
     NotificationLog infoUpdate(VXHomeNotifier::kNotificationGatewayInfoUpdate);
 
     deliverAndSettle(kHomeTopic, R"({"protocol": 0, "type": "del", "data": {"gwId": "gw"}})");
-    Ids left = idsOf(core().getDeviceListWithHomeId(kHome));
+    Ids left = idsOf(core().getDeviceListWithHomeId(kMessageHome));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, c.subDevicesStay ? (Ids{"other", "s1", "s2"}) : (Ids{"other"}));
     Ids gone;
@@ -337,10 +337,10 @@ TEST_F(HomeMessages, ARemovedGatewaysSubDevicesStayOnTheMeshOnlyForASigMeshGatew
 }
 
 TEST_F(HomeMessages, ARemovalOnTheDevicesOwnTopicFindsTheHomeInTheCachedRecord) {
-  cached("gw", kHome, 4);
-  cached("s1", kHome, 5, "gw");
+  cached("gw", kMessageHome, 4);
+  cached("s1", kMessageHome, 5, "gw");
   deliverAndSettle("smart/mb/in/gw", R"({"protocol": 0, "type": "del", "data": {"devId": "gw"}})");
-  EXPECT_TRUE(core().getDeviceListWithHomeId(kHome).empty());
+  EXPECT_TRUE(core().getDeviceListWithHomeId(kMessageHome).empty());
 
   // An unknown device is removed by id alone: nothing to find, nothing breaks.
   deliverAndSettle("smart/mb/in/nobody", R"({"protocol": 0, "type": "del", "data": {"devId": "nobody"}})");
@@ -385,8 +385,8 @@ TEST_F(HomeMessages, AnAddedGroupIsFetchedWithItsProductAndItsMembersAreReloaded
     auto group = core().getGroupInfoWithGroupId(88);
     ASSERT_TRUE(group) << "an empty group id takes the message's";
     EXPECT_EQ(group->groupId, "88");
-    EXPECT_EQ(group->homeId, kHome);
-    EXPECT_EQ(idsOf(home().getGroupListWithHomeId(kHome)), Ids{"88"});
+    EXPECT_EQ(group->homeId, kMessageHome);
+    EXPECT_EQ(idsOf(home().getGroupListWithHomeId(kMessageHome)), Ids{"88"});
     ASSERT_EQ(created.count(), 1u);
     EXPECT_EQ(text(created.objects()[0]), text(json(R"({"groupId": "88"})")));
     Ids members;
@@ -530,12 +530,12 @@ TEST_F(HomeMessages, ANewHomeNameIsStoredAndAnnouncedWithTheIdAsItArrived) {
     SCOPED_TRACE(c.name);
     home().reset();
     flush();
-    storeHome(kHome, 2);
+    storeHome(kMessageHome, 2);
     NotificationLog info(kNotificationHomeInfoUpdate);
     deliverAndSettle(kHomeTopic, std::string(R"({"protocol": 40, "type": "update", "data": )") + c.data + "}");
     ASSERT_EQ(info.count(), 1u);
     EXPECT_EQ(text(info.objects()[0]), text(json(c.announced)));
-    EXPECT_EQ(home().getHomeInfoWithHomeId(kHome)->name, c.held ? "Renamed" : "home 1001");
+    EXPECT_EQ(home().getHomeInfoWithHomeId(kMessageHome)->name, c.held ? "Renamed" : "home 1001");
     EXPECT_FALSE(home().getHomeInfoWithHomeId(4004)) << "a rename adds no home";
   }
 }

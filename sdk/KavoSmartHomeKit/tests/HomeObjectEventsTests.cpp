@@ -15,11 +15,10 @@
 #include "KavoSmartHomeKit/VXHomeFacade.h"
 #include "KavoSmartHomeKit/VXHomeNotifier.h"
 
-using namespace homeobj_test;
+namespace homeobj_test {
 
 namespace {
 
-constexpr std::int64_t kHome = 4100;
 constexpr std::int64_t kOtherHome = 5;
 
 class HomeObjectEventsTest : public HomeObjectFixture {
@@ -268,3 +267,4 @@ TEST_F(HomeObjectEventsTest, AFirmwareNoticeForAnUnknownDeviceChangesNothing) {
 }
 
 }  // namespace
+}  // namespace homeobj_test

@@ -11,7 +11,7 @@
 #include "KavoSmartHomeKit/KavoSmartDevice+HomeKit.h"
 #include "KavoSmartHomeKit/VXSDKUserDefault+HomeKit.h"
 
-using namespace homeobj_test;
+namespace homeobj_test {
 
 namespace {
 
@@ -101,3 +101,4 @@ TEST_F(HomeObjectPrefsTest, AFailedSyncPassesTheErrorOnAndCachesNothing) {
 }
 
 }  // namespace
+}  // namespace homeobj_test

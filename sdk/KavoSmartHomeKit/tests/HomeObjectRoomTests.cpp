@@ -23,26 +23,26 @@
 #include "vx/testing/LoopbackHttpServer.h"
 #include "vx/ui/Image.h"
 
-using namespace homeobj_test;
+namespace homeobj_test {
 using vx::testing::HttpServerRequest;
 using vx::testing::HttpServerResponse;
 using vx::testing::LoopbackHttpServer;
 
 namespace {
 
-constexpr std::int64_t kHome = 4200;
+constexpr std::int64_t kRoomHome = 4200;
 
 class HomeObjectRoomTest : public HomeObjectFixture {
  protected:
   void SetUp() override {
     HomeObjectFixture::SetUp();
-    fileHome(kHome, {makeRoom(11, "Kitchen", 1), makeRoom(12, "Hall", 2)});
-    storeDevices({makeDevice("d1", kHome), makeDevice("d2", kHome)});
-    storeGroups({makeGroup("12", kHome), makeGroup("34", kHome)});
-    homeCache().addRoomDeviceRelationWithDeviceId("d1", kHome, 12);
-    homeCache().addRoomGroupRelationWithGroupId(34, kHome, 12);
+    fileHome(kRoomHome, {makeRoom(11, "Kitchen", 1), makeRoom(12, "Hall", 2)});
+    storeDevices({makeDevice("d1", kRoomHome), makeDevice("d2", kRoomHome)});
+    storeGroups({makeGroup("12", kRoomHome), makeGroup("34", kRoomHome)});
+    homeCache().addRoomDeviceRelationWithDeviceId("d1", kRoomHome, 12);
+    homeCache().addRoomGroupRelationWithGroupId(34, kRoomHome, 12);
     flush();
-    room_ = VXRoomFacade::roomWithRoomId(11, kHome);
+    room_ = VXRoomFacade::roomWithRoomId(11, kRoomHome);
     ASSERT_TRUE(room_);
   }
   void TearDown() override {
@@ -65,22 +65,22 @@ class HomeObjectRoomTest : public HomeObjectFixture {
 };
 
 TEST_F(HomeObjectRoomTest, ARoomObjectExistsOnlyForACachedRoomOtherThanZero) {
-  homeCache().updateRoomModel(makeRoom(0, "Zero"), kHome);
+  homeCache().updateRoomModel(makeRoom(0, "Zero"), kRoomHome);
   flush();
-  EXPECT_FALSE(VXRoomFacade::roomWithRoomId(0, kHome));
-  EXPECT_FALSE(VXRoomFacade::initWithRoomId(0, kHome));
-  EXPECT_FALSE(VXRoomFacade::roomWithRoomId(77, kHome));
+  EXPECT_FALSE(VXRoomFacade::roomWithRoomId(0, kRoomHome));
+  EXPECT_FALSE(VXRoomFacade::initWithRoomId(0, kRoomHome));
+  EXPECT_FALSE(VXRoomFacade::roomWithRoomId(77, kRoomHome));
 
-  homeCache().updateRoomModel(makeRoom(77, "Later"), kHome);
+  homeCache().updateRoomModel(makeRoom(77, "Later"), kRoomHome);
   flush();
-  auto later = VXRoomFacade::roomWithRoomId(77, kHome);
+  auto later = VXRoomFacade::roomWithRoomId(77, kRoomHome);
   ASSERT_TRUE(later);
-  EXPECT_NE(later, VXRoomFacade::roomWithRoomId(77, kHome));
-  EXPECT_EQ(later->roomModel(), homeCache().getRoomInfoWithHomeId(kHome, 77));
+  EXPECT_NE(later, VXRoomFacade::roomWithRoomId(77, kRoomHome));
+  EXPECT_EQ(later->roomModel(), homeCache().getRoomInfoWithHomeId(kRoomHome, 77));
 }
 
 TEST_F(HomeObjectRoomTest, ReadsComeFromTheCacheAtEveryRead) {
-  auto hall = VXRoomFacade::roomWithRoomId(12, kHome);
+  auto hall = VXRoomFacade::roomWithRoomId(12, kRoomHome);
   ASSERT_TRUE(hall);
   ASSERT_EQ(hall->deviceList().size(), 1u);
   EXPECT_EQ(hall->deviceList()[0]->devId, "d1");
@@ -88,7 +88,7 @@ TEST_F(HomeObjectRoomTest, ReadsComeFromTheCacheAtEveryRead) {
   EXPECT_EQ(hall->groupList()[0]->groupId, "34");
   EXPECT_TRUE(room_->deviceList().empty());
 
-  homeCache().addRoomDeviceRelationWithDeviceId("d1", kHome, 11);
+  homeCache().addRoomDeviceRelationWithDeviceId("d1", kRoomHome, 11);
   flush();
   EXPECT_TRUE(hall->deviceList().empty());
   ASSERT_EQ(room_->deviceList().size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(HomeObjectRoomTest, ARenameShowsInTheCacheAndIsAnnouncedBeforeSuccessRuns
   room_->updateRoomName(
       "Den",
       [&] {
-        nameSeenBySuccess = homeCache().getRoomInfoWithHomeId(kHome, 11)->name;
+        nameSeenBySuccess = homeCache().getRoomInfoWithHomeId(kRoomHome, 11)->name;
         noticesSeenBySuccess = renamed.count();
         outcome.success()();
       },
@@ -255,7 +255,7 @@ TEST_F(HomeObjectRoomTest, TheIconKeyIsRecordedThenTheHomeIsReloaded) {
   room_->updateIconWithCloudKey(
       "room/key-1.png",
       [&] {
-        iconSeenBySuccess = homeCache().getRoomInfoWithHomeId(kHome, 11)->iconUrl;
+        iconSeenBySuccess = homeCache().getRoomInfoWithHomeId(kRoomHome, 11)->iconUrl;
         outcome.success()();
       },
       outcome.failure());
@@ -355,10 +355,11 @@ TEST_F(HomeObjectRoomTest, AnswersAfterTheObjectIsGoneChangeOnlyItsOwnRoom) {
   EXPECT_EQ(moved.successes, 1);
   EXPECT_EQ(renamed.successes, 1);
   EXPECT_EQ(devIds(11), Strings{"d2"});
-  EXPECT_EQ(homeCache().getRoomInfoWithHomeId(kHome, 11)->name, "Den");
-  EXPECT_EQ(homeCache().getRoomInfoWithHomeId(kHome, 12)->name, "Hall");
+  EXPECT_EQ(homeCache().getRoomInfoWithHomeId(kRoomHome, 11)->name, "Den");
+  EXPECT_EQ(homeCache().getRoomInfoWithHomeId(kRoomHome, 12)->name, "Hall");
   ASSERT_EQ(relation.count(), 1u);
   EXPECT_EQ(relation.objects()[0], json(R"({"roomId":11,"homeId":4200})"));
 }
 
 }  // namespace
+}  // namespace homeobj_test

@@ -44,6 +44,9 @@
 
 namespace homeobj_test {
 
+// The home the home-object tests work in.
+inline constexpr std::int64_t kHome = 4100;
+
 using home_test::NotificationLog;
 using home_test::Outcome;
 using home_test::json;

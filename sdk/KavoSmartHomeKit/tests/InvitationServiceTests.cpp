@@ -12,7 +12,7 @@
 #include "KavoSmartHomeKit/VXInvitationService.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -144,3 +144,4 @@ TEST_F(InvitationServiceTest, TheInviteeCallsNeedACode) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

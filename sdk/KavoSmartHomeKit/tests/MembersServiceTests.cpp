@@ -16,7 +16,7 @@
 #include "vx/testing/LoopbackHttpServer.h"
 #include "vx/ui/Image.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 using vx::testing::HttpServerRequest;
 using vx::testing::HttpServerResponse;
 using vx::testing::LoopbackHttpServer;
@@ -270,3 +270,4 @@ TEST_F(MembersServiceTest, AServiceReleasedDuringItsUploadSendsNoMemberCall) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

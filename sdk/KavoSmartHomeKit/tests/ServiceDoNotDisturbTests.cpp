@@ -10,7 +10,7 @@
 #include "KavoSmartHomeKit/VXDoNotDisturbService.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -115,3 +115,4 @@ TEST(ServiceDoNotDisturbLoopsTest, OnlySevenPlacesOfZeroOrOneAreAWeekdayPattern)
 }
 
 }  // namespace
+}  // namespace homesvc_test

@@ -10,7 +10,7 @@
 #include "KavoSmartHomeKit/VXFeedbackFacade.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -127,3 +127,4 @@ TEST_F(ServiceFeedbackTest, CancelRequestForgetsTheServiceButLetsItsRunningCalls
 }
 
 }  // namespace
+}  // namespace homesvc_test

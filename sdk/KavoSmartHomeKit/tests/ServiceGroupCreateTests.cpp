@@ -13,7 +13,7 @@
 #include "ServiceTestSupport.h"
 #include "vx/sys/NotificationCenter.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -256,3 +256,4 @@ TEST_F(ServiceGroupCreateTest, ARefusedMemberSaveLeavesTheCachedMembers) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

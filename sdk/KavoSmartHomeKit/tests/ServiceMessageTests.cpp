@@ -10,7 +10,7 @@
 #include "KavoSmartHomeKit/VXMessageCenterFacade.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -211,3 +211,4 @@ TEST(ServiceMessageAttachmentTest, AttachPicsBecomeOneAttachmentPerFileName) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

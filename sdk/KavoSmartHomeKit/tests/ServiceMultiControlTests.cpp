@@ -12,7 +12,7 @@
 #include "KavoSmartHomeKit/VXMultiControlService.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -279,3 +279,4 @@ TEST(ServiceMultiControlRecordTest, SavedRecordsWriteOnlyWhatIsSet) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

@@ -11,7 +11,7 @@
 #include "KavoSmartHomeKit/VXShareService.h"
 #include "ServiceTestSupport.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 
 namespace {
 
@@ -232,3 +232,4 @@ TEST(ServiceShareDeviceModelTest, EqualityAndHashFollowAllSixFields) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

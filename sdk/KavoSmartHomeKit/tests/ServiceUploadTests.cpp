@@ -11,7 +11,7 @@
 #include "ServiceTestSupport.h"
 #include "vx/testing/LoopbackHttpServer.h"
 
-using namespace homesvc_test;
+namespace homesvc_test {
 using vx::testing::HttpServerRequest;
 using vx::testing::HttpServerResponse;
 using vx::testing::LoopbackHttpServer;
@@ -197,3 +197,4 @@ TEST(ServiceUploadKeyTest, TheKeyOfASignedAddressIsItsDecodedPath) {
 }
 
 }  // namespace
+}  // namespace homesvc_test

@@ -22,7 +22,6 @@
 namespace channel_test {
 namespace {
 
-constexpr const char* kKey = "0123456789abcdef";
 
 class ChannelBrokerTest : public ::testing::Test {
  protected:

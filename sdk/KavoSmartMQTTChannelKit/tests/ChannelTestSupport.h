@@ -28,6 +28,9 @@
 
 namespace channel_test {
 
+// The local key of the devices the channel tests talk for.
+inline constexpr const char* kKey = "0123456789abcdef";
+
 // Records what the channel asks of its session; the status and the answers
 // are the test's. Connection events are told to the channel by the test.
 class FakeSession : public KavoSmartMQTTChannelEngine {

@@ -11,7 +11,6 @@
 namespace channel_test {
 namespace {
 
-constexpr const char* kKey = "0123456789abcdef";
 
 vx::Dictionary deviceInfo(const std::string& id, double pv = 2.2) {
   return vx::Dictionary{{"gwId", vx::Value(id)}, {"localKey", vx::Value(kKey)}, {"pv", vx::Value(pv)}};

@@ -7,9 +7,9 @@
 #include "vx/socket/TcpListener.h"
 #include "vx/testing/MqttBroker.h"
 
+namespace transporttest {
 namespace {
 
-using namespace transporttest;
 using vx::mqtt::TransportState;
 
 // A TCP hop that holds the one connection it accepts until told to carry it
@@ -265,3 +265,4 @@ TEST_F(TransportNetworkTest, QuicRefusedAndTlsRefusedTellTheSessionOnce) {
 }
 
 }  // namespace
+}  // namespace transporttest

@@ -5,9 +5,9 @@
 
 #include "TransportTestSupport.h"
 
+namespace transporttest {
 namespace {
 
-using namespace transporttest;
 using vx::mqtt::TransportState;
 
 TEST_F(TransportTest, CreationFollowsTheSwitchAndTheConfiguration) {
@@ -306,3 +306,4 @@ TEST_F(TransportTest, CloseRunsOnTheQueueAndInlineFromIt) {
 }
 
 }  // namespace
+}  // namespace transporttest

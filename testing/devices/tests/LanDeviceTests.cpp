@@ -14,6 +14,7 @@
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketReadModel.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketWriteModel.h"
+#include "DeviceTestSupport.h"
 #include "vx/socket/TcpSocket.h"
 #include "vx/socket/UdpSocket.h"
 #include "vx/sys/DispatchQueue.h"
@@ -23,9 +24,6 @@
 namespace vx::testing {
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(5);
-constexpr const char* kKey = "0123456789abcdef";
-bool waitFor(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kWait); }
 
 std::shared_ptr<SimulatedLanDevice> startDevice(const std::string& lpv) {
   SimulatedLanDeviceOptions options;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KavoSmartMQTTChannelKit/VXCoreMQModel.h"
+#include "DeviceTestSupport.h"
 #include "vx/mqtt/Session.h"
 #include "vx/mqtt/SocketStreamTransport.h"
 #include "vx/sys/DispatchQueue.h"
@@ -22,10 +23,6 @@
 namespace vx::testing {
 namespace {
 
-constexpr auto kWait = std::chrono::seconds(10);
-constexpr const char* kKey = "0123456789abcdef";
-
-bool waitFor(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, kWait); }
 
 // The app's side: one session on the broker that hears the device's topics.
 struct AppClient final : mqtt::SessionDelegate {

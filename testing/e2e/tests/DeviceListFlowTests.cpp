@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 using vx::testing::CloudAnswer;
 namespace api = VXDeviceServiceApi;
 
-constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
 const std::vector<std::string> kListedDevices = {"flowlamp0001", "flowlan00001", "flowplug0001"};
 
 class DeviceListFlowTest : public FlowTest {

@@ -43,6 +43,10 @@
 
 namespace flow {
 
+// Cloud calls the flows answer or watch.
+inline constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
+inline constexpr const char* kDpPublishApi = "kavo.m.device.dp.publish";
+
 inline std::filesystem::path cloudAnswers() { return std::filesystem::path(__FILE__).parent_path() / "data" / "cloud"; }
 
 inline vx::testing::SdkFlow::Options flowOptions() {

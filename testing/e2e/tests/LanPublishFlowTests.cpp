@@ -13,7 +13,6 @@
 namespace flow {
 namespace {
 
-constexpr const char* kDpPublishApi = "kavo.m.device.dp.publish";
 constexpr std::int32_t kLanDpCommand = 7;
 
 const vx::Dictionary kLightStart{{"1", false}, {"2", 100}};

@@ -22,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using vx::testing::CloudAnswer;
 
-constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
-constexpr const char* kDpPublishApi = "kavo.m.device.dp.publish";
 
 const vx::Dictionary kPlugStart{{"1", false}, {"2", 0}, {"3", 0}};
 

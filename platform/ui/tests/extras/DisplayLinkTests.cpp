@@ -11,8 +11,6 @@ namespace {
 
 using DisplayLinkTest = ExtrasTest;
 
-void advanceLoop(double seconds) { RunLoop::main().advance(durationFromSeconds(seconds)); }
-
 // Frame by frame progress of a 0.25 s animation, the way a display-link
 // animator computes it.
 TEST_F(DisplayLinkTest, FramesComeSixtyTimesASecondOnTheClock) {

@@ -13,6 +13,9 @@
 
 namespace vx::testing {
 
+// Moves the main loop's clock on, running what falls due.
+inline void advanceLoop(double seconds) { RunLoop::main().advance(durationFromSeconds(seconds)); }
+
 class ExtrasTest : public UICoreTest {
  protected:
   void SetUp() override {

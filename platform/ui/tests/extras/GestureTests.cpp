@@ -159,8 +159,6 @@ struct TapCase {
   bool recognized;
 };
 
-void advanceLoop(double seconds) { RunLoop::main().advance(durationFromSeconds(seconds)); }
-
 const TapCase kTapCases[] = {
     {"single", 1, 1, [](auto& w, Point p) { TouchDispatcher::tap(w, p); }, true},
     {"held long, still a tap", 1, 1, [](auto& w, Point p) { TouchDispatcher::longPress(w, p, 2.0); }, true},
