@@ -295,6 +295,40 @@ TEST_F(TemplateTablePageTest, EmbeddedPageTakesTheHeightOfItsRows) {
   EXPECT_EQ(reported.back().height, 150);
 }
 
+// A card that doubles its height when tapped and asks its page for the new
+// size, as expanding cards do.
+class ExpandingCardView : public TextComponentView {
+  VX_DECLARE_CLASS(ExpandingCardView, TextComponentView)
+
+ public:
+  static void defineClass(vx::ClassBuilder<ExpandingCardView>& c) { vxTemplateDefineComponent(c); }
+  static std::shared_ptr<vx::View> getComponentView() { return std::make_shared<ExpandingCardView>(); }
+  static vx::Size getViewSizeWithEntity(const vx::ObjectRef& entity, vx::Size prefer) {
+    return TextComponentView::getViewSizeWithEntity(entity, prefer);
+  }
+  void cellDidSelectRowAtIndexPath(const vx::IndexPath&) override {
+    auto text = std::dynamic_pointer_cast<TextData>(data());
+    if (!text) return;
+    text->height *= 2;
+    if (auto delegate = eventDelegate()) delegate->viewComponentNeedsUpdateSize(*this);
+  }
+};
+
+TEST_F(TemplateTablePageTest, TappedCardGrowsThroughTheProxysSizeUpdate) {
+  screen_->config->addNextConfigItem(textItem("card")->setViewClass()(&ExpandingCardView::staticClass()));
+  screen_->config->addNextConfigItem(textItem("footer"));
+  screen_->provider->single = {{"card", TextData::make("Kitchen", 60)}, {"footer", TextData::make("Footer", 30)}};
+  show();
+  vx::TestDriver driver(window_);
+  auto footerTop = [&] { return driver.findByText("Footer")->convertRectTo({}, nullptr).origin.y; };
+  const double before = footerTop();
+  ASSERT_TRUE(driver.tap("Kitchen").ok());
+  driver.runUntilIdle();
+  EXPECT_EQ(page_->tableView()->rectForRowAtIndexPath({0, 0}).height(), 120);
+  EXPECT_EQ(footerTop(), before + 60);
+  EXPECT_THAT(screen_->log, ::testing::ElementsAre("size"));
+}
+
 // An outer handler whose screen events are methods by name.
 class NamedEventsScreen : public vx::Object, public VXTemplateCallbackDelegate {
   VX_DECLARE_CLASS(NamedEventsScreen, vx::Object)
