@@ -77,6 +77,19 @@ TEST_F(ThemedControlsTest, CheckboxShowsTheRingOrTheFilledCircleAndIgnoresTouche
   EXPECT_TRUE(box->imageView()->isHidden());
 }
 
+TEST_F(ThemedControlsTest, CheckboxMarkComesFromTheLibraryBundleAsATemplate) {
+  EXPECT_FALSE(VXCheckbox::checkbox()->imageView()->image()) << "no packaged mark: an empty circle";
+  const auto bundle = sandbox_->root() / "bundle" / "VXSmartBusinessLibraryRes.bundle";
+  std::filesystem::create_directories(bundle);
+  auto mark = vx::Image::withColor(vx::Color::black(), {22, 22}, 2);
+  ASSERT_TRUE(mark);
+  ASSERT_TRUE(mark->writePng((bundle / "vx_scene_logo_selected@2x.png").string()).ok());
+  auto box = VXCheckbox::checkbox();
+  ASSERT_TRUE(box->imageView()->image());
+  EXPECT_EQ(box->imageView()->image()->renderingMode(), vx::ImageRenderingMode::AlwaysTemplate);
+  EXPECT_EQ(box->imageView()->image()->size(), (vx::Size{22, 22}));
+}
+
 TEST_F(ThemedControlsTest, CheckboxColoursFollowTheTheme) {
   auto box = VXCheckbox::checkbox();
   screen_->addSubview(box);
