@@ -18,6 +18,7 @@
 #include "vx/ui/Responder.h"
 #include "vx/ui/Screen.h"
 #include "vx/ui/TestDriver.h"
+#include "vx/ui/TouchDispatcher.h"
 #include "vx/ui/TraitCollection.h"
 #include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
@@ -30,6 +31,8 @@ class BusinessUITest : public ::testing::Test {
     clock_ = std::make_shared<vx::ManualClock>();
     vx::Clock::setShared(clock_);
     reset();
+    // Touches reach gesture recognizers (a person's drags of lists).
+    vx::TouchDispatcher::install();
     window_ = std::make_shared<vx::Window>();
     window_->makeKeyAndVisible();
     drain();
@@ -44,6 +47,7 @@ class BusinessUITest : public ::testing::Test {
   static void reset() {
     VXModalAlertQueue::resetForTesting();
     vx::Reachability::resetForTesting();
+    vx::TouchDispatcher::resetForTesting();
     vx::Window::resetForTesting();
     vx::Application::resetForTesting();
     vx::Animation::resetForTesting();
