@@ -181,6 +181,9 @@ TEST_F(HoverPageContainerTest, ItemsAreRecycledByIdentifier) {
     EXPECT_EQ(room->parent(), home.get());
     EXPECT_EQ(VXHoverPageContainerView::tabsPagingContainerForItem(item), container);
     EXPECT_EQ(VXHoverPageContainerView::itemIdentifier(item), hover_test::kRoomIdentifier);
+    // Set up once when made; handed out again unchanged.
+    EXPECT_EQ(room->headerUpdates, 1);
+    EXPECT_EQ(room->hoverUpdates, 1);
   }
 }
 
