@@ -198,6 +198,12 @@ class GuideAppFixture : public CloudFixture {
     ASSERT_TRUE(driver_.tap(button).ok());
     drain();
   }
+  void writeBundleFile(const std::string& relative, const std::string& contents) {
+    const auto path = bundleDir_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+    resetBundles();
+  }
   std::vector<std::string> storedIds(const char* key) {
     std::vector<std::string> ids;
     const auto list = VXKVStorage::arrayValueForKey(key);
