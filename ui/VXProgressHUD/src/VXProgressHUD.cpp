@@ -344,7 +344,8 @@ void VXProgressHUD::layoutToast() {
 void VXProgressHUD::layoutLight() {
   const auto hudBounds = bounds();
   double group = lightTextWidth_ + kLightGap + kSmallRingSide;
-  auto window = getKeyWindow();
+  // The application's key window, whatever its class.
+  auto window = vx::Window::keyWindow();
   const double windowWidth = window ? window->bounds().size.width : screenWidth();
   group = std::min(group, windowWidth - kLightWindowMargin);
   const double midY = hudBounds.size.height / 2;

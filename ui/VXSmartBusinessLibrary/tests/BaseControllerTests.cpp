@@ -99,7 +99,7 @@ TEST_F(BaseControllerTest, AppearanceHooksFirstOnceThenAgain) {
 }
 
 TEST_F(BaseControllerTest, RootViewSetUpAndEmptyState) {
-  vx::Image::withColor(vx::Color::blue(), {10, 10})->writePng((mainDir_ / "vx_list_empty.png").string());
+  ASSERT_TRUE(vx::Image::withColor(vx::Color::blue(), {10, 10})->writePng((mainDir_ / "vx_list_empty.png").string()).ok());
   struct Case {
     const char* name;
     std::shared_ptr<ZDBaseViewController> screen;

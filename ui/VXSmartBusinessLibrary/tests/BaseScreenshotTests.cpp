@@ -1,8 +1,8 @@
 // The picture of a list screen with a loading HUD over it that the README
 // shows. Opt-in: it runs only when VX_SCREENSHOT_DIR names the folder to
 // write "base-table-with-hud.png" into, e.g. from the source folder:
-//   VX_SCREENSHOT_DIR=docs/screens \
-//     build/ui/VXSmartBusinessLibrary/VXSmartBusinessLibrary_tests --gtest_filter='BaseScreenshot.*'
+//   VX_SCREENSHOT_DIR=docs/screens build/ui/VXSmartBusinessLibrary/VXSmartBusinessLibrary_tests
+//       --gtest_filter='BaseScreenshot.*'
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ vx::ModalPresentationStyle vx_modalPresentationStyleOf(const vx::ViewController&
 
 // ---- The shared load-failed page
 
-namespace {
+namespace zd_load_failed_page {
 
 constexpr double kFailIconSide = 72;
 constexpr double kFailIconAboveCentre = 70;
@@ -126,7 +126,11 @@ std::optional<bool>& statusBarFlag() {
   return flag;
 }
 
-}  // namespace
+}  // namespace zd_load_failed_page
+
+using zd_load_failed_page::sharedLoadFailedPage;
+using zd_load_failed_page::statusBarFlag;
+using zd_load_failed_page::VXLoadFailedPage;
 
 std::shared_ptr<vx::View> ZDBaseViewController::loadFailedPage() { return sharedLoadFailedPage(); }
 

@@ -1,19 +1,19 @@
 #include "VXSmartBusinessLibrary/VXModalAlertQueue.h"
 
 namespace {
-std::shared_ptr<VXModalAlertQueue>& sharedQueue() {
+std::shared_ptr<VXModalAlertQueue>& modalAlertSharedQueue() {
   static std::shared_ptr<VXModalAlertQueue> queue;
   return queue;
 }
 }  // namespace
 
 std::shared_ptr<VXModalAlertQueue> VXModalAlertQueue::defaultInterceptor() {
-  auto& queue = sharedQueue();
+  auto& queue = modalAlertSharedQueue();
   if (!queue) queue = std::make_shared<VXModalAlertQueue>();
   return queue;
 }
 
-void VXModalAlertQueue::resetForTesting() { sharedQueue().reset(); }
+void VXModalAlertQueue::resetForTesting() { modalAlertSharedQueue().reset(); }
 
 bool VXModalAlertQueue::filterPluginForQueue(const std::vector<std::shared_ptr<VXModalAlertEntry>>& queue,
                                              const std::shared_ptr<VXModalAlertProtocol>& alert) const {

@@ -199,14 +199,14 @@ void ZDProgressUtils::showNetworkError(const vx::Error& error) {
 }
 
 namespace {
-std::string& checkHost() {
+std::string& networkCheckHostSetting() {
   static std::string host;
   return host;
 }
 }  // namespace
 
-void ZDProgressUtils::setNetworkCheckHost(std::string host) { checkHost() = std::move(host); }
-const std::string& ZDProgressUtils::networkCheckHost() { return checkHost(); }
+void ZDProgressUtils::setNetworkCheckHost(std::string host) { networkCheckHostSetting() = std::move(host); }
+const std::string& ZDProgressUtils::networkCheckHost() { return networkCheckHostSetting(); }
 
 bool ZDProgressUtils::checkNetworkShowError() {
   // This platform knows one route for every host; the host setting is kept
