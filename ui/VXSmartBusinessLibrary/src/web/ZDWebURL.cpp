@@ -123,7 +123,8 @@ std::optional<URLParts> URLParts::parse(std::string_view text) {
 
 std::vector<QueryItem> URLParts::queryItems() const {
   std::vector<QueryItem> items;
-  if (!query) return items;
+  // An empty query ("...?") holds no items.
+  if (!query || query->empty()) return items;
   std::string_view rest = *query;
   while (true) {
     const auto amp = rest.find('&');
