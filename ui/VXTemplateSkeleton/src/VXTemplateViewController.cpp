@@ -3,22 +3,29 @@
 VXTemplateViewController::VXTemplateViewController() = default;
 
 const std::shared_ptr<VXTemplatePlugin>& VXTemplateViewController::plugin() {
-  if (!pluginResolved_) {
+  // Not while the page is being constructed: the plugin is made for the
+  // page object, which does not exist as a shared object yet.
+  if (!pluginResolved_ && !weak_from_this().expired()) {
     pluginResolved_ = true;
     plugin_ = VXTemplatePluginRegistry::shareInstance().pluginForVc(shared_from_this());
     if (plugin_) plugin_->setBindVc(std::dynamic_pointer_cast<VXTemplateViewController>(shared_from_this()));
+  }
+  if (bindPending_ && pluginResolved_) {
+    bindPending_ = false;
+    bindWithViewModel();
+    if (plugin_ && plugin_->viewModel()) bindViewModelWithPlugin();
   }
   return plugin_;
 }
 
 void VXTemplateViewController::setViewModel(vx::ObjectRef viewModel) {
-  (void)plugin();
   const bool hadNone = !viewModel_;
   viewModel_ = std::move(viewModel);
-  if (hadNone && viewModel_) {
-    bindWithViewModel();
-    if (plugin_ && plugin_->viewModel()) bindViewModelWithPlugin();
-  }
+  if (!hadNone || !viewModel_) return;
+  // A page subclass may set its view model in its constructor; the binding
+  // then happens on the page's first use.
+  bindPending_ = true;
+  (void)plugin();
 }
 
 void VXTemplateViewController::pluginViewModelDidChange(const vx::ObjectRef& oldValue,
@@ -60,6 +67,11 @@ std::vector<vx::ObjectRef> VXTemplateViewController::getGroupViewData(vx::Protoc
 void VXTemplateViewController::startLoadData() {
   vxts_plugin_steps::onRequestbefore(viewModel_, plugin());
   doRequestByType(0);
+}
+
+void VXTemplateViewController::forceReload() {
+  (void)plugin();
+  VXTemplateTableViewController::forceReload();
 }
 
 void VXTemplateViewController::doRequestByType(int type) {

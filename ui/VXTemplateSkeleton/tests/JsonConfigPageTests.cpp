@@ -212,7 +212,9 @@ TEST_F(JsonConfigPageTest, MalformedFilesGiveClearErrorsAndAPageThatStillWorks) 
     auto page = showPage();
     EXPECT_EQ(shownIdentifiers(*page), c.shown) << c.name;
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<int>(c.shown.size())) << c.name;
-    if (c.name == std::string("negative height")) EXPECT_EQ(rowHeight(*page, "empty_0"), 16);
+    if (c.name == std::string("negative height")) {
+      EXPECT_EQ(rowHeight(*page, "empty_0"), 16);
+    }
   }
 }
 

@@ -133,6 +133,19 @@ class UnregisteredSubPage : public PluginPage {
   VX_DECLARE_CLASS(UnregisteredSubPage, PluginPage)
 };
 
+// Sets its view model in its constructor, as pages commonly do.
+class SelfBindingPage : public PluginPage {
+  VX_DECLARE_CLASS(SelfBindingPage, PluginPage)
+
+ public:
+  SelfBindingPage() {
+    ownViewModel = std::make_shared<LoggingViewModel>("page vm", settings().log);
+    ownViewModel->data["title"] = TextData::make("Bound in the constructor");
+    setViewModel(ownViewModel);
+  }
+  std::shared_ptr<LoggingViewModel> ownViewModel;
+};
+
 class PluginContainer : public VXTemplateContainerView {
   VX_DECLARE_CLASS(PluginContainer, VXTemplateContainerView)
 
@@ -319,6 +332,19 @@ TEST_F(TemplatePluginTest, PageViewModelArrivingAfterThePluginsIsHandedOver) {
   EXPECT_EQ(pluginViewModel(*page)->bindViewModel(), nullptr);
   page->setViewModel(pageViewModel_);
   EXPECT_EQ(pluginViewModel(*page)->bindViewModel(), pageViewModel_);
+}
+
+TEST_F(TemplatePluginTest, ViewModelSetInThePageConstructorBindsOnFirstUse) {
+  registry().registerPluginCls(&LoggingPlugin::staticClass(), &SelfBindingPage::staticClass());
+  auto page = std::make_shared<SelfBindingPage>();
+  window_ = makeWindow();
+  window_->setRootViewController(page);
+  drain();
+  EXPECT_EQ(page->requestDelegate().get(), static_cast<VXTemplateRequestDelegate*>(page->ownViewModel.get()));
+  ASSERT_NE(page->plugin(), nullptr);
+  EXPECT_EQ(pluginViewModel(*page)->bindViewModel(), page->ownViewModel);
+  EXPECT_EQ(componentAt(*page, 0)->text(), "Bound in the constructor");
+  EXPECT_THAT(*log_, ::testing::IsSupersetOf({"page vm fetch", "plugin vm fetch", "reload"}));
 }
 
 TEST_F(TemplatePluginTest, PluginItemsSendTheirEventsToThePluginViewModel) {

@@ -25,7 +25,8 @@ class VXTemplateViewController : public VXTemplateTableViewController,
   const std::shared_ptr<VXTemplateConfig>& viewConfig() const { return viewConfig_; }
   void setViewConfig(std::shared_ptr<VXTemplateConfig> config) { viewConfig_ = std::move(config); }
   const vx::ObjectRef& viewModel() const { return viewModel_; }
-  // The first view model binds the page; later ones are only stored.
+  // The first view model binds the page (set in a constructor: on the
+  // page's first use); later ones are only stored.
   void setViewModel(vx::ObjectRef viewModel);
   // The plugin of the page's class, made on first use and then fixed.
   const std::shared_ptr<VXTemplatePlugin>& plugin();
@@ -44,6 +45,7 @@ class VXTemplateViewController : public VXTemplateTableViewController,
   void pluginViewModelDidChange(const vx::ObjectRef& oldValue, const vx::ObjectRef& newValue);
 
   void startLoadData() override;
+  void forceReload() override;
   void doRequestByType(int type) override;
   void requestFinish() override;
 
@@ -69,5 +71,6 @@ class VXTemplateViewController : public VXTemplateTableViewController,
   vx::ObjectRef viewModel_;
   std::shared_ptr<VXTemplatePlugin> plugin_;
   bool pluginResolved_ = false;
+  bool bindPending_ = false;
   std::shared_ptr<VXTemplateDataProxy> dataProxy_;
 };
