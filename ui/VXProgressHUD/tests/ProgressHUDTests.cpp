@@ -6,6 +6,8 @@
 #include "HUDTestSupport.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXFoundationKit_iOS/VXTextSize.h"
+#include "VXOEMConfig_iOS/VXTheme.h"
+#include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXProgressHUD/VXHUDLoadingView.h"
 #include "VXProgressHUD/VXProgressHUD.h"
 #include "VXUIKit/VXSpacingLabel.h"
@@ -334,6 +336,45 @@ TEST_F(ProgressHUDTest, BoxContentsPerType) {
   // Unknown types build nothing.
   auto odd = VXProgressHUD::initWithType(static_cast<VXProgressHUDType>(42), window_.get());
   EXPECT_TRUE(odd->subviews().empty());
+}
+
+}  // namespace progress_hud_test
+
+namespace progress_hud_test {
+
+TEST_F(ProgressHUDTest, ColoursFollowTheTheme) {
+  auto box = VXProgressHUD::showDefaultLoadingMessage("Saving", window_.get());
+  auto toast = VXProgressHUD::showProcessMessage("Working", window_.get());
+  auto light = VXProgressHUD::showLightLoadingMessage("Syncing", window_.get());
+  auto expectThemed = [&] {
+    const auto appBackground = VXTheme::theme()->app_bg_color();
+    const auto boxColour = N5(appBackground).resolvedColor();
+    const auto boxText = N1(N5(appBackground)).resolvedColor();
+    EXPECT_EQ(box->blackView()->backgroundColor().resolvedColor(), boxColour);
+    EXPECT_EQ(box->subLabel()->textColor().resolvedColor(), boxText);
+    EXPECT_EQ(box->loadingView()->animatLayer()->strokeColor(), boxText);
+    EXPECT_EQ(toast->simpleMessageLabel()->backgroundColor().resolvedColor(), boxColour);
+    EXPECT_EQ(toast->simpleMessageLabel()->textColor().resolvedColor(), boxText);
+    EXPECT_EQ(light->rightLabel()->textColor().resolvedColor(), N2(appBackground).resolvedColor());
+    EXPECT_EQ(light->smallerLoadingView()->animatLayer()->strokeColor(), VXTheme::theme()->M1().resolvedColor());
+  };
+  expectThemed();
+  const auto lightBox = box->blackView()->backgroundColor().resolvedColor();
+  VXThemeManager::shareInstance()->changeThemePattern(VXThemePatternDark);
+  expectThemed();
+  EXPECT_NE(box->blackView()->backgroundColor().resolvedColor(), lightBox);
+  VXThemeManager::shareInstance()->changeThemePattern(VXThemePatternLight);
+}
+
+TEST_F(ProgressHUDTest, AHUDHiddenByItsCallerLeavesAndIsNotFoundAgain) {
+  auto hud = VXProgressHUD::showHUDToKeyWindow();
+  std::weak_ptr<VXProgressHUD> weak = hud;
+  hud.reset();  // the window holds it while shown
+  ASSERT_FALSE(weak.expired());
+  EXPECT_TRUE(VXProgressHUD::hideHUDForKeyWindow());
+  drain();
+  EXPECT_TRUE(weak.expired());  // removed and released: its ring stopped with it
+  EXPECT_FALSE(VXProgressHUD::hideHUDForKeyWindow());
 }
 
 }  // namespace progress_hud_test

@@ -146,3 +146,30 @@ TEST_F(BaseTableTest, FreshCellShowsNeitherLinesNorArrow) {
 }
 
 }  // namespace base_table_test
+
+namespace base_table_test {
+
+TEST_F(BaseTableTest, StyleIsTakenWhenTheTableIsMade) {
+  ZDBaseTableViewController routed(vx::Dictionary{{"homeId", vx::Value(7)}});
+  EXPECT_EQ(routed.tableViewStyle(), vx::TableViewStyle::plain);
+  auto grouped = std::make_shared<ZDBaseTableViewController>();
+  grouped->setTableViewStyle(vx::TableViewStyle::grouped);
+  EXPECT_EQ(grouped->tableView()->style(), vx::TableViewStyle::grouped);
+  grouped->setTableViewStyle(vx::TableViewStyle::plain);  // later: the table stays as made
+  EXPECT_EQ(grouped->tableView()->style(), vx::TableViewStyle::grouped);
+}
+
+TEST_F(BaseTableTest, NoMoreDataFooterShowsItsTitle) {
+  auto screen = std::make_shared<RowsScreen>();
+  for (int i = 0; i < 30; ++i) screen->dataSource().push_back(vx::Value("Row " + std::to_string(i)));
+  showRoot(screen);
+  screen->tableView()->loadMoreControl()->endRefreshingWithNoMoreData();
+  ASSERT_TRUE(driver_.scrollTo(screen->tableView(), 29).ok());
+  drain();
+  EXPECT_TRUE(driver_.isShowing(vx_localized("vx_refresh_footer_nomoredata"), vx::TextMatch::exact));
+  ASSERT_TRUE(screen->tableView()->scrollBy({0, 400}));
+  drain();
+  EXPECT_EQ(screen->loads, 0);  // no more to offer
+}
+
+}  // namespace base_table_test
