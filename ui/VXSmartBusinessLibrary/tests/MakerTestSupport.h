@@ -23,6 +23,7 @@
 #include "vx/ui/Responder.h"
 #include "vx/ui/Screen.h"
 #include "vx/ui/TestDriver.h"
+#include "vx/ui/TouchDispatcher.h"
 #include "vx/ui/Window.h"
 
 namespace maker_test {
@@ -68,6 +69,8 @@ class MakerTableTest : public ::testing::Test {
     reset();
     (void)vx::ClassRegistry::shared().registerClass<MakerProbeCell>();
     (void)vx::ClassRegistry::shared().registerClass<MakerProbeHeader>();
+    // Touches reach the gesture recognizers (the long press of a drag).
+    vx::TouchDispatcher::install();
     window_ = std::make_shared<vx::Window>();
     window_->makeKeyAndVisible();
     // Clear of the window's safe area, so content offsets start at 0.
