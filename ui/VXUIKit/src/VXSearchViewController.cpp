@@ -9,7 +9,10 @@ VXSearchViewController::VXSearchViewController() = default;
 VXSearchViewController::~VXSearchViewController() = default;
 
 double VXSearchViewController::searchContainerHeight() const {
-  return searchBarContainer_ ? searchBarContainer_->frame().size.height : 0;
+  if (searchBarContainer_) return searchBarContainer_->frame().size.height;
+  // Asked while the table is made, before the header exists: the header
+  // will be as high as the bar.
+  return searchBar_ ? searchBar_->frame().size.height : 0;
 }
 
 void VXSearchViewController::setSearchStatus(std::uint64_t status) {

@@ -168,7 +168,7 @@ TEST_F(WindowTest, TopControllerWalksNavigationTabsAndPresentations) {
   EXPECT_EQ(vxTopViewController(), overModal);
 }
 
-TEST(SearchAppearance, SharedSettingsAndListFiltering) {
+TEST(SearchAppearance, SharedSettingsAndResultListByName) {
   auto appearance = VXSearchAppearance::appearance();
   EXPECT_EQ(appearance, VXSearchAppearance::appearance());
   appearance->searchBarAppearance()->setTintColor(vx::Color::red());
@@ -176,14 +176,11 @@ TEST(SearchAppearance, SharedSettingsAndListFiltering) {
   appearance->setSearchTableClass(&VXSearchListViewController::staticClass());
   ASSERT_TRUE(VXUIKitRegisterClasses());
   EXPECT_EQ(vx::ClassRegistry::shared().classNamed("VXSearchListViewController"), appearance->searchTableClass());
-
-  VXSearchListViewController list;
-  list.setItems({"Living Room Lamp", "Kitchen plug", "lamp strip"});
-  EXPECT_EQ(list.results().size(), 3u);
-  list.setSearchText("LAMP");
-  EXPECT_EQ(list.results(), (std::vector<std::string>{"Living Room Lamp", "lamp strip"}));
-  list.setSearchText("fan");
-  EXPECT_TRUE(list.results().empty());
+  // Made by name, it is a table provider the search screens can use.
+  auto made = vx::ClassRegistry::shared().createInstance("VXSearchListViewController");
+  EXPECT_TRUE(std::dynamic_pointer_cast<VXSearchTableProviderProtocol>(made));
+  appearance->setSearchTableClass(nullptr);
+  appearance->searchBarAppearance()->setTintColor(std::nullopt);
 }
 
 }  // namespace

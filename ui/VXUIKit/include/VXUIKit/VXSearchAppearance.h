@@ -13,6 +13,8 @@
 #include "vx/runtime/Result.h"
 #include "vx/ui/Color.h"
 #include "vx/ui/ViewController.h"
+// Callers that name the result list through this header keep compiling.
+#include "VXUIKit/VXSearchListViewController.h"
 
 class VXSearchBarAppearance : public vx::Object {
   VX_DECLARE_CLASS(VXSearchBarAppearance, vx::Object)
@@ -37,37 +39,24 @@ class VXSearchAppearance : public vx::Object {
   // The search bar look used by search screens (the shared bar appearance).
   std::shared_ptr<VXSearchBarAppearance> searchBarAppearance() const { return VXSearchBarAppearance::appearance(); }
 
-  // The controller class that lists search results; null until set, when
-  // search screens use VXSearchListViewController.
+  // The class that makes the result table of search screens (a
+  // VXSearchTableProviderProtocol); null until set, when search screens use
+  // a plain table of their own.
   const vx::ClassInfo* searchTableClass() const { return searchTableClass_; }
   void setSearchTableClass(const vx::ClassInfo* cls) { searchTableClass_ = cls; }
 
+  // Colours of the no-result panel of the result list (the application sets
+  // them from its theme: B1 and B1's N2 text colour). None: white panel,
+  // grey text.
+  const std::optional<vx::Color>& emptyBackgroundColor() const { return emptyBackgroundColor_; }
+  void setEmptyBackgroundColor(std::optional<vx::Color> color) { emptyBackgroundColor_ = std::move(color); }
+  const std::optional<vx::Color>& emptyTextColor() const { return emptyTextColor_; }
+  void setEmptyTextColor(std::optional<vx::Color> color) { emptyTextColor_ = std::move(color); }
+
  private:
   const vx::ClassInfo* searchTableClass_ = nullptr;
-};
-
-// A list that narrows to the items containing the search text (letter case
-// ignored for ASCII letters). Search screens feed it items and text.
-class VXSearchListViewController : public vx::ViewController {
-  VX_DECLARE_CLASS(VXSearchListViewController, vx::ViewController)
-
- public:
-  VXSearchListViewController() = default;
-
-  const std::vector<std::string>& items() const { return items_; }
-  void setItems(std::vector<std::string> items);
-  const std::string& searchText() const { return searchText_; }
-  void setSearchText(std::string text);
-  // The items matching the search text, in their order; all of them for an
-  // empty text.
-  const std::vector<std::string>& results() const { return results_; }
-
- private:
-  void refilter();
-
-  std::vector<std::string> items_;
-  std::string searchText_;
-  std::vector<std::string> results_;
+  std::optional<vx::Color> emptyBackgroundColor_;
+  std::optional<vx::Color> emptyTextColor_;
 };
 
 // Registers the kit's classes by name (VXSearchListViewController), so a
