@@ -11,6 +11,7 @@
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXSmartBusinessLibrary/UIView+VXBusinessCategories.h"
 #include "VXSmartBusinessLibrary/VXSmartRefreshHeader.h"
+#include "VXSmartBusinessLibrary/ZDBaseTableViewController.h"
 #include "VXUIKit/VXHapticFeedback.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
@@ -273,6 +274,61 @@ TEST_F(RefreshHeaderTest, APlayCutShortTellsItsCompletion) {
   view->pause();
   EXPECT_EQ(done, (std::vector<bool>{false, false}));
   EXPECT_FALSE(view->isAnimationPlaying());
+}
+
+// A list screen that takes the animated header as its refresh view.
+class RefreshingRowsScreen : public ZDBaseTableViewController {
+ public:
+  explicit RefreshingRowsScreen(std::shared_ptr<VXSmartRefreshHeader> header) {
+    setCustomRefreshView(std::move(header));
+  }
+  bool showInfinite() override { return false; }
+  void reload() override { ++reloads; }
+  void viewDidLoad() override {
+    ZDBaseTableViewController::viewDidLoad();
+    tableView()->setFrame(view()->bounds());
+    view()->addSubview(tableView());
+    // A custom header is wired by the screen that made it.
+    std::weak_ptr<RefreshingRowsScreen> weakSelf = std::static_pointer_cast<RefreshingRowsScreen>(shared_from_this());
+    customRefreshView()->setRefreshingAction([weakSelf] {
+      if (auto self = weakSelf.lock()) self->reload();
+    });
+  }
+  int numberOfRowsInSection(vx::TableView&, int) override { return 30; }
+  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath& indexPath) override {
+    auto cell = std::make_shared<vx::TableViewCell>(vx::TableViewCellStyle::defaultStyle, "row");
+    cell->textLabel()->setText("Row " + std::to_string(indexPath.row));
+    return cell;
+  }
+  int reloads = 0;
+};
+
+TEST_F(RefreshHeaderTest, AListScreenPulledByAPersonRefreshesThroughTheHeader) {
+  auto header = std::make_shared<VXSmartRefreshHeader>();
+  auto screen = std::make_shared<RefreshingRowsScreen>(header);
+  window_->setRootViewController(screen);
+  drain();
+  window_->layoutIfNeeded();
+  ASSERT_EQ(screen->tableView()->refreshControl(), header);
+  vx::HapticRecorder::shared().clear();
+
+  // Pulled down past the header and let go.
+  ASSERT_TRUE(screen->tableView()->simulateDrag({187, 200}, {187, 500}));
+  drain();
+  advance(0.4);
+  EXPECT_EQ(screen->reloads, 1);
+  EXPECT_EQ(header->state(), State::refreshing);
+  EXPECT_FALSE(header->lottieView()->isHidden());
+  EXPECT_TRUE(header->pullView()->isHidden());
+  EXPECT_THAT(vx::HapticRecorder::shared().descriptions(), ::testing::Contains("impact(light)"));
+
+  // The load ends: the header plays out, then closes.
+  screen->stopPullToRefreshAnimation();
+  drain();
+  EXPECT_EQ(header->state(), State::refreshing);
+  advance(4);
+  EXPECT_EQ(header->state(), State::idle);
+  EXPECT_FALSE(header->lottieView()->isAnimationPlaying());
 }
 
 }  // namespace
