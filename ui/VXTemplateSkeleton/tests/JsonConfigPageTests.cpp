@@ -7,11 +7,14 @@
 #include <fstream>
 
 #include "TemplateTestSupport.h"
+#include "VXEncryptImage_iOS/VXEncryptWebImage.h"
 #include "VXModuleManager/VXModuleCenter.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "VXTemplateSkeleton/VXJsonConfig.h"
 #include "VXTemplateSkeleton/VXTemplateViewController.h"
 #include "vx/sys/Bundle.h"
+#include "vx/sys/DispatchQueue.h"
+#include "vx/sys/Sandbox.h"
 #include "vx/ui/ImageView.h"
 #include "vx/ui/TestDriver.h"
 
@@ -311,7 +314,8 @@ TEST_F(JsonConfigPageTest, LinkRowTapWithoutUrlOrReceiverDoesNothing) {
     std::vector<std::string> urls;
   };
   auto receiver = std::make_shared<Receiver>();
-  VXTSJsonConfigCommonView view;
+  auto viewRef = std::make_shared<VXTSJsonConfigCommonView>();
+  auto& view = *viewRef;
   auto item = std::make_shared<VXJsonConfigItem>();
   item->setType("x");
   view.refreshWithData(item);
@@ -369,13 +373,52 @@ TEST_F(PackagedFiles, ImagesComeFromTheMainBundleThenResourceBundlesAndNeverOuts
   std::filesystem::remove(dir_.parent_path() / "outside_icon.png");
 
   // A link row with a packaged icon shows it tinted as a template image.
-  VXTSJsonConfigCommonView view;
+  auto viewRef = std::make_shared<VXTSJsonConfigCommonView>();
+  auto& view = *viewRef;
   auto item = std::make_shared<VXJsonConfigItem>();
   item->setType("x");
   item->setIcon("bundle_icon");
   view.refreshWithData(item);
   ASSERT_NE(view.iconView()->image(), nullptr);
   EXPECT_EQ(view.iconView()->image()->renderingMode(), vx::ImageRenderingMode::AlwaysTemplate);
+}
+
+TEST_F(PackagedFiles, IconAddressesAreDownloadedAndOtherIconsLookedUpByName) {
+  vx::DispatchQueue::setRunAllOnMainForTesting(true);
+  vx::TemporarySandbox sandbox;
+  const auto png = vx::Image::withColor(vx::Color::rgba(0, 0, 1), {4, 4})->pngData().value();
+  std::vector<std::string> requested;
+  VXEncryptWebImageManager::setDownloadFunction(
+      [&](const VXImageRequest& request, const std::optional<VXImageCredential>&,
+          VXImageDownloadEvents events) -> std::function<void()> {
+        requested.push_back(request.url);
+        events.response(200, static_cast<std::int64_t>(png.size()));
+        events.data(png);
+        events.complete(std::nullopt);
+        return [] {};
+      });
+  for (const char* address : {"http://127.0.0.1:9/plain.png", "https://127.0.0.1:9/secure.png"}) {
+    auto viewRef = std::make_shared<VXTSJsonConfigCommonView>();
+  auto& view = *viewRef;
+    auto item = std::make_shared<VXJsonConfigItem>();
+    item->setType("x");
+    item->setIcon(address);
+    view.refreshWithData(item);
+    drain();
+    EXPECT_NE(view.iconView()->image(), nullptr) << address;
+  }
+  auto namedRef = std::make_shared<VXTSJsonConfigCommonView>();
+  auto& named = *namedRef;
+  auto item = std::make_shared<VXJsonConfigItem>();
+  item->setType("y");
+  item->setIcon("not_packaged");
+  named.refreshWithData(item);
+  drain();
+  EXPECT_EQ(named.iconView()->image(), nullptr);
+  EXPECT_THAT(requested, ::testing::ElementsAre("http://127.0.0.1:9/plain.png", "https://127.0.0.1:9/secure.png"));
+  VXEncryptWebImageManager::setDownloadFunction(nullptr);
+  drain();
+  vx::DispatchQueue::setRunAllOnMainForTesting(false);
 }
 
 }  // namespace json_config_test
