@@ -14,12 +14,27 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 
 namespace vx {
 class DispatchQueue;
 }
+
+// Where a throttle call is written: filled in at the caller by the default
+// arguments (std::source_location is not available on every toolchain the
+// project builds with).
+struct VXThrottleSite {
+  const char* file = "";
+  unsigned line = 0;
+  unsigned column = 0;
+  const char* function = "";
+
+  static constexpr VXThrottleSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                          unsigned column = __builtin_COLUMN(),
+                                          const char* function = __builtin_FUNCTION()) noexcept {
+    return {file, line, column, function};
+  }
+};
 
 enum VXThrottleType : int {
   VXThrottleTypeTrailing = 0,
@@ -30,7 +45,7 @@ class VXThrottle {
  public:
   using Block = std::function<void()>;
   using Queue = std::shared_ptr<vx::DispatchQueue>;
-  using Site = std::source_location;
+  using Site = VXThrottleSite;
 
   static void throttle(double interval, Block block, Site site = Site::current());
   static void throttle(double interval, const Queue& queue, Block block, Site site = Site::current());

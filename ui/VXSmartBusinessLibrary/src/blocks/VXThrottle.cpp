@@ -99,8 +99,8 @@ void leading(double interval, const VXThrottle::Queue& queue, const std::string&
 }  // namespace
 
 std::string VXThrottle::keyForSite(const Site& site) {
-  return std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" + std::to_string(site.column()) +
-         ":" + site.function_name();
+  return std::string(site.file) + ":" + std::to_string(site.line) + ":" + std::to_string(site.column) + ":" +
+         site.function;
 }
 
 void VXThrottle::throttle(double interval, Block block, Site site) {
