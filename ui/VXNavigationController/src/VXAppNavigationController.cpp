@@ -1,7 +1,11 @@
 #include "VXNavigationController/VXAppNavigationController.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "VXNavigationController/VXNaviRender.h"
+#include "vx/sys/Bundle.h"
 
 namespace {
 
@@ -90,6 +94,45 @@ void VXAppNavigationController::updateTopBarVisibility(bool animated) {
   auto top = topViewController();
   const bool hidden = top && vx_topBarHidden(*top);
   if (hidden != isNavigationBarHidden()) setNavigationBarHidden(hidden, animated);
+}
+
+const std::string& vx_presentStyleKey() {
+  static const std::string key = "vx_presentStyle";
+  return key;
+}
+
+namespace {
+std::optional<vx::ModalPresentationStyle> storedPresentStyle(const vx::ViewController& controller) {
+  const auto stored = controller.associated(&vx_presentStyleKey());
+  if (stored.isNumber()) return static_cast<vx::ModalPresentationStyle>(stored.asInt());
+  return std::nullopt;
+}
+
+vx::ModalPresentationStyle infoPresentStyle() {
+  if (auto bundle = vx::Bundle::main()) {
+    const auto info = bundle->objectForInfoDictionaryKey("VX_ModalPresentationStyle");
+    if (info.isNumber()) return static_cast<vx::ModalPresentationStyle>(info.asInt());
+    // Settings files may hold the number as text.
+    if (info.isString() && !info.asString().empty()) {
+      return static_cast<vx::ModalPresentationStyle>(std::atoi(info.asString().c_str()));
+    }
+  }
+  return vx::ModalPresentationStyle::fullScreen;
+}
+}  // namespace
+
+vx::ModalPresentationStyle vx_storedOrDefaultPresentStyle(const vx::ViewController& controller) {
+  return storedPresentStyle(controller).value_or(infoPresentStyle());
+}
+
+vx::ModalPresentationStyle VXAppNavigationController::modalPresentationStyle() const {
+  if (auto stored = storedPresentStyle(*this)) return *stored;
+  if (auto top = topViewController()) return top->modalPresentationStyle();
+  return infoPresentStyle();
+}
+
+void VXAppNavigationController::setModalPresentationStyle(vx::ModalPresentationStyle style) {
+  setAssociated(&vx_presentStyleKey(), vx::Value(static_cast<std::int64_t>(style)));
 }
 
 bool vx_topBarHidden(const vx::ViewController& controller) {

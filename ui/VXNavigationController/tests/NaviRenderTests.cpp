@@ -153,6 +153,24 @@ TEST_F(NaviRenderTest, SeparatorAlphaOfTheScreenOnTop) {
   EXPECT_EQ(separator->alpha(), 0.25);
 }
 
+TEST_F(NaviRenderTest, PresentStyleStoredThenTopScreenThenInfoKeyThenFullScreen) {
+  auto empty = std::make_shared<VXAppNavigationController>();
+  EXPECT_EQ(empty->modalPresentationStyle(), vx::ModalPresentationStyle::fullScreen);
+  useInfo("<key>VX_ModalPresentationStyle</key><integer>5</integer>");
+  EXPECT_EQ(empty->modalPresentationStyle(), static_cast<vx::ModalPresentationStyle>(5));
+  useInfo("<key>VX_ModalPresentationStyle</key><string>6</string>");
+  EXPECT_EQ(empty->modalPresentationStyle(), static_cast<vx::ModalPresentationStyle>(6));
+
+  auto top = std::make_shared<vx::ViewController>();
+  top->setModalPresentationStyle(vx::ModalPresentationStyle::overFullScreen);
+  auto nav = VXAppNavigationController::initWithRootViewController(top);
+  EXPECT_EQ(nav->modalPresentationStyle(), vx::ModalPresentationStyle::overFullScreen) << "the top screen's";
+  nav->setModalPresentationStyle(vx::ModalPresentationStyle::fullScreen);
+  EXPECT_EQ(nav->modalPresentationStyle(), vx::ModalPresentationStyle::fullScreen) << "the stored style wins";
+  EXPECT_EQ(nav->associated(&vx_presentStyleKey()).asInt(), 0);
+  EXPECT_EQ(vx_storedOrDefaultPresentStyle(*top), static_cast<vx::ModalPresentationStyle>(6));
+}
+
 TEST(NaviBarItem, MakerChainsAndTapsFollowTheStatus) {
   EXPECT_EQ(VXNaviBarItem::itemWithMaker(nullptr), nullptr);
   int taps = 0;

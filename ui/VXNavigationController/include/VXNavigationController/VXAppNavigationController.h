@@ -3,6 +3,7 @@
 // follows the shared bar appearance and hides while the screen on top asks
 // for no top bar.
 #include <memory>
+#include <string>
 
 #include "vx/ui/NavigationController.h"
 
@@ -23,11 +24,25 @@ class VXAppNavigationController : public vx::NavigationController {
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
+  // Presented as the stored style ("vx_presentStyle"); else as the screen
+  // on top asks; else the information key "VX_ModalPresentationStyle"; else
+  // full screen. Setting only stores it.
+  vx::ModalPresentationStyle modalPresentationStyle() const override;
+  void setModalPresentationStyle(vx::ModalPresentationStyle style) override;
+
   // Reads the shared appearance into the bar and shows or hides the bar for
   // the screen on top; called after every change of the stack.
   void applyNaviBarAppearance();
   void updateTopBarVisibility(bool animated = false);
 };
+
+// The one key of a controller's stored presentation style among its
+// associated values (text "vx_presentStyle"; the key is this string's
+// address, so every module uses this object).
+const std::string& vx_presentStyleKey();
+// The stored style, else the information key "VX_ModalPresentationStyle"
+// (a number, or a number as text), else full screen.
+vx::ModalPresentationStyle vx_storedOrDefaultPresentStyle(const vx::ViewController& controller);
 
 // Whether the screen hides the shared top navigation bar (default false).
 bool vx_topBarHidden(const vx::ViewController& controller);
