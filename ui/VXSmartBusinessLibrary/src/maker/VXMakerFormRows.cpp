@@ -16,9 +16,9 @@
 namespace {
 
 // Text of the form rows: the N1 tone over the list-cell background.
-vx::Color cellTextColor() { return N1(VXTheme::theme()->list_cell_bg_color()); }
+vx::Color formRowTextColor() { return N1(VXTheme::theme()->list_cell_bg_color()); }
 
-vx::Color pickerSeparatorColor() { return N7(VXTheme::theme()->B6()); }
+vx::Color formPickerSeparatorColor() { return N7(VXTheme::theme()->B6()); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ const std::shared_ptr<vx::DatePicker>& VXDatePickerTableViewCell::picker() {
 const std::shared_ptr<vx::View>& VXDatePickerTableViewCell::pickerTopLine() {
   if (!pickerTopLine_) {
     pickerTopLine_ = std::make_shared<vx::View>();
-    pickerTopLine_->setBackgroundColor(pickerSeparatorColor());
+    pickerTopLine_->setBackgroundColor(formPickerSeparatorColor());
   }
   return pickerTopLine_;
 }
@@ -74,7 +74,7 @@ const std::shared_ptr<vx::View>& VXDatePickerTableViewCell::pickerTopLine() {
 const std::shared_ptr<vx::View>& VXDatePickerTableViewCell::pickerBottomLine() {
   if (!pickerBottomLine_) {
     pickerBottomLine_ = std::make_shared<vx::View>();
-    pickerBottomLine_->setBackgroundColor(pickerSeparatorColor());
+    pickerBottomLine_->setBackgroundColor(formPickerSeparatorColor());
   }
   return pickerBottomLine_;
 }
@@ -118,7 +118,7 @@ const std::shared_ptr<vx::Label>& VXTextFieldTableViewCell::titleLabel() {
   if (!titleLabel_) {
     titleLabel_ = std::make_shared<vx::Label>();
     titleLabel_->setFont(vx::Font::systemFont(16));
-    titleLabel_->setTextColor(cellTextColor());
+    titleLabel_->setTextColor(formRowTextColor());
   }
   return titleLabel_;
 }
@@ -129,7 +129,7 @@ const std::shared_ptr<vx::TextField>& VXTextFieldTableViewCell::textField() {
     textField_->setClearsOnBeginEditing(true);
     textField_->setClearButtonMode(vx::TextFieldViewMode::whileEditing);
     textField_->setFont(vx::Font::systemFont(16));
-    textField_->setTextColor(cellTextColor());
+    textField_->setTextColor(formRowTextColor());
   }
   return textField_;
 }
@@ -219,7 +219,7 @@ const std::shared_ptr<vx::Label>& VXSHTitleTableViewCell::titleLabel() {
   if (!titleLabel_) {
     titleLabel_ = std::make_shared<vx::Label>();
     titleLabel_->setFont(vx::Font::systemFont(16));
-    titleLabel_->setTextColor(cellTextColor());
+    titleLabel_->setTextColor(formRowTextColor());
   }
   return titleLabel_;
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr std::int64_t kLightImpact = 0;
-constexpr std::int64_t kMediumImpact = 1;
+constexpr std::int64_t kDragLightImpact = 0;
+constexpr std::int64_t kDragMediumImpact = 1;
 
 }  // namespace
 
@@ -176,7 +176,7 @@ void VXMakerTableView::vx_gestureBegan(vx::GestureRecognizer& recognizer) {
     snap->setAlpha(1);
     cell->setAlpha(0);
   });
-  VXHapticFeedback::impactWithStyle(kMediumImpact);
+  VXHapticFeedback::impactWithStyle(kDragMediumImpact);
 }
 
 void VXMakerTableView::vx_gestureChange(vx::GestureRecognizer& recognizer) {
@@ -193,7 +193,7 @@ void VXMakerTableView::vx_gestureChange(vx::GestureRecognizer& recognizer) {
   // row's cell is to stay hidden.
   sourceIndex_ = indexPath;
   moveRow(from, *indexPath);
-  VXHapticFeedback::impactWithStyle(kLightImpact);
+  VXHapticFeedback::impactWithStyle(kDragLightImpact);
 }
 
 double VXMakerTableView::snapViewYToFitTargetY(double y) const {
@@ -284,5 +284,5 @@ void VXMakerTableView::vx_gestureEnd(vx::GestureRecognizer& recognizer) {
         }
       });
   sourceIndex_.reset();
-  VXHapticFeedback::impactWithStyle(kMediumImpact);
+  VXHapticFeedback::impactWithStyle(kDragMediumImpact);
 }

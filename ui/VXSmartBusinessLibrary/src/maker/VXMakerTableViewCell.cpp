@@ -61,7 +61,7 @@ void VXMakerTableViewCell::sendActionWithName(const std::string& name, const vx:
 
 namespace {
 
-std::shared_ptr<vx::Label> makeSectionLabel(vx::View& owner, bool footer) {
+std::shared_ptr<vx::Label> makerSectionLabel(vx::View& owner, bool footer) {
   auto label = std::make_shared<vx::Label>();
   label->setFont(vx::Font::systemFont(13));
   label->setTextColor(N2(VXTheme::theme()->B1()));
@@ -79,7 +79,7 @@ std::shared_ptr<vx::Label> makeSectionLabel(vx::View& owner, bool footer) {
 
 }  // namespace
 
-VXMakerTextHeaderView::VXMakerTextHeaderView() { textLabel_ = makeSectionLabel(*this, false); }
+VXMakerTextHeaderView::VXMakerTextHeaderView() { textLabel_ = makerSectionLabel(*this, false); }
 
 const std::shared_ptr<vx::Label>& VXMakerTextHeaderView::textLabel() { return textLabel_; }
 
@@ -89,7 +89,7 @@ void VXMakerTextHeaderView::willAppear() {
   textLabel_->setText(sectionItem()->headerTitle());
 }
 
-VXMakerTextFooterView::VXMakerTextFooterView() { textLabel_ = makeSectionLabel(*this, true); }
+VXMakerTextFooterView::VXMakerTextFooterView() { textLabel_ = makerSectionLabel(*this, true); }
 
 const std::shared_ptr<vx::Label>& VXMakerTextFooterView::textLabel() { return textLabel_; }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const vx::ClassInfo* classNamed(const std::string& name) { return vx::ClassRegistry::shared().classNamed(name); }
+const vx::ClassInfo* makerClassNamed(const std::string& name) { return vx::ClassRegistry::shared().classNamed(name); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ VXTableViewSectionMaker::Ref VXTableViewSectionMaker::name(const std::string& va
 VXTableViewSectionMaker::Ref VXTableViewSectionMaker::title(const std::string& value) { return headerTitle(value); }
 
 VXTableViewSectionMaker::Ref VXTableViewSectionMaker::viewName(const std::string& className) {
-  return headerClass(classNamed(className));
+  return headerClass(makerClassNamed(className));
 }
 
 VXTableViewSectionMaker::Ref VXTableViewSectionMaker::headerTitle(const std::string& value) {
@@ -185,7 +185,7 @@ VXTableViewMaker& VXTableViewMaker::cls(const std::string& key, const std::strin
 }
 
 VXTableViewMaker& VXTableViewMaker::ils(const std::string& key, const std::string& itemClassName) {
-  const vx::ClassInfo* itemClass = classNamed(itemClassName);
+  const vx::ClassInfo* itemClass = makerClassNamed(itemClassName);
   auto sample = itemClass ? std::dynamic_pointer_cast<VXTableViewItem>(itemClass->createInstance()) : nullptr;
   if (!sample) return *this;
   if (sample->cellClass()) cellMap_[key] = sample->cellClass()->name();
@@ -206,7 +206,7 @@ void VXTableViewMaker::appendItem(const std::shared_ptr<VXTableViewItem>& item) 
 std::shared_ptr<VXTableViewItemMaker> VXTableViewMaker::cell(const std::string& key) {
   auto maker = std::make_shared<VXTableViewItemMaker>();
   auto bound = cellMap_.find(key);
-  maker->item()->setCellClass(bound == cellMap_.end() ? nullptr : classNamed(bound->second));
+  maker->item()->setCellClass(bound == cellMap_.end() ? nullptr : makerClassNamed(bound->second));
   appendItem(maker->item());
   return maker;
 }
@@ -215,7 +215,7 @@ std::shared_ptr<VXTableViewItemMaker> VXTableViewMaker::item(const std::string& 
   auto maker = std::make_shared<VXTableViewItemMaker>(nullptr);
   auto bound = itemMap_.find(key);
   if (bound == itemMap_.end()) return maker;
-  const vx::ClassInfo* itemClass = classNamed(bound->second);
+  const vx::ClassInfo* itemClass = makerClassNamed(bound->second);
   auto row = itemClass ? std::dynamic_pointer_cast<VXTableViewItem>(itemClass->createInstance()) : nullptr;
   maker->setItem(row);
   if (row) appendItem(row);
@@ -224,7 +224,7 @@ std::shared_ptr<VXTableViewItemMaker> VXTableViewMaker::item(const std::string& 
 
 std::shared_ptr<VXDatePickerItemMaker> VXTableViewMaker::datePicker() {
   auto maker = std::make_shared<VXDatePickerItemMaker>();
-  maker->item()->setCellClass(classNamed("VXDatePickerTableViewCell"));
+  maker->item()->setCellClass(makerClassNamed("VXDatePickerTableViewCell"));
   appendItem(maker->item());
   return maker;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int64_t kLightImpact = 0;
+constexpr std::int64_t kPullingImpact = 0;
 
 // The theme's variant of an animation of the header.
 std::string animationVariant(const std::string& base) {
@@ -141,7 +141,7 @@ void VXSmartRefreshHeader::setState(vx::RefreshState next) {
     case State::pulling:
       lottieView_->setCurrentProgress(0);
       lottieView_->pause();
-      VXHapticFeedback::impactWithStyle(kLightImpact);
+      VXHapticFeedback::impactWithStyle(kPullingImpact);
       break;
     case State::refreshing:
       lottieView_->setHidden(false);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "OtherModule";
+constexpr const char* kAnimationLogTag = "OtherModule";
 
 }  // namespace
 
@@ -34,14 +34,14 @@ void VXVectorAnimationView::vx_setAnimationNamed(const std::string& name, const 
   if (in) text << in.rdbuf();
   auto parsed = in ? vx::parseJson(text.str()) : vx::Result<vx::Value>(vx::Error("VXVectorAnimation", 1, "missing"));
   if (!parsed.ok() || !parsed.value().isDictionary()) {
-    VXLogWarn(kLogTag, "animation %s unreadable at %s", name.c_str(), path.c_str());
+    VXLogWarn(kAnimationLogTag, "animation %s unreadable at %s", name.c_str(), path.c_str());
     return;
   }
   const vx::Value& animation = parsed.value();
   double rate = animation["fr"].asDouble();
   double frames = animation["op"].asDouble() - animation["ip"].asDouble();
   if (rate <= 0 || frames <= 0) {
-    VXLogWarn(kLogTag, "animation %s has no frames", name.c_str());
+    VXLogWarn(kAnimationLogTag, "animation %s has no frames", name.c_str());
     return;
   }
   loaded_ = true;
