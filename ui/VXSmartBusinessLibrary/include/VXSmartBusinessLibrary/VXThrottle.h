@@ -22,7 +22,17 @@ class DispatchQueue;
 
 // Where a throttle call is written: filled in at the caller by the default
 // arguments (std::source_location is not available on every toolchain the
-// project builds with).
+// project builds with). The column is known only where the compiler offers
+// it; elsewhere two throttles written on one line share their state.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_COLUMN)
+#define VX_THROTTLE_SITE_COLUMN __builtin_COLUMN()
+#endif
+#endif
+#ifndef VX_THROTTLE_SITE_COLUMN
+#define VX_THROTTLE_SITE_COLUMN 0u
+#endif
+
 struct VXThrottleSite {
   const char* file = "";
   unsigned line = 0;
@@ -30,7 +40,7 @@ struct VXThrottleSite {
   const char* function = "";
 
   static constexpr VXThrottleSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
-                                          unsigned column = __builtin_COLUMN(),
+                                          unsigned column = VX_THROTTLE_SITE_COLUMN,
                                           const char* function = __builtin_FUNCTION()) noexcept {
     return {file, line, column, function};
   }
