@@ -111,7 +111,7 @@ void VXPageMenuView::initialize() {
       scrollView_->trailingAnchor().constraintEqualTo(trailingAnchor()),
   };
   vx::LayoutConstraint::activate(scrollViewEdges_);
-  applyScrollViewEdges();
+  applyScrollViewEdges(marginInset_);
 
   stackView_ = std::make_shared<VXPageMenuRowView>();
   stackView_->setAxis(vx::LayoutAxis::horizontal);
@@ -139,9 +139,8 @@ void VXPageMenuView::initialize() {
   scrollView_->sendSubviewToBack(progressView_.get());
 }
 
-void VXPageMenuView::applyScrollViewEdges() {
+void VXPageMenuView::applyScrollViewEdges(const vx::EdgeInsets& e) {
   // Margin and padding are the same four distances, set by either.
-  const vx::EdgeInsets& e = marginInset_;
   scrollViewEdges_[0]->setConstant(e.top);
   scrollViewEdges_[1]->setConstant(e.left);
   scrollViewEdges_[2]->setConstant(-e.bottom);
@@ -162,14 +161,12 @@ void VXPageMenuView::setContentInset(const vx::EdgeInsets& inset) {
 
 void VXPageMenuView::setMarginInset(const vx::EdgeInsets& inset) {
   marginInset_ = inset;
-  if (scrollView_->superview() != nullptr) applyScrollViewEdges();
+  if (scrollView_->superview() != nullptr) applyScrollViewEdges(marginInset_);
 }
 
 void VXPageMenuView::setPaddingInset(const vx::EdgeInsets& inset) {
   paddingInset_ = inset;
-  if (scrollView_->superview() == nullptr) return;
-  marginInset_ = inset;
-  applyScrollViewEdges();
+  if (scrollView_->superview() != nullptr) applyScrollViewEdges(paddingInset_);
 }
 
 void VXPageMenuView::setItemWidths(std::vector<double> widths) {

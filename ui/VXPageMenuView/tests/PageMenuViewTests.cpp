@@ -512,6 +512,7 @@ TEST_F(PageMenuViewTest, InsetsAndSpacingReshapeTheRow) {
   menu_->setPaddingInset({0, 5, 0, 5});
   settle();
   EXPECT_EQ(menu_->scrollView()->frame(), (vx::Rect{5, 0, 365, 44}));
+  EXPECT_EQ(menu_->marginInset(), (vx::EdgeInsets{2, 10, 4, 20})) << "each setting keeps its own value";
   menu_->setContentInset({0, 8, 0, 8});
   EXPECT_EQ(menu_->scrollView()->contentInset().left, 8);
 

@@ -121,7 +121,8 @@ class VXPageMenuView : public vx::View {
   void setItemSpacing(double spacing);
   vx::EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(const vx::EdgeInsets& inset);
-  // Distance of the row's scroller from the menu's edges.
+  // Distance of the row's scroller from the menu's edges; the later of the
+  // two settings is in force.
   vx::EdgeInsets marginInset() const { return marginInset_; }
   void setMarginInset(const vx::EdgeInsets& inset);
   vx::EdgeInsets paddingInset() const { return paddingInset_; }
@@ -201,7 +202,7 @@ class VXPageMenuView : public vx::View {
   void titleTapAction(vx::View* tapped);
   void clear();
   void prepareItem(const std::shared_ptr<vx::View>& item, std::int64_t index);
-  void applyScrollViewEdges();
+  void applyScrollViewEdges(const vx::EdgeInsets& insets);
   std::shared_ptr<vx::View> itemOrNull(std::int64_t index) const;
   std::shared_ptr<vx::View> arrangedViewAt(std::int64_t index) const;
   static void forTargetViews(const std::shared_ptr<vx::View>& item,
