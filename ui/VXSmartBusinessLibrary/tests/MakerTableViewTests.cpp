@@ -131,6 +131,8 @@ TEST_F(MakerDragTest, DraggingARowMovesItAndDroppingEndsOnceAfterTheSettle) {
   moveTo(rowPoint(1, 1));
   driver_->wait(1.0 / 60);
   EXPECT_EQ(modelOrder(), "r0.1 r0.2 | r1.0 r0.0 r1.1 r1.2");
+  // The finger drags the row, not the list.
+  EXPECT_EQ(table_->contentOffset().y, 0);
   EXPECT_EQ(itemAt(1, 1)->indexPath(), std::optional(vx::IndexPath{1, 1}));
   EXPECT_FALSE(itemAt(1, 1)->isMoved());
 
