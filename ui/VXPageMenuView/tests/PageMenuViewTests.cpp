@@ -526,3 +526,87 @@ TEST_F(PageMenuViewTest, InsetsAndSpacingReshapeTheRow) {
 }
 
 }  // namespace page_menu_view_test
+
+namespace page_menu_view_test {
+
+// Picture items, restyled by tint; a negative count from the data source.
+class PictureSource : public VXPageMenuViewDataSource {
+ public:
+  std::int64_t count = 2;
+  std::int64_t numberOfItemsInMenuView(VXPageMenuView&) override { return count; }
+  std::shared_ptr<vx::View> itemAtIndex(VXPageMenuView&, std::int64_t) override {
+    auto item = std::make_shared<VXPageMenuImageItem>();
+    item->setFrame({0, 0, 30, 30});
+    item->setNormalTintColor(vx::Color::rgba(0, 0, 0, 1));
+    item->setSelectedTintColor(vx::Color::rgba(0, 0, 1, 1));
+    return item;
+  }
+};
+
+TEST_F(PageMenuViewTest, PictureItemsCrossFadeTheirTintAndBadCountsGiveNoItems) {
+  auto pictures = std::make_shared<PictureSource>();
+  menu_->setDataSource(pictures);
+  menu_->setDelegate(std::weak_ptr<VXPageMenuViewDelegate>());
+  menu_->reloadData();
+  settle();
+  ASSERT_EQ(menu_->itemsCount(), 2);
+  expectColorNear(menu_->menuItemViews()[0]->tintColor(), vx::Color::blue());
+  scrollPagesTo(40);
+  expectColorNear(menu_->menuItemViews()[0]->tintColor(), vx::Color::rgba(0, 0, 0.6, 1));
+  expectColorNear(menu_->menuItemViews()[1]->tintColor(), vx::Color::rgba(0, 0, 0.4, 1));
+  EXPECT_EQ(menu_->menuItemViews()[0]->backgroundColor(), vx::Color::clear());
+
+  pictures->count = -3;
+  menu_->reloadData();
+  settle();
+  EXPECT_EQ(menu_->itemsCount(), 0);
+  EXPECT_TRUE(menu_->menuItemViews().empty());
+  EXPECT_TRUE(menu_->stackView()->arrangedSubviews().empty());
+}
+
+TEST_F(PageMenuViewTest, DelegateHeightAndStylesReachTheViews) {
+  source_->height = 24;
+  loadThree();
+  EXPECT_EQ(menu_->menuItemViews()[1]->bounds().height(), 24);
+  EXPECT_EQ(menu_->menuItemViews()[1]->frame().midY(), 22) << "centred in the row";
+
+  menu_->progressStyle()->setHeight(4);
+  menu_->progressStyle()->setBackgroundColor(vx::Color::green());
+  settle();
+  EXPECT_EQ(indicatorFrame(), (vx::Rect{0, 40, 60, 4}));
+  EXPECT_EQ(menu_->progressView()->backgroundColor(), vx::Color::green());
+  menu_->progressStyle()->setPosition(VXPageMenuProgressPositionTop);
+  settle();
+  EXPECT_EQ(indicatorFrame().minY(), 40) << "a new position waits for the next reload";
+  menu_->reloadData();
+  settle();
+  EXPECT_EQ(indicatorFrame(), (vx::Rect{0, 0, 60, 4}));
+
+  menu_->bottomLineStyle()->setHeight(2);
+  menu_->bottomLineStyle()->setBackgroundColor(vx::Color::blue());
+  settle();
+  EXPECT_EQ(menu_->bottomLineView()->frame(), (vx::Rect{0, 42, 375, 2}));
+  EXPECT_EQ(menu_->bottomLineView()->backgroundColor(), vx::Color::blue());
+  menu_->bottomLineStyle()->setHidden(true);
+  EXPECT_TRUE(menu_->bottomLineView()->isHidden());
+}
+
+TEST_F(PageMenuViewTest, SettlingScrollsTheRowAnimatedOnlyWhenAsked) {
+  source_->titles = std::vector<std::string>(10, "Tab");
+  for (std::int64_t i = 0; i < 10; ++i) source_->widths[i] = 80;
+  menu_->reloadData();
+  settle();
+  vx::Animation::setImmediate(false);
+  scrollPagesTo(500, 100);
+  menu_->checkStateWithAnimation(true);
+  EXPECT_TRUE(vx::Animation::isAnimating(menu_->scrollView().get())) << "the row glides to the item";
+  vx::Animation::finishAll();
+  EXPECT_NEAR(menu_->scrollView()->contentOffset().x, 5 * 80 + 40 - 187.5, 1e-9);
+  scrollPagesTo(100, 100);
+  menu_->checkStateWithAnimation(false);
+  EXPECT_FALSE(vx::Animation::isAnimating(menu_->scrollView().get()));
+  EXPECT_EQ(menu_->scrollView()->contentOffset().x, 0);
+  vx::Animation::setImmediate(true);
+}
+
+}  // namespace page_menu_view_test

@@ -311,4 +311,27 @@ TEST_F(PhotoBrowserTest, EmbeddedAsAChildItShowsThePictures) {
   EXPECT_TRUE(browser->photoArray()[0]->isVisibleOnScreen());
 }
 
+TEST_F(PhotoBrowserTest, BounceFlagReachesThePagesAndEachPageIsLaidOutSideBySide) {
+  for (bool bounces : {false, true}) {
+    SCOPED_TRACE(bounces);
+    auto browser = VXPhotoBrowserViewController::initWithURLs({"file:///none-a.png", "file:///none-b.png"}, 0);
+    browser->setPhotoBounces(bounces);
+    present(browser);
+    EXPECT_EQ(browser->pageScrollView()->bounces(), bounces);
+    EXPECT_TRUE(browser->pageScrollView()->isPagingEnabled());
+    const auto page = browser->view()->bounds();
+    EXPECT_EQ(browser->pageScrollView()->contentSize(), (vx::Size{page.width() * 2, page.height()}));
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto& photo = *browser->photoArray()[i];
+      EXPECT_EQ(photo.bounces(), bounces);
+      EXPECT_EQ(photo.zoomScrollView()->bounces(), bounces);
+      EXPECT_EQ(photo.frame(), (vx::Rect{page.width() * static_cast<double>(i), 0, page.width(), page.height()}));
+      EXPECT_EQ(photo.url(), browser->urlArray()->at(i));
+      EXPECT_FALSE(photo.strUrl());
+    }
+    browser->dismiss(false);
+    drain();
+  }
+}
+
 }  // namespace photo_browser_test
