@@ -84,6 +84,50 @@ TEST_F(GuideLayoutTest, NotchMovesHeaderGuidesDownAndSwitchesComeFromTheHomeServ
   EXPECT_EQ(vx_right(*VXEnergyEntranceGuideView(both).iconView()), 375 - 141);
 }
 
+TEST_F(GuideLayoutTest, AddGuidesSitAtTheAddButtonBelowTheStatusBar) {
+  for (const auto& insets : {vx::EdgeInsets{44, 0, 34, 0}, vx::EdgeInsets{20, 0, 0, 0}}) {
+    vx::Screen::main()->setSafeAreaInsets(insets);
+    const double status = insets.top > 20 ? 44 : 20;
+    SCOPED_TRACE(status);
+
+    VXAddDeviceGuideView add;
+    EXPECT_EQ(add.addImageBg()->frame(), (vx::Rect{375 - 16 - 24, status + 10, 24, 24}));
+    EXPECT_EQ(add.addImage()->frame(), add.addImageBg()->bounds());
+    EXPECT_DOUBLE_EQ(vx_top(*add.arrowImage()), vx_bottom(*add.addImageBg()) + 9);
+    EXPECT_DOUBLE_EQ(vx_right(*add.arrowImage()), vx_left(*add.addImageBg()) - 6);
+    EXPECT_DOUBLE_EQ(vx_top(*add.titleLabel()), vx_bottom(*add.arrowImage()) + 5);
+    EXPECT_DOUBLE_EQ(vx_top(*add.subTitleLabel()), vx_bottom(*add.titleLabel()) + 10);
+    EXPECT_EQ(add.button()->frame().size, (vx::Size{98, 42}));
+    EXPECT_DOUBLE_EQ(vx_top(*add.button()), vx_bottom(*add.subTitleLabel()) + 33);
+    EXPECT_DOUBLE_EQ(vx_centerX(*add.button()), 375.0 / 2);
+
+    VXSceneAddGuideView scene;
+    EXPECT_EQ(scene.backgroundColor(), vx::Color::clear()) << "the container behind it dims";
+    EXPECT_EQ(scene.iconView()->frame(), (vx::Rect{375 - 16 - 24, status + 10, 24, 24}));
+    EXPECT_DOUBLE_EQ(vx_right(*scene.pointerView()), vx_left(*scene.iconView()));
+    EXPECT_DOUBLE_EQ(vx_top(*scene.button()), vx_bottom(*scene.tipLabel()) + 32);
+    EXPECT_EQ(scene.button()->frame().size, (vx::Size{98, 40}));
+    EXPECT_DOUBLE_EQ(vx_left(*scene.tipLabel()), 59);
+    EXPECT_DOUBLE_EQ(vx_right(*scene.tipLabel()), 375 - 59);
+  }
+}
+
+TEST_F(GuideLayoutTest, SceneAddGuideButtonLeavesRemovalToItsContainer) {
+  auto parent = std::make_shared<vx::View>();
+  auto guide = std::make_shared<VXSceneAddGuideView>();
+  parent->addSubview(guide);
+  int dismissed = 0;
+  guide->dismissAction = [&] { ++dismissed; };
+  guide->knowAction();
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(guide->superview(), parent.get());
+  // The home guides take themselves away.
+  auto energy = std::make_shared<VXEnergyEntranceGuideView>(VXGuideHeaderSwitches{});
+  parent->addSubview(energy);
+  energy->knowAction();  // no action set: just goes
+  EXPECT_EQ(energy->superview(), nullptr);
+}
+
 class HomeGuideQueueTest : public GuideAppFixture {
  protected:
   void queueAllThree() {
