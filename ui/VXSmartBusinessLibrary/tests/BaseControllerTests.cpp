@@ -7,6 +7,7 @@
 
 #include "BaseTestSupport.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
+#include "VXNavigationController/VXAppNavigationController.h"
 #include "VXNavigationController/VXNaviRender.h"
 #include "VXProgressHUD/VXProgressHUD.h"
 #include "VXSmartBusinessLibrary/ZDBaseViewController.h"
@@ -169,7 +170,7 @@ TEST_F(BaseControllerTest, ModalPresentationStyle) {
     ZDBaseViewController screen;
     if (c.stored) screen.setModalPresentationStyle(*c.stored);
     EXPECT_EQ(screen.modalPresentationStyle(), c.expected);
-    EXPECT_EQ(vx_modalPresentationStyleOf(screen), c.expected);
+    EXPECT_EQ(vx_storedOrDefaultPresentStyle(screen), c.expected);  // what the navigation controller reads
   }
 }
 

@@ -22,16 +22,8 @@ namespace vx {
 class View;
 }
 
-// The associated-value key under which a screen's modal presentation style
-// is stored; the application navigation controller reads the same key.
-extern const std::string kVXPresentStyleKey;  // "vx_presentStyle"
-// Information property list keys read here.
-inline constexpr const char* kVXModalPresentationStyleInfoKey = "VX_ModalPresentationStyle";
+// The information property list key read here.
 inline constexpr const char* kVXViewControllerBasedStatusBarInfoKey = "UIViewControllerBasedStatusBarAppearance";
-
-// The style a controller presents with: the stored one, else the
-// information key "VX_ModalPresentationStyle", else full screen.
-vx::ModalPresentationStyle vx_modalPresentationStyleOf(const vx::ViewController& controller);
 
 class ZDBaseViewController : public vx::ViewController, public VXNaviRenderScreen {
   VX_DECLARE_CLASS(ZDBaseViewController, vx::ViewController)
@@ -83,7 +75,10 @@ class ZDBaseViewController : public vx::ViewController, public VXNaviRenderScree
   static bool vx_viewControllerBasedStatusBarAppearance();
   static void resetStatusBarAppearanceFlagForTesting();
 
-  // ---- Modal presentation style (kept in an associated value)
+  // ---- Modal presentation style: kept under the associated key the
+  // application navigation controller reads ("vx_presentStyle"), with its
+  // fallback (the information key "VX_ModalPresentationStyle", else full
+  // screen).
   vx::ModalPresentationStyle modalPresentationStyle() const override;
   void setModalPresentationStyle(vx::ModalPresentationStyle style) override;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
-#include "VXFoundationKit_iOS/VXObjectRuntime.h"
+#include "VXNavigationController/VXAppNavigationController.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXSmartBusinessLibrary/UIView+VXBusinessCategories.h"
@@ -18,22 +18,6 @@
 #include "vx/ui/ImageView.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/TapGestureRecognizer.h"
-
-const std::string kVXPresentStyleKey = "vx_presentStyle";
-
-vx::ModalPresentationStyle vx_modalPresentationStyleOf(const vx::ViewController& controller) {
-  const vx::Value stored = vx_getAssociateWithStringKey(controller, kVXPresentStyleKey);
-  if (stored.isNumber()) return static_cast<vx::ModalPresentationStyle>(stored.asInt());
-  if (auto bundle = vx::Bundle::main()) {
-    const vx::Value info = bundle->objectForInfoDictionaryKey(kVXModalPresentationStyleInfoKey);
-    if (info.isNumber()) return static_cast<vx::ModalPresentationStyle>(info.asInt());
-    if (info.isString() && !info.asString().empty()) {
-      // Settings files may hold the number as text.
-      return static_cast<vx::ModalPresentationStyle>(std::atoi(info.asString().c_str()));
-    }
-  }
-  return vx::ModalPresentationStyle::fullScreen;
-}
 
 // ---- The shared load-failed page
 
@@ -238,11 +222,11 @@ vx::StatusBarStyle ZDBaseViewController::preferredStatusBarStyle() const {
 // ---- Presentation and bar rendering
 
 vx::ModalPresentationStyle ZDBaseViewController::modalPresentationStyle() const {
-  return vx_modalPresentationStyleOf(*this);
+  return vx_storedOrDefaultPresentStyle(*this);
 }
 
 void ZDBaseViewController::setModalPresentationStyle(vx::ModalPresentationStyle style) {
-  vx_setAssociate(*this, vx::Value(static_cast<std::int64_t>(style)), kVXPresentStyleKey);
+  setAssociated(&vx_presentStyleKey(), vx::Value(static_cast<std::int64_t>(style)));
 }
 
 bool ZDBaseViewController::vx_enableVXNaviRender() { return vx_storedEnableVXNaviRender(*this).value_or(true); }
