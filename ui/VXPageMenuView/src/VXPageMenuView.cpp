@@ -43,6 +43,22 @@ void dropMenuLengths(vx::View& view) {
 
 bool answered(double value) { return value != kVXPageMenuNoValue; }
 
+// The menu's own tap on an item, told apart from the item's other
+// recognizers so that an item handed out again gets one tap, not two.
+class PageMenuItemTap : public vx::TapGestureRecognizer {
+  VX_DECLARE_CLASS(PageMenuItemTap, vx::TapGestureRecognizer)
+
+ public:
+  using vx::TapGestureRecognizer::TapGestureRecognizer;
+};
+
+void dropMenuTaps(vx::View& item) {
+  const auto recognizers = item.gestureRecognizers();
+  for (const auto& recognizer : recognizers) {
+    if (dynamic_cast<PageMenuItemTap*>(recognizer.get()) != nullptr) item.removeGestureRecognizer(recognizer.get());
+  }
+}
+
 }  // namespace
 
 // ---- Row and its scroller
@@ -215,7 +231,8 @@ void VXPageMenuView::clear() {
 void VXPageMenuView::prepareItem(const std::shared_ptr<vx::View>& item, std::int64_t index) {
   item->setUserInteractionEnabled(true);
   std::weak_ptr<VXPageMenuView> weakSelf = std::static_pointer_cast<VXPageMenuView>(shared());
-  auto tap = std::make_shared<vx::TapGestureRecognizer>([weakSelf](vx::GestureRecognizer& recognizer) {
+  dropMenuTaps(*item);
+  auto tap = std::make_shared<PageMenuItemTap>([weakSelf](vx::GestureRecognizer& recognizer) {
     if (auto self = weakSelf.lock()) self->titleTapAction(recognizer.view());
   });
   item->addGestureRecognizer(tap);

@@ -610,3 +610,44 @@ TEST_F(PageMenuViewTest, SettlingScrollsTheRowAnimatedOnlyWhenAsked) {
 }
 
 }  // namespace page_menu_view_test
+
+namespace page_menu_view_test {
+
+// A data source that keeps its item views and hands the same ones out on
+// every reload.
+class KeptItemsSource : public TitleSource {
+ public:
+  std::map<std::int64_t, std::shared_ptr<vx::View>> kept;
+  std::shared_ptr<vx::View> itemAtIndex(VXPageMenuView& menu, std::int64_t index) override {
+    auto& view = kept[index];
+    if (!view) view = TitleSource::itemAtIndex(menu, index);
+    return view;
+  }
+};
+
+TEST_F(PageMenuViewTest, ItemsHandedOutAgainAreNotWiredTwice) {
+  auto kept = std::make_shared<KeptItemsSource>();
+  kept->titles = {"All", "Rooms"};
+  kept->widths = {{0, 60}, {1, 80}};
+  menu_->setDataSource(kept);
+  menu_->setDelegate(kept);
+  for (int i = 0; i < 3; ++i) {
+    menu_->reloadData();
+    settle();
+  }
+  menu_->reloadItemAtIndex(1);
+  settle();
+  ASSERT_EQ(menu_->menuItemViews()[1], kept->kept[1]);
+  vx::TestDriver driver(window_);
+  ASSERT_TRUE(driver.tap("Rooms").ok());
+  EXPECT_EQ(kept->taps, std::vector<std::int64_t>{1});
+  EXPECT_EQ(kept->kept[1]->gestureRecognizers().size(), 1u) << "recognizers do not pile up on a kept view";
+  int widths = 0;
+  for (const auto& c : kept->kept[1]->constraints()) {
+    if (c->firstAttribute() == vx::LayoutAttribute::width) ++widths;
+  }
+  EXPECT_EQ(widths, 1);
+  EXPECT_EQ(kept->kept[1]->bounds().width(), 80);
+}
+
+}  // namespace page_menu_view_test
