@@ -217,6 +217,9 @@ void VXPageView::clear() {
 }
 
 void VXPageView::reloadData() {
+  // Before the set-up the views are not in place; the set-up reads the
+  // pages itself once both the data source and the delegate are there.
+  if (!isSetUp_) return;
   clear();
   obtainDataSource();
   updateDataSource();

@@ -170,11 +170,13 @@ TEST_F(PageViewTest, SetUpWaitsForBothAndRunsOnce) {
   screen = std::make_shared<PagesScreen>(3);
   pageView = std::make_shared<VXPageView>(vx::Rect{0, 0, kWidth, kHeight});
   pageView->setDataSource(screen);
+  pageView->reloadData();
   EXPECT_TRUE(pageView->containViews().empty());
   EXPECT_EQ(pageView->containView()->superview(), nullptr);
   pageView->setDelegate(screen);
   EXPECT_EQ(pageView->containViews().size(), 3u);
-  // Assigning again does not stack a second set of slots.
+  // Assigning again, or reloading before the set-up, does not stack a
+  // second set of slots.
   pageView->setDataSource(screen);
   pageView->setDelegate(screen);
   EXPECT_EQ(pageView->containViews().size(), 3u);

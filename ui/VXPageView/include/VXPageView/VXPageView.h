@@ -155,6 +155,7 @@ class VXPageView : public vx::View {
   std::shared_ptr<vx::ViewController> currentViewController() const { return currentViewController_; }
 
   // Rebuilds every slot for the data source's count and shows page 0.
+  // Nothing before the set-up (which reads the pages itself).
   void reloadData();
   // Scrolls to the page; without animation the page is reported displayed
   // at once, with animation when the scroll animation ends.
