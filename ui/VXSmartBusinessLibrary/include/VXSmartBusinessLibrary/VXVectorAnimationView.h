@@ -59,7 +59,6 @@ class VXVectorAnimationView : public vx::View {
   double progress_ = 0;
   double from_ = 0;
   double to_ = 1;
-  double lastFrame_ = 0;
   bool loop_ = false;
   double speed_ = 1;
   std::shared_ptr<vx::DisplayLink> link_;
