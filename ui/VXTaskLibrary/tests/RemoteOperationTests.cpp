@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "VXTaskLibrary/VXRemoteOperationProxy.h"
@@ -257,6 +258,56 @@ TEST_F(RemoteOperationTest, SharedTaskQueuesWrapIntoTheirOwnQueue) {
   ASSERT_TRUE(runMainUntil([&] { return finished == 2; }));
   EXPECT_TRUE(drained(*VXSerialTaskQueue::sharedInstance().queue()));
   EXPECT_TRUE(drained(*VXConcurrentTaskQueue::sharedInstance().queue()));
+}
+
+// Many remote runs at once on a concurrent queue, some cancelled at random
+// moments: every proxy reports exactly once, on the local thread, with no
+// error (ran to the end), code 1 (cancelled before it started) or code 2
+// (cancelled while running); and the queue ends with no thread left.
+TEST_F(RemoteOperationTest, ManyRunsWithRandomCancelsEachReportOnce) {
+  auto queue = std::make_shared<VXOperationQueue>("remote");
+  std::mt19937 random(5);
+  struct Run {
+    std::shared_ptr<VXRemoteOperationProxy> proxy;
+    int reports = 0;
+    bool onMain = true;
+    std::int64_t code = 0;
+  };
+  std::vector<Run> runs(40);
+  int reported = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::shared_ptr<VXOperation> work;
+    switch (random() % 3) {
+      case 0: work = VXBlockOperation::blockOperationWithBlock([] {}); break;
+      case 1: work = std::make_shared<WaitingOperation>(WaitingOperation::Mode::throughRunLoop); break;
+      default: work = std::make_shared<WaitingOperation>(WaitingOperation::Mode::untilCancelled); break;
+    }
+    Run& run = runs[i];
+    run.proxy = VXRemoteOperationProxy::proxy(work, queue);
+    run.proxy->setFinishCallback([&run, &reported](const VXOperationResult&, const VXOperationError& error) {
+      ++run.reports;
+      ++reported;
+      run.onMain = run.onMain && VXThread::isMainThread();
+      run.code = error ? error->code() : 0;
+    });
+    const int when = static_cast<int>(random() % 3);
+    if (when == 0) run.proxy->cancel();
+    run.proxy->start();
+    if (when == 1) run.proxy->cancel();
+  }
+  // Turn the loop a little, then cancel whatever still runs (the runs that
+  // wait for a cancel end only so).
+  vx::RunLoop::main().runUntil([] { return false; }, std::chrono::duration_cast<vx::Clock::Duration>(20ms));
+  for (auto& run : runs) run.proxy->cancel();
+  ASSERT_TRUE(runMainUntil([&] { return reported == static_cast<int>(runs.size()); }));
+  for (const auto& run : runs) {
+    EXPECT_EQ(run.reports, 1);
+    EXPECT_TRUE(run.onMain);
+    EXPECT_TRUE(run.code == 0 || run.code == 1 || run.code == 2) << run.code;
+    EXPECT_TRUE(run.proxy->isFinished());
+  }
+  queue->waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(drained(*queue));
 }
 
 // ---- Queues and thread functions
