@@ -161,9 +161,13 @@ TEST_F(MakerTableTest, KeysBindCellsItemsAndTheBuiltInDatePicker) {
   EXPECT_EQ(date->height(), 200);
   date->selectDate()(vx::Date{});
   EXPECT_EQ(picked, 1);
+  // A key bound with ils serves plain rows too, with the item's cell.
+  auto plainRow = maker.cell("title")->item();
+  EXPECT_EQ(plainRow->className(), "VXTableViewItem");
+  EXPECT_EQ(plainRow->cellClass(), &VXSHTitleTableViewCell::staticClass());
   auto sections = maker.install();
   ASSERT_EQ(sections.size(), 1u);
-  EXPECT_EQ(sections[0]->items().size(), 2u);
+  EXPECT_EQ(sections[0]->items().size(), 3u);
 }
 
 TEST_F(MakerTableTest, SetupReplacesAndAppendKeepsPlacesWithoutReloading) {
