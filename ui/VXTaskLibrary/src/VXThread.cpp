@@ -54,7 +54,7 @@ void VXThread::performBlockOnMainThread(const Block& block) {
   wait->done.wait(lock, [&] { return wait->finished; });
 }
 
-bool VXThread::performBlockAfterDelay(Block block, double seconds) const {
+bool VXThread::performBlock(Block block, double seconds) const {
   if (!block) return false;
   return performBlock([block = std::move(block), seconds] {
     vx::RunLoop::current().schedule(vx::durationFromSeconds(seconds), [block] { onlyForRunBlock(block); });

@@ -37,7 +37,7 @@ class WaitingOperation : public VXAsyncOperation {
         if (auto self = weak.lock()) self->finish(VXOperationResult("from the loop"));
       });
     } else if (mode_ == Mode::afterDelay) {
-      VXThread::currentThread()->performBlockAfterDelay(
+      VXThread::currentThread()->performBlock(
           [weak] {
             if (auto self = weak.lock()) self->finish(VXOperationResult("later"));
           },
@@ -405,7 +405,7 @@ TEST_F(RemoteOperationTest, PerformAfterDelayRunsOnTheReceiverAfterTheDelay) {
   auto clock = std::make_shared<vx::ManualClock>();
   vx::Clock::setShared(clock);
   bool ran = false;
-  EXPECT_TRUE(VXThread::mainThread()->performBlockAfterDelay([&] { ran = true; }, 2.0));
+  EXPECT_TRUE(VXThread::mainThread()->performBlock([&] { ran = true; }, 2.0));
   vx::RunLoop::main().runUntilIdle();
   vx::RunLoop::main().advance(vx::durationFromSeconds(1.9));
   EXPECT_FALSE(ran);

@@ -45,7 +45,7 @@ class VXThread {
   static void performBlockOnMainThread(const Block& block);
   // Hops to the receiver, which then runs the block after `seconds` on its
   // own run loop (on the shared clock).
-  bool performBlockAfterDelay(Block block, double seconds) const;
+  bool performBlock(Block block, double seconds) const;
   // Runs the block; the three above deliver through it.
   static void onlyForRunBlock(const Block& block);
 
