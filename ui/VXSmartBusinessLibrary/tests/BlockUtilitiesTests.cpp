@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +182,28 @@ TEST_F(BlockUtilitiesTest, ABlockMayThrottleAgainFromItsOwnSite) {
   VXThrottle::_throttle(0.1, VXThrottleTypeTrailing, nullptr, "self", again);
   advanceTo(1);
   EXPECT_EQ(runs, 3) << "no deadlock, and a null queue means the main queue";
+}
+
+TEST_F(BlockUtilitiesTest, CallersOnManyThreadsShareTheTablesSafely) {
+  std::atomic<int> runs{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &runs] {
+      for (int i = 0; i < 200; ++i) {
+        const auto key = "key" + std::to_string((t + i) % 5);
+        VXThrottle::_throttle(0.5, i % 2 ? VXThrottleTypeLeading : VXThrottleTypeTrailing, nullptr,
+                              key + (i % 2 ? "-leading" : "-trailing"), [&runs] { ++runs; });
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  vx::RunLoop::main().runUntilIdle();
+  advanceTo(5);
+  EXPECT_GE(runs.load(), 10) << "every key ran";
+  EXPECT_LE(runs.load(), 20) << "each leading key at most twice, each trailing key once";
+  EXPECT_EQ(VXThrottle::pendingTrailingCount(), 0u);
+  EXPECT_EQ(VXThrottle::runningLeadingCount(), 0u);
+  EXPECT_EQ(VXThrottle::waitingBlockCount(), 0u);
 }
 
 // ---- Group

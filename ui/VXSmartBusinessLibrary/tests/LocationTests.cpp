@@ -101,6 +101,18 @@ TEST_F(LocationManagerTest, FixesReachTheDelegateExceptDuringTheQuietWindow) {
   EXPECT_FALSE(manager->isCheckTimerPending());
 }
 
+TEST_F(LocationManagerTest, AskingAgainChangesTheWindowWithoutASecondRequest) {
+  auto manager = make();
+  manager->getUserLocationWithInterval(10);
+  manager->getUserLocationWithInterval(40);
+  EXPECT_EQ(manager->checkLocationInterval(), 40);
+  EXPECT_EQ(provider_->requestCount(), 1u) << "one request in flight at a time";
+  advance(3 + 39);
+  EXPECT_TRUE(manager->isCheckTimerPending());
+  advance(1);
+  EXPECT_FALSE(manager->isCheckTimerPending());
+}
+
 TEST_F(LocationManagerTest, WindowLengthIsBoundedTo1To170Seconds) {
   struct Case {
     std::int32_t asked;
