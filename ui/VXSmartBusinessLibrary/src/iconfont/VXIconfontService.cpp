@@ -36,8 +36,10 @@ bool isDownloadURL(const std::string& url) { return url.starts_with("https://") 
 }  // namespace
 
 const std::shared_ptr<VXIconfontService>& VXIconfontService::shareInstance() {
-  static const auto instance = std::make_shared<VXIconfontService>();
-  return instance;
+  // Never destroyed: at exit the logger and the download's thread may be
+  // gone before a static of this file would be.
+  static const auto* instance = new std::shared_ptr<VXIconfontService>(std::make_shared<VXIconfontService>());
+  return *instance;
 }
 
 VXIconfontService::~VXIconfontService() {
