@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "BaseTestSupport.h"
+#include "CountryTestSupport.h"
+#include "VXOEMConfig_iOS/VXCustomConfig.h"
 #include "VXAlertView/VXAlertView.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
@@ -373,3 +375,33 @@ TEST_F(WebScreenTest, TheWebViewForgetsItsDelegatesWhenTheScreenGoes) {
 }
 
 }  // namespace web_screen_test
+
+namespace web_screen_theme_test {
+
+class WebThemeColourTest : public services_test::SandboxFixture {
+ protected:
+  void TearDown() override {
+    VXTheme::resetForTesting();
+    VXCustomConfig::resetForTesting();
+    SandboxFixture::TearDown();
+  }
+};
+
+TEST_F(WebThemeColourTest, TheParameterIsTheThemesButtonColourWithoutItsHash) {
+  struct Case {
+    const char* m1;
+    const char* expected;
+  } cases[] = {{"#12AB34", "12ab34"}, {"#FF5A28", "ff5a28"}, {"#000000", "000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m1);
+    writeBundleFile("custom.json", std::string(R"({"ui_theme":{"colors":{"M1":")") + c.m1 + R"("}}})");
+    VXCustomConfig::resetForTesting();
+    VXTheme::resetForTesting();
+    ZDBaseWebViewController screen("https://example.com/");
+    EXPECT_EQ(screen.p_appendURLThemeParameterIfNeeded("https://example.com/a?x=1"),
+              std::string("https://example.com/a?x=1&_vx_themeColor=") + c.expected);
+    EXPECT_FALSE(screen.p_appendURLThemeParameterIfNeeded(""));
+  }
+}
+
+}  // namespace web_screen_theme_test
