@@ -172,6 +172,19 @@ TEST_F(IconfontServiceTest, FailedChecksLeaveTheStoredFontVersionAndMap) {
   }
 }
 
+TEST_F(IconfontServiceTest, AnAnnouncedFileThatIsNoFontKeepsTheFontInPlace) {
+  storeCurrentFont("7");
+  font_ = "<html>not found</html>";  // the digest announced matches these bytes
+  answerVersion("8");
+  answerDescription(md5Of(font_));
+  auto outcome = update();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->code(), VXIconfontErrorNotAFont);
+  EXPECT_EQ(VXKVStorage::stringValueForKey(kDefaultIconfontVersion), vx::Value("7"));
+  EXPECT_EQ(readFile(service_->ttfFilePath()), readFile(kFontFile));
+  EXPECT_FALSE(std::filesystem::exists(VXIconfontService::iconfontDir() + ".download")) << "nothing left behind";
+}
+
 TEST_F(IconfontServiceTest, VersionAnswersWithoutAVersionAreErrors) {
   struct Case {
     const char* name;

@@ -216,6 +216,13 @@ void VXIconfontService::finishDownload(const std::string& version, const std::st
       return;
     }
   }
+  // A file no font engine can open would leave every icon blank until the
+  // next version: the font in place stays instead.
+  if (!vx::Font::postScriptNameOfFontFile(staged.string()).ok()) {
+    fs::remove(staged, ec);
+    report(iconfontError(VXIconfontErrorNotAFont, "the downloaded file is no font"));
+    return;
+  }
   fs::remove_all(directory, ec);
   fs::create_directories(directory, ec);
   fs::rename(staged, ttfFilePath(), ec);
