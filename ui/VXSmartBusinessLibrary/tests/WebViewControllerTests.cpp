@@ -324,6 +324,22 @@ TEST_F(WebScreenTest, OnlyRealLoadFailuresShowTheLoadError) {
       EXPECT_EQ(alerts[0]->title(), vx_localized("load_error"));
     }
   }
+
+  // A load in flight given up for a new navigation is reported as cancelled
+  // by the web view itself: no alert.
+  VXAlertView::dismissAllForTesting();
+  VXModalAlertQueue::resetForTesting();
+  drain();
+  auto screen = show("https://example.com/slow");
+  auto bridge = bridgeOf(*screen);
+  ASSERT_TRUE(screen->webView()->isLoading());
+  bridge->followLink("https://example.com/next");
+  drain();
+  EXPECT_EQ(bridge->loads().size(), 2u);
+  EXPECT_TRUE(VXAlertView::shownAlerts().empty());
+  screen->webView()->stopLoading();
+  drain();
+  EXPECT_TRUE(VXAlertView::shownAlerts().empty()) << "a stopped load neither";
 }
 
 TEST_F(WebScreenTest, BackGoesThroughThePageHistoryThenPops) {
