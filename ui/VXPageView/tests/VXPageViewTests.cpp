@@ -407,6 +407,37 @@ TEST_F(PageViewTest, SlotDisplayingTestIgnoresEdgeContact) {
   }
 }
 
+// The delegate may reload the pages while it is told one is displayed.
+TEST_F(PageViewTest, ReloadFromInsideTheDisplayReport) {
+  struct Reloading : PagesScreen {
+    using PagesScreen::PagesScreen;
+    VXPageView* pages = nullptr;
+    void didDisplayViewController(VXPageView& pv, vx::ViewController& c, std::size_t i) override {
+      PagesScreen::didDisplayViewController(pv, c, i);
+      if (i == 2 && pages) {
+        count = 2;
+        pages->reloadData();
+      }
+    }
+  };
+  auto reloading = std::make_shared<Reloading>(3);
+  window = std::make_shared<vx::Window>();
+  window->setRootViewController(reloading);
+  window->makeKeyAndVisible();
+  pageView = std::make_shared<VXPageView>(vx::Rect{0, 0, kWidth, kHeight});
+  reloading->view()->addSubview(pageView);
+  reloading->pages = pageView.get();
+  pageView->setDataSource(reloading);
+  pageView->setDelegate(reloading);
+  screen = reloading;
+  pageView->selectAtIndex(2, false);
+  driver.runUntilIdle();
+  EXPECT_EQ(pageView->childControllerCount(), 2u);
+  EXPECT_EQ(pageView->currentIndex(), 0u);
+  EXPECT_EQ(attached(), Indices{0});
+  EXPECT_TRUE(driver.isShowing("Page 0"));
+}
+
 // A person's swipes, through the driver's touches.
 TEST_F(PageViewTest, SwipingWithAFingerPagesOneAtATime) {
   ASSERT_TRUE(vx::registerUIClasses().ok());

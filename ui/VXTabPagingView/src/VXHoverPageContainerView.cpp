@@ -140,10 +140,13 @@ void VXHoverPageContainerView::setHeaderView(const std::shared_ptr<vx::View>& vi
   if (headerView_ && headerView_->superview()) headerView_->removeFromSuperview();
   headerView_ = view;
   placeInHolder(*headerViewContainer(), view);
-  for (const auto& [index, item] : showingItems_) {
+  // Copies: an item may reload the container while it is told.
+  const auto shown = showingItems_;
+  const auto pools = reuseItems_;
+  for (const auto& [index, item] : shown) {
     if (auto* paging = asPagingItem(item)) paging->updateItemHeaderView(headerView_);
   }
-  for (const auto& [identifier, pool] : reuseItems_) {
+  for (const auto& [identifier, pool] : pools) {
     for (const auto& item : pool) {
       if (auto* paging = asPagingItem(item)) paging->updateItemHeaderView(headerView_);
     }
@@ -157,7 +160,8 @@ void VXHoverPageContainerView::setHoverView(const std::shared_ptr<vx::View>& vie
   hoverViewContainer()->layoutIfNeeded();
   // Pooled items are not told: a pooled item is handed out unchanged, and
   // its owner refreshes it on will-display.
-  for (const auto& [index, item] : showingItems_) {
+  const auto shown = showingItems_;
+  for (const auto& [index, item] : shown) {
     if (auto* paging = asPagingItem(item)) paging->updateItemHoverView(hoverView_);
   }
 }

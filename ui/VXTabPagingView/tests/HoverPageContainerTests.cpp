@@ -386,6 +386,31 @@ TEST_F(HoverPageContainerTest, ReleasingTheContainerDetachesThePagerDelegate) {
   pagerView->setContentOffset({10, 0});
 }
 
+// The owner may move the pages from inside its own notifications.
+TEST_F(HoverPageContainerTest, OwnerJumpingFromInsideANotificationSettlesConsistently) {
+  struct JumpBack : hover_test::HomeScreen {
+    void currentItemDidChange(VXHoverPageContainerView& c, const VXPagingItem& item, std::uint64_t index) override {
+      HomeScreen::currentItemDidChange(c, item, index);
+      // The last room is not ready yet: back to the first.
+      if (index == rooms.size() - 1) c.jumpToItemWithIndex(0, false);
+    }
+  };
+  show({"A", "B", "C"});
+  auto jumper = std::make_shared<JumpBack>();
+  jumper->rooms = home->rooms;
+  container->setDatasource(jumper);
+  container->setDelegate(jumper);
+  container->jumpToItemWithIndex(2, false);
+  driver.runUntilIdle();
+  EXPECT_EQ(container->currentIndex(), 0);
+  EXPECT_EQ(pager().contentOffset().x, 0);
+  ASSERT_TRUE(current());
+  EXPECT_EQ(current()->room(), "A");
+  EXPECT_EQ(container->showingItems().size(), 1u);
+  EXPECT_EQ(container->headerViewContainer()->superview(), current()->itemHeaderContainer().get());
+  EXPECT_EQ(jumper->take(), (Log{"willDisplay 2", "current 2", "willDisplay 0", "current 0"}));
+}
+
 // Over random sequences of list scrolls, swipes, jumps and reloads: at
 // rest the header and hover bar live in the current page, at most two pages
 // are live, few pages are ever made, and a page switch never moves the
