@@ -257,4 +257,19 @@ TEST_F(CameraEntryRefreshTest, FirstRequestStoresTheCameraEntryFromTheConfigurat
   EXPECT_EQ(VXKVStorage::integerValueForKey(kVXSmartIsipcThresholdKey).asInt(), 9);
 }
 
+TEST_F(CameraEntryRefreshTest, WithoutAConfigurationServiceNothingIsAskedOrStored) {
+  VXLeadTipRequest::resetForTesting();
+  auto request = VXLeadTipRequest::shareInstance();
+  ASSERT_TRUE(request);
+  drain();
+  EXPECT_EQ(cloud_.callCount(kVXClientConfigApiName), 0u);
+  EXPECT_TRUE(VXKVStorage::boolValueForKey(kVXSmartIsipcSwitchKey).isNull());
+  // A tip request without blocks is allowed.
+  cloud_.setAnswer(kVXLeadTipApiName, CloudAnswer::success(vx::Value("junk")));
+  request->requestSceneBannerGuideSuccess(nullptr, nullptr);
+  EXPECT_TRUE(waitFor([&] { return cloud_.callCount(kVXLeadTipApiName) == 1; }));
+  waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+  drain();
+}
+
 }  // namespace scene_guide_test

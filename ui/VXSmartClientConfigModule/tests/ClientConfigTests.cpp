@@ -219,6 +219,23 @@ TEST_F(ClientConfigTest, SignInRefreshesAndSignOutDropsOnlyTheDictionary) {
   EXPECT_EQ(cloud_.callCount(kVXClientConfigApiName), before);
 }
 
+TEST_F(ClientConfigTest, FailedRefreshAtSignInKeepsWhatWasStored) {
+  storeEarlierValues();
+  VXKVStorage::setObjectValue(vx::Value::dict({{"offlineSwitchRemind", vx::Value(true)}}), kVXSmartClientConfigKey);
+  for (const auto& answer : {CloudAnswer::error("SYSTEM_ERROR", "down"), CloudAnswer::raw("not json"),
+                             CloudAnswer::http(500)}) {
+    cloud_.setAnswer(kVXClientConfigApiName, answer);
+    const auto before = cloud_.callCount(kVXClientConfigApiName);
+    vx::NotificationCenter::defaultCenter().post(kVXUserDidLoginSuccessNotification);
+    EXPECT_TRUE(waitFor([&] { return cloud_.callCount(kVXClientConfigApiName) > before; }));
+    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
+    vx::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(module_->getCacheConfigByKey("offlineSwitchRemind").asBool());
+    EXPECT_TRUE(module_->ipcSwitch().asBool());
+    EXPECT_EQ(module_->ipcThreshold().asInt(), 3);
+  }
+}
+
 TEST(ClientConfigModule, RegistersItsServiceAndNothingIsStoredWithoutAFetch) {
   ASSERT_TRUE(VXSmartClientConfigModuleRegisterClasses());
   EXPECT_TRUE(vx::ClassRegistry::shared().classNamed("VXSmartClientConfigModuleImpl"));
