@@ -85,6 +85,7 @@ vx::Array VXSmartClientConfigModuleImpl::registModuleServices() const {
 }
 
 std::shared_ptr<VXClientConfigRequest> VXSmartClientConfigModuleImpl::configRequest() {
+  std::lock_guard lock(requestMutex_);
   if (!configRequest_) configRequest_ = std::make_shared<VXClientConfigRequest>();
   return configRequest_;
 }

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "KavoSmartBaseKit/VXApiRequest.h"
 #include "VXModuleManager/VXModuleCenter.h"
@@ -57,7 +59,9 @@ class VXSmartClientConfigModuleImpl : public vx::Object,
 
   vx::Array registModuleServices() const;
 
-  // Made on first use and reused by every getAllConfigWithCompletion.
+  // Made on first use and reused by every getAllConfigWithCompletion. The
+  // guide service's launch task may ask from a background queue while the
+  // main thread does, so the first use is guarded.
   std::shared_ptr<VXClientConfigRequest> configRequest();
 
   void getAllConfigWithCompletion(ConfigCompletion completion) override;
@@ -77,6 +81,7 @@ class VXSmartClientConfigModuleImpl : public vx::Object,
  private:
   static void defineClass(vx::ClassBuilder<VXSmartClientConfigModuleImpl>& c);
 
+  std::mutex requestMutex_;
   std::shared_ptr<VXClientConfigRequest> configRequest_;
   std::vector<vx::ObserverToken> observers_;
 };
