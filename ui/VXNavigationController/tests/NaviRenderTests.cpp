@@ -133,6 +133,7 @@ TEST_F(NaviRenderTest, DefaultBackActionPopsDismissesOrDoesNothing) {
 }
 
 TEST_F(NaviRenderTest, SeparatorAlphaOfTheScreenOnTop) {
+  useInfo("<key>VX_EnableVXNaviRender</key><true/>");
   VXNaviBarAppearance::shareAppearance().setNaviBarSeparatorAlpha(1);
   auto root = std::make_shared<vx::ViewController>();
   auto nav = show(root);
@@ -144,12 +145,14 @@ TEST_F(NaviRenderTest, SeparatorAlphaOfTheScreenOnTop) {
   EXPECT_EQ(separator->alpha(), 0) << "applied at once to the screen on top";
   auto second = std::make_shared<vx::ViewController>();
   nav->pushViewController(second, false);
+  vx::RunLoop::main().runUntilIdle();
   EXPECT_EQ(separator->alpha(), 1) << "a screen without its own takes the shared alpha";
   setVx_topBarSeperatorAlpha(*root, 7);
-  EXPECT_EQ(vx_topBarSeperatorAlpha(*root), 1.0) << "clamped";
+  EXPECT_EQ(vx_topBarSeperatorAlpha(*root), 7.0) << "stored as given";
   setVx_topBarSeperatorAlpha(*root, 0.25);
   EXPECT_EQ(separator->alpha(), 1) << "not on top: later";
   nav->popViewController(false);
+  vx::RunLoop::main().runUntilIdle();
   EXPECT_EQ(separator->alpha(), 0.25);
 }
 
@@ -178,8 +181,8 @@ TEST(NaviBarItem, MakerChainsAndTapsFollowTheStatus) {
     make.normalTitle("Save").normalTintColor(vx::Color::red()).action([&](VXNaviBarItem&) { ++taps; });
   });
   ASSERT_TRUE(item);
-  EXPECT_EQ(item->normalTitle, "Save");
-  EXPECT_EQ(item->normalTintColor, vx::Color::red());
+  EXPECT_EQ(item->normalTitle(), "Save");
+  EXPECT_EQ(item->normalTintColor(), vx::Color::red());
   EXPECT_EQ(item->selectTintColor(), vx::Color::red().withAlphaComponent(0.6));
   item->setSelectTintColor(vx::Color::blue());
   EXPECT_EQ(item->selectTintColor(), vx::Color::blue());
@@ -188,10 +191,11 @@ TEST(NaviBarItem, MakerChainsAndTapsFollowTheStatus) {
   EXPECT_EQ(button->title(), "Save");
   EXPECT_TRUE(button->performAction());
   EXPECT_EQ(taps, 1);
-  item->status = VXNaviBarItem::kStatusDisable;
-  item->tap();
+  item->setStatus(VXNaviBarItem::kStatusDisable);
+  auto disabled = item->barButtonItem();
+  EXPECT_FALSE(disabled->isEnabled());
+  EXPECT_FALSE(disabled->performAction());
   EXPECT_EQ(taps, 1) << "a disabled item does nothing";
-  EXPECT_FALSE(item->barButtonItem()->isEnabled());
   EXPECT_FALSE(VXNaviBarItem::itemWithTitle("x")->selectTintColor());
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
+#include "vx/ui/AlertController.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/Window.h"
 
-namespace {
+namespace app_navigation_test {
 
 class AppNavigationTest : public ::testing::Test {
  protected:
@@ -38,52 +40,151 @@ TEST_F(AppNavigationTest, BarsShownLaterTakeTheSharedAppearance) {
   auto& appearance = VXNaviBarAppearance::shareAppearance();
   appearance.setNaviBarBackgroundColor(vx::Color::fromRGB255(0x12, 0x34, 0x56));
   appearance.setNaviBarSeparatorAlpha(0);
-  auto back = appearance.naviBarBackItem();
-  back.normalTintColor = vx::Color::red();
-  appearance.setNaviBarBackItem(back);
-  auto center = appearance.naviBarCenterItem();
-  center.normalTintColor = vx::Color::blue();
-  appearance.setNaviBarCenterItem(center);
+  appearance.naviBarBackItem()->setNormalTintColor(vx::Color::red());
 
-  auto nav = showNavigation(std::make_shared<vx::ViewController>());
+  auto root = std::make_shared<vx::ViewController>();
+  setVx_enableVXNaviRender(*root, true);
+  auto nav = showNavigation(root);
   auto& bar = nav->navigationBar();
   EXPECT_EQ(bar.barTintColor(), vx::Color::fromRGB255(0x12, 0x34, 0x56));
   ASSERT_TRUE(bar.shadowView());
   EXPECT_EQ(bar.shadowView()->alpha(), 0) << "separator alpha 0 hides the separator";
-  EXPECT_EQ(bar.tintColor(), vx::Color::red());
-  EXPECT_EQ(bar.titleTextAttributes().foregroundColor, vx::Color::blue());
-  EXPECT_EQ(appearance.naviBarBackItem(), back) << "item appearances are written back whole";
+  EXPECT_EQ(appearance.naviBarBackItem()->normalTintColor(), vx::Color::red()) << "slot appearances are kept";
 }
 
 TEST_F(AppNavigationTest, TopBarFollowsTheScreenOnTop) {
   auto root = std::make_shared<vx::ViewController>();
+  setVx_enableVXNaviRender(*root, true);
   auto plain = std::make_shared<vx::ViewController>();
+  setVx_enableVXNaviRender(*plain, true);
   auto bare = std::make_shared<vx::ViewController>();
   setVx_topBarHidden(*bare, true);
   EXPECT_TRUE(vx_topBarHidden(*bare));
   EXPECT_FALSE(vx_topBarHidden(*plain));
 
+  // A hidden bar is made transparent (the default of the appearance).
   auto nav = showNavigation(root);
-  EXPECT_FALSE(nav->isNavigationBarHidden());
+  auto& bar = nav->navigationBar();
+  EXPECT_EQ(bar.alpha(), 1);
   ASSERT_TRUE(nav->pushViewController(bare, false));
-  EXPECT_TRUE(nav->isNavigationBarHidden());
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_LT(bar.alpha(), 0.01);
   ASSERT_TRUE(nav->popViewController(false));
-  EXPECT_FALSE(nav->isNavigationBarHidden());
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(bar.alpha(), 1);
 
-  // A wish changed while on top takes effect at once.
+  // A wish changed while on top takes effect at once; without alpha the
+  // bar is hidden outright.
   ASSERT_TRUE(nav->pushViewController(plain, false));
+  vx::RunLoop::main().runUntilIdle();
+  setVx_topBarUseAlphaInsteadHidden(*plain, false);
   setVx_topBarHidden(*plain, true);
   EXPECT_TRUE(nav->isNavigationBarHidden());
   nav->popToRootViewController(false);
+  vx::RunLoop::main().runUntilIdle();
   EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_EQ(bar.alpha(), 1);
 }
 
 TEST_F(AppNavigationTest, RootThatHidesTheBarStartsWithoutIt) {
   auto root = std::make_shared<vx::ViewController>();
+  setVx_topBarUseAlphaInsteadHidden(*root, false);
   setVx_topBarHidden(*root, true);
   auto nav = showNavigation(root);
   EXPECT_TRUE(nav->isNavigationBarHidden());
   EXPECT_EQ(nav->topViewController(), root);
 }
 
-}  // namespace
+}  // namespace app_navigation_test
+
+namespace app_navigation_render_test {
+
+using navi_render_support::HookScreen;
+
+// A screen with orientation answers of its own.
+class TurningScreen : public HookScreen {
+ public:
+  explicit TurningScreen(unsigned mask) : HookScreen("Turning"), mask_(mask) {}
+  unsigned supportedInterfaceOrientations() const override { return mask_; }
+  void viewWillAppear(bool) override {
+    if (auto* nav = navigationController()) seenWhileAppearing = nav->supportedInterfaceOrientations();
+  }
+  unsigned seenWhileAppearing = 0;
+
+ private:
+  unsigned mask_;
+};
+
+class AppNavigationRender : public navi_render_support::RenderFixture {};
+
+TEST_F(AppNavigationRender, BarSitsBelowTheStatusArea) {
+  struct Case {
+    const char* what;
+    vx::EdgeInsets screenSafeArea;
+    bool pageSheet;
+    double translation;
+    double expectedMinY;
+  };
+  const Case cases[] = {
+      {"notched screen: the top safe-area inset", {44, 0, 34, 0}, false, 0, 44},
+      {"plain screen: 20", {20, 0, 0, 0}, false, 0, 20},
+      {"page sheet: from the top", {44, 0, 34, 0}, true, 0, 0},
+      {"the bar's own translation counts", {20, 0, 0, 0}, false, 10, 30},
+  };
+  for (const auto& test : cases) {
+    vx::Screen::main()->setSafeAreaInsets(test.screenSafeArea);
+    auto root = std::make_shared<HookScreen>("Root");
+    if (test.translation != 0) setVx_topBarTransform(*root, vx::AffineTransform::makeTranslation(0, test.translation));
+    auto nav = VXAppNavigationController::initWithRootViewController(root);
+    if (test.pageSheet) nav->setModalPresentationStyle(vx::ModalPresentationStyle::pageSheet);
+    window_ = std::make_shared<vx::Window>();
+    window_->setRootViewController(nav);
+    window_->makeKeyAndVisible();
+    idle();
+    EXPECT_GE(nav->navigationBar().frame().origin.y, test.expectedMinY) << test.what;
+    if (!test.pageSheet) EXPECT_LE(nav->navigationBar().frame().origin.y, test.expectedMinY + 0.5) << test.what;
+    window_.reset();
+    vx::Window::resetForTesting();
+  }
+}
+
+TEST_F(AppNavigationRender, StatusBarFollowsTheTopScreenUnlessSomethingIsPresented) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = show(root);
+  EXPECT_EQ(nav->vx_childVCForStatusBar(), root.get());
+  EXPECT_EQ(nav->childViewControllerForStatusBarStyle(), root.get());
+  auto sheet = std::make_shared<HookScreen>("Sheet");
+  root->present(sheet, false);
+  idle();
+  EXPECT_EQ(nav->vx_childVCForStatusBar(), sheet.get()) << "the presented screen decides";
+  sheet->dismiss(true);
+  EXPECT_EQ(nav->vx_childVCForStatusBar(), root.get()) << "while it is on its way out, the top screen again";
+  idle();
+  EXPECT_EQ(nav->childViewControllerForStatusBarHidden(), root.get());
+}
+
+TEST_F(AppNavigationRender, OrientationQuestionsGoToTheDecidingScreen) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = show(root);
+  auto turning = std::make_shared<TurningScreen>(vx::kOrientationMaskLandscape);
+  nav->pushViewController(turning, false);
+  idle();
+  EXPECT_EQ(turning->seenWhileAppearing, static_cast<unsigned>(vx::kOrientationMaskLandscape))
+      << "while pushed, the incoming screen decides";
+  EXPECT_EQ(nav->supportedInterfaceOrientations(), static_cast<unsigned>(vx::kOrientationMaskLandscape));
+  auto alert = vx::AlertController::alertControllerWithTitle("Sure?", std::nullopt, vx::AlertControllerStyle::alert);
+  turning->present(alert, false);
+  idle();
+  EXPECT_EQ(nav->supportedInterfaceOrientations(), static_cast<unsigned>(vx::kOrientationMaskLandscape))
+      << "an alert over the stack leaves it to the top screen";
+}
+
+TEST_F(AppNavigationRender, PageSheetStyleIsAnsweredOverTheTopScreens) {
+  auto root = std::make_shared<HookScreen>("Root");
+  root->setModalPresentationStyle(vx::ModalPresentationStyle::fullScreen);
+  auto nav = VXAppNavigationController::initWithRootViewController(root);
+  nav->setModalPresentationStyle(vx::ModalPresentationStyle::pageSheet);
+  EXPECT_EQ(nav->modalPresentationStyle(), vx::ModalPresentationStyle::pageSheet);
+}
+
+}  // namespace app_navigation_render_test

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "VXNavigationController/VXAppNavigationController.h"
 #include "vx/sys/Bundle.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/ViewController.h"
@@ -13,7 +12,6 @@ namespace {
 
 // Keys among the screen's associated values.
 const char kEnableNaviRenderKey = 0;
-const char kTopBarSeparatorAlphaKey = 0;
 
 // Class-name prefixes of the platform's own screens and of private classes:
 // those never take part in the rendering.
@@ -47,22 +45,19 @@ bool vx_defaultEnableVXNaviRender(vx::ViewController& controller) {
   return vx::Bundle::main()->objectForInfoDictionaryKey("VX_EnableVXNaviRender").asBool(false);
 }
 
-bool vx_enableVXNaviRender(vx::ViewController& controller) {
-  if (auto* screen = dynamic_cast<VXNaviRenderScreen*>(&controller)) return screen->vx_enableVXNaviRender();
-  return vx_defaultEnableVXNaviRender(controller);
-}
-
-void setVx_topBarSeperatorAlpha(vx::ViewController& controller, double alpha) {
-  controller.setAssociated(&kTopBarSeparatorAlphaKey, vx::Value(std::clamp(alpha, 0.0, 1.0)));
-  if (auto* nav = dynamic_cast<VXAppNavigationController*>(controller.navigationController())) {
-    if (nav->topViewController().get() == &controller) nav->applyNaviBarAppearance();
+void vx_enableVXNaviRenderIfNeed(vx::ViewController& controller) {
+  if (vx_storedEnableVXNaviRender(controller)) return;
+  // An excluded class stores its NO on this first question and stays out.
+  if (!vx_enableVXNaviRender(controller) && !vx_storedEnableVXNaviRender(controller)) {
+    setVx_enableVXNaviRender(controller, true);
   }
 }
 
-std::optional<double> vx_topBarSeperatorAlpha(const vx::ViewController& controller) {
-  const auto value = controller.associated(&kTopBarSeparatorAlphaKey);
-  if (!value.isNumber()) return std::nullopt;
-  return value.asDouble(1);
+std::vector<std::string> vxNaviDisabledPrefixes() { return {kDisabledPrefixes.begin(), kDisabledPrefixes.end()}; }
+
+bool vx_enableVXNaviRender(vx::ViewController& controller) {
+  if (auto* screen = dynamic_cast<VXNaviRenderScreen*>(&controller)) return screen->vx_enableVXNaviRender();
+  return vx_defaultEnableVXNaviRender(controller);
 }
 
 void vx_defaultNaviBackItemAction(vx::ViewController& controller) {
@@ -87,6 +82,15 @@ void vx_naviBackItemAction(vx::ViewController& controller, const std::shared_ptr
     return;
   }
   vx_defaultNaviBackItemAction(controller);
+}
+
+VXNaviRenderScreen* vx_naviRenderScreen(vx::ViewController& controller) {
+  return dynamic_cast<VXNaviRenderScreen*>(&controller);
+}
+
+bool vx_naviRespondsTo(const vx::ViewController& controller, VXNaviScreenHook hook) {
+  auto* screen = dynamic_cast<const VXNaviRenderScreen*>(&controller);
+  return screen && screen->vx_naviRespondsTo(hook);
 }
 
 vx::ViewController* VXNaviRenderScreen::naviRenderController() { return dynamic_cast<vx::ViewController*>(this); }

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "VXNavigationController/VXNaviBarItem.h"
+#include "VXNavigationController/VXNaviDelegateProxy.h"
+#include "vx/ui/NavigationItem.h"
+
+namespace hook_refresh_test {
+
+using navi_render_support::HookScreen;
+
+class HookRefresh : public navi_render_support::RenderFixture {};
+
+std::size_t rightItemCount(vx::ViewController& screen) {
+  return screen.navigationItem().rightBarButtonItems().size();
+}
+
+TEST_F(HookRefresh, ItemRequestsOfOneTurnAreAppliedOnceAfterIt) {
+  auto a = std::make_shared<HookScreen>("A");
+  auto nav = show(a);
+  setVx_topBarRightItem(*a, VXNaviBarItem::itemWithTitle("Share"));
+  setVx_topBarItemsNormalTintColor(*a, vx::Color::red());
+  EXPECT_EQ(rightItemCount(*a), 0u) << "not before the turn ends";
+  idle();
+  EXPECT_EQ(rightItemCount(*a), 1u);
+  EXPECT_TRUE(driver_.isShowing("Share"));
+  auto shown = a->navigationItem().rightBarButtonItems();
+  idle();
+  EXPECT_EQ(a->navigationItem().rightBarButtonItems(), shown) << "nothing rebuilt on a later turn";
+}
+
+TEST_F(HookRefresh, TwoControllersAskingInOneTurnBothGetTheirItems) {
+  auto a = std::make_shared<HookScreen>("A");
+  show(a);
+  auto other = std::make_shared<HookScreen>("Other");
+  auto otherNav = VXAppNavigationController::initWithRootViewController(other);
+  auto otherWindow = std::make_shared<vx::Window>();
+  otherWindow->setRootViewController(otherNav);
+  otherWindow->makeKeyAndVisible();
+  idle();
+  setVx_topBarRightItem(*a, VXNaviBarItem::itemWithTitle("One"));
+  setVx_topBarRightItem(*other, VXNaviBarItem::itemWithTitle("Two"));
+  idle();
+  EXPECT_EQ(rightItemCount(*a), 1u);
+  EXPECT_EQ(rightItemCount(*other), 1u) << "a request of another controller in the same turn is not lost";
+}
+
+TEST_F(HookRefresh, RequestsDuringAnAnimatedPushWaitForItsEnd) {
+  auto a = std::make_shared<HookScreen>("A");
+  auto b = std::make_shared<HookScreen>("B");
+  auto nav = show(a);
+  ASSERT_TRUE(nav->pushViewController(b, true));
+  EXPECT_TRUE(vx_inPushAnimation(*nav));
+  setVx_topBarRightItem(*b, VXNaviBarItem::itemWithTitle("Later"));
+  setVx_topBarRightItem(*b, VXNaviBarItem::itemWithTitle("Latest"));
+  EXPECT_EQ(vx_pushFinishRefresh(*nav), std::vector<std::string>{"vx_refreshRightItem"}) << "recorded once";
+  EXPECT_EQ(rightItemCount(*b), 0u);
+  idle();
+  EXPECT_FALSE(vx_inPushAnimation(*nav));
+  EXPECT_TRUE(vx_pushFinishRefresh(*nav).empty());
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Latest"));
+}
+
+TEST_F(HookRefresh, GateOfPlainAndApplicationControllers) {
+  auto plainRoot = std::make_shared<vx::ViewController>();
+  auto plain = std::make_shared<vx::NavigationController>(plainRoot);
+  EXPECT_TRUE(vx_refreshEnable(*plain)) << "one screen: open whatever it renders";
+  setVx_refreshEnable(*plain, false);
+  EXPECT_TRUE(vx_refreshEnable(*plain));
+  auto plainTop = std::make_shared<vx::ViewController>();
+  plain->setViewControllers({plainRoot, plainTop});
+  EXPECT_FALSE(vx_refreshEnable(*plain)) << "two screens, top does not render";
+  setVx_enableVXNaviRender(*plainTop, true);
+  EXPECT_FALSE(vx_refreshEnable(*plain)) << "then the stored flag";
+  setVx_refreshEnable(*plain, true);
+  EXPECT_TRUE(vx_refreshEnable(*plain));
+
+  auto a = std::make_shared<HookScreen>("A");
+  auto nav = show(a);
+  EXPECT_TRUE(vx_refreshEnable(*nav));
+  EXPECT_EQ(nav->popViewController(true), nullptr) << "nothing to pop";
+  EXPECT_TRUE(vx_refreshEnable(*nav)) << "a refused pop leaves the gate open";
+  setVx_topBarRightItem(*a, VXNaviBarItem::itemWithTitle("Still"));
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Still"));
+}
+
+TEST_F(HookRefresh, AlphaVetoKeepsTheScreensAlpha) {
+  auto a = std::make_shared<HookScreen>("A");
+  auto nav = show(a);
+  setVx_topBarHidden(*a, true);
+  EXPECT_NEAR(nav->navigationBar().alpha(), 0.001, 1e-9) << "hidden by alpha";
+  struct Case {
+    const char* what;
+    bool useAlpha;
+    double alpha;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"an alpha the screen does not want", true, 1, false},
+      {"the expected alpha", true, 0.005, true},
+      {"a screen that hides without alpha takes any", false, 0.7, true},
+  };
+  for (const auto& test : cases) {
+    setVx_topBarUseAlphaInsteadHidden(*a, test.useAlpha);
+    EXPECT_EQ(vx_naviBarShouldSetAlpha(*nav, test.alpha), test.taken) << test.what;
+  }
+  setVx_topBarUseAlphaInsteadHidden(*a, true);
+  setVx_topBarHidden(*a, true);
+  EXPECT_FALSE(vx_naviSetBarAlpha(*nav, 1));
+  EXPECT_NEAR(nav->navigationBar().alpha(), 0.001, 1e-9);
+  setVx_enableVXNaviRender(*a, false);
+  EXPECT_TRUE(vx_naviSetBarAlpha(*nav, 1)) << "a screen that does not render vetoes nothing";
+}
+
+TEST_F(HookRefresh, PushTellsTheScreenBelowAndTheIncomingScreenAtOnce) {
+  auto a = std::make_shared<HookScreen>("A");
+  a->hooks = {VXNaviScreenHook::willPushViewController};
+  auto b = std::make_shared<HookScreen>("B");
+  b->hooks = {VXNaviScreenHook::transitionPrepare, VXNaviScreenHook::transitioning,
+              VXNaviScreenHook::transitionFinish};
+  setVx_topBarBackgroundColor(*b, vx::Color::red());
+  auto nav = show(a);
+  ASSERT_TRUE(nav->pushViewController(b, false));
+  ASSERT_EQ(a->willPush.size(), 1u);
+  EXPECT_EQ(a->willPush[0], b.get());
+  EXPECT_EQ(b->events, (std::vector<std::string>{"prepare(nil)", "transitioning(nil)", "finish(nil)"}));
+  EXPECT_EQ(nav->navigationBar().barTintColor(), vx::Color::red()) << "bar-level values at once";
+  EXPECT_TRUE(a->navigationItem().hidesBackButton()) << "the platform's back button is kept out of the way";
+  EXPECT_TRUE(b->hidesBottomBarWhenPushed());
+}
+
+TEST_F(HookRefresh, DelegateIsAlwaysTheProxy) {
+  auto a = std::make_shared<HookScreen>("A");
+  auto nav = show(a);
+  auto installed = std::dynamic_pointer_cast<VXNaviDelegateProxy>(nav->delegate());
+  ASSERT_TRUE(installed);
+  EXPECT_EQ(installed->target().get(), static_cast<vx::NavigationControllerDelegate*>(nav.get()))
+      << "the controller stands behind its own proxy";
+  auto outsider = std::make_shared<vx::NavigationControllerDelegate>();
+  nav->setDelegate(outsider);
+  EXPECT_EQ(nav->delegate(), installed) << "an owner's delegate is kept aside";
+  EXPECT_EQ(nav->externalDelegte(), outsider);
+  EXPECT_EQ(vx_navi_swiz_delegate(*nav), installed);
+
+  // A plain controller given no delegate gets a proxy too.
+  auto plain = std::make_shared<vx::NavigationController>(std::make_shared<vx::ViewController>());
+  vx_navi_swiz_setDelegate(*plain, outsider);
+  auto plainProxy = std::dynamic_pointer_cast<VXNaviDelegateProxy>(plain->delegate());
+  ASSERT_TRUE(plainProxy);
+  EXPECT_EQ(plainProxy->target(), outsider);
+  outsider.reset();
+  EXPECT_EQ(plainProxy->target(), nullptr) << "the proxy does not keep the delegate alive";
+}
+
+}  // namespace hook_refresh_test
