@@ -155,3 +155,56 @@ TEST_F(HookRefresh, DelegateIsAlwaysTheProxy) {
 }
 
 }  // namespace hook_refresh_test
+
+namespace hook_refresh_plain_test {
+
+using navi_render_support::HookScreen;
+
+class PlainBarRefresh : public navi_render_support::RenderFixture {};
+
+// The platform bar of a plain navigation controller takes the top screen's
+// values as images, alpha, hidden state and transform.
+TEST_F(PlainBarRefresh, BarLevelValuesReachThePlatformBar) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = std::make_shared<vx::NavigationController>(root);
+  auto& bar = nav->navigationBar();
+
+  setVx_topBarBackgroundColor(*root, vx::Color::red());
+  ASSERT_TRUE(bar.backgroundImage());
+  EXPECT_EQ(bar.backgroundImage()->colorAt(0, 0), vx::Color::red()) << "an image of the background colour";
+  setVx_topBarBackgroundAlpha(*root, 0.5);
+  EXPECT_NEAR(bar.backgroundImage()->colorAt(0, 0).components().alpha, 0.5, 0.01) << "with the background alpha";
+
+  setVx_topBarSeparatorColor(*root, vx::Color::blue());
+  ASSERT_TRUE(bar.shadowImage());
+  EXPECT_EQ(bar.shadowImage()->colorAt(0, 0), vx::Color::blue());
+  setVx_topBarSeparatorColor(*root, vx::Color::clear());
+  ASSERT_TRUE(bar.shadowImage());
+  EXPECT_EQ(bar.shadowImage()->colorAt(0, 0).components().alpha, 0) << "a clear separator draws nothing";
+
+  setVx_topBarTransform(*root, vx::AffineTransform::makeTranslation(0, -20));
+  EXPECT_EQ(bar.transform(), vx::AffineTransform::makeTranslation(0, -20));
+
+  setVx_topBarAlpha(*root, 0.4);
+  EXPECT_NEAR(bar.alpha(), 0.4, 1e-6);
+  setVx_topBarUseAlphaInsteadHidden(*root, false);
+  setVx_topBarHidden(*root, true);
+  EXPECT_TRUE(nav->isNavigationBarHidden()) << "hidden outright";
+  setVx_topBarHidden(*root, false);
+  EXPECT_FALSE(nav->isNavigationBarHidden()) << "and shown again";
+
+  setVx_topBarPopGestureType(*root, 0);
+  EXPECT_FALSE(nav->isInteractivePopEnabled()) << "one screen: no swipe-back whatever the type";
+}
+
+TEST_F(PlainBarRefresh, PlainControllerWithANonRenderingTopScreenIsLeftAlone) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = std::make_shared<vx::NavigationController>(root);
+  auto bare = std::make_shared<vx::ViewController>();
+  setVx_enableVXNaviRender(*bare, false);
+  nav->setViewControllers({root, bare});
+  setVx_topBarBackgroundColor(*root, vx::Color::green());
+  EXPECT_FALSE(nav->navigationBar().backgroundImage()) << "the gate is closed for a platform screen on top";
+}
+
+}  // namespace hook_refresh_plain_test

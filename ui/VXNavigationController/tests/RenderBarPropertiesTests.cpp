@@ -258,3 +258,21 @@ TEST_F(RenderProperties, ItemGettersOnTheTopScreenHandOutOneProxyThatRefreshesOn
 }
 
 }  // namespace render_properties_test
+
+namespace render_properties_title_test {
+
+using navi_render_support::HookScreen;
+
+class RenderTitle : public navi_render_support::RenderFixture {};
+
+TEST_F(RenderTitle, ANewTitleShowsInTheBarTheSameTitleAsksForNothing) {
+  auto root = std::make_shared<HookScreen>("Home");
+  show(root);
+  EXPECT_TRUE(driver_.isShowing("Home"));
+  vx_navi_setTitle(*root, "Devices");
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Devices"));
+  EXPECT_FALSE(driver_.isShowing("Home", vx::TextMatch::exact));
+}
+
+}  // namespace render_properties_title_test
