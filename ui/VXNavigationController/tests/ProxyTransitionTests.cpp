@@ -121,8 +121,12 @@ TEST_F(ProxyTransition, FullScreenSwipeBackForScreensThatAskForIt) {
   EXPECT_EQ(nav->topViewController(), b_) << "the screen refuses";
 
   b_->allowPop = true;
-  EXPECT_TRUE(nav->interactivePopGestureRecognizer()->view() == nullptr ||
-              !nav->interactivePopGestureRecognizer()->isEnabled());
+  // A short, slow pan from the middle starts the pop and calls it off.
+  ASSERT_TRUE(driver_.pan({150, 300}, {200, 300}, 1.0, 10).ok());
+  idle();
+  EXPECT_EQ(nav->topViewController(), b_);
+  EXPECT_EQ(barColor(*nav), vx::Color::red()) << "the bar comes back";
+  EXPECT_TRUE(driver_.isShowing("B-edit"));
   ASSERT_TRUE(driver_.pan({150, 300}, {360, 300}, 0.3, 10).ok());
   idle();
   EXPECT_EQ(nav->topViewController(), a_) << "a pan from the middle pops";
@@ -162,6 +166,28 @@ TEST_F(ProxyTransition, OwnersDelegateChoosesTheAnimatorAndHearsTheShows) {
   idle();
   EXPECT_EQ(nav->topViewController(), b) << "the platform's own slide without an animator";
   EXPECT_EQ(barColor(*nav), vx::Color::red());
+}
+
+TEST_F(ProxyTransition, SharedAppearanceDrivesEveryBarDrawnLater) {
+  auto& appearance = VXNaviBarAppearance::shareAppearance();
+  appearance.setNaviBarBackgroundColor(vx::Color::yellow());
+  auto a = std::make_shared<HookScreen>("A");
+  auto nav = show(a);
+  EXPECT_EQ(barColor(*nav), vx::Color::yellow());
+  appearance.setNaviBarBackgroundColor(vx::Color::purple());
+  appearance.setNaviBarSeparatorColor(vx::Color::orange());
+  auto b = std::make_shared<HookScreen>("B");
+  nav->pushViewController(b, true);
+  idle();
+  EXPECT_EQ(barColor(*nav), vx::Color::purple()) << "the next bar drawn takes the changed appearance";
+  EXPECT_EQ(nav->navigationBar().shadowView()->backgroundColor(), vx::Color::orange());
+  auto own = std::make_shared<VXNaviBarAppearance>();
+  own->setNaviBarBackgroundColor(vx::Color::cyan());
+  nav->setNaviApperance(own);
+  auto c = std::make_shared<HookScreen>("C");
+  nav->pushViewController(c, false);
+  idle();
+  EXPECT_EQ(barColor(*nav), vx::Color::cyan()) << "a controller's own appearance wins over the shared one";
 }
 
 TEST_F(ProxyTransition, ProxyOfAGoneDelegateForwardsNothing) {
