@@ -1,6 +1,7 @@
 #include "VXCardTransitionScene.h"
 
 #include "VXModuleManager/VXModuleCenter.h"
+#include "VXNavigationController/VXNaviRefreshing.h"
 #include "VXModuleManager/VXTabService.h"
 #include "vx/ui/ImageView.h"
 #include "vx/ui/Label.h"
@@ -121,7 +122,8 @@ void rerenderItems(vx::ViewController* screen) {
   if (!screen) return;
   auto* nav = screen->navigationController();
   if (!nav) return;
-  (void)nav;
+  vx_refreshRightItem(*nav);
+  vx_refreshBackAndLeftItems(*nav);
 }
 
 void finish(vx::TransitionContext* context) {
