@@ -78,8 +78,11 @@ void VXAppNavigationController::viewDidLoad() {
       std::static_pointer_cast<VXAppNavigationController>(shared_from_this()),
       vx::kApplicationWillEnterForegroundNotification,
       [](VXAppNavigationController& self, const vx::Notification&) { self.vx_appEnterForeground(); });
-  // The root pushed by the constructor gets its bar now.
-  if (auto top = topViewController(); top && vx_enableVXNaviRender(*top)) vx_naviRefreshAll(*this);
+  // The screens pushed before the view existed get their bar now.
+  if (auto top = topViewController(); top && vx_enableVXNaviRender(*top)) {
+    setVx_refreshEnable(*this, true);
+    vx_naviRefreshAll(*this);
+  }
 }
 
 void VXAppNavigationController::viewDidAppear(bool animated) {

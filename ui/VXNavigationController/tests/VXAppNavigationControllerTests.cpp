@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
+#include "VXNavigationController/VXNaviBarItem.h"
 #include "vx/ui/AlertController.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "vx/sys/Clock.h"
@@ -188,3 +189,32 @@ TEST_F(AppNavigationRender, PageSheetStyleIsAnsweredOverTheTopScreens) {
 }
 
 }  // namespace app_navigation_render_test
+
+namespace app_navigation_offscreen_test {
+
+using navi_render_support::HookScreen;
+
+class AppNavigationOffScreen : public navi_render_support::RenderFixture {};
+
+TEST_F(AppNavigationOffScreen, ScreensPushedAndPoppedBeforeShowingStillRender) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto second = std::make_shared<HookScreen>("Second");
+  setVx_topBarBackgroundColor(*root, vx::Color::blue());
+  setVx_topBarBackgroundColor(*second, vx::Color::red());
+  auto nav = std::make_shared<VXAppNavigationController>();
+  ASSERT_TRUE(nav->pushViewController(root, false));
+  ASSERT_TRUE(nav->pushViewController(second, false));
+  ASSERT_NE(nav->popViewController(false), nullptr);
+  EXPECT_TRUE(vx_refreshEnable(*nav)) << "no transition ran: the gate is not left closed";
+  window_ = std::make_shared<vx::Window>();
+  window_->setRootViewController(nav);
+  window_->makeKeyAndVisible();
+  driver_ = vx::TestDriver(window_);
+  idle();
+  EXPECT_EQ(nav->navigationBar().barTintColor(), vx::Color::blue());
+  setVx_topBarRightItem(*root, VXNaviBarItem::itemWithTitle("Later"));
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Later")) << "later refreshes are not dropped";
+}
+
+}  // namespace app_navigation_offscreen_test

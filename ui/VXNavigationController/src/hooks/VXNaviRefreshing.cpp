@@ -440,6 +440,15 @@ vx::ViewController* vx_orientationDecisiveVC(const vx::NavigationController& nav
 }
 
 namespace {
+// A push or pop made while the stack is off screen runs no transition and
+// brings no will-show: without this the gate closed for it would stay
+// closed and every later refresh of the bar would be dropped.
+void reopenAfterSilentChange(vx::NavigationController& nav) {
+  if (nav.isTransitioning() || vx_refreshEnable(nav) || !vx_naviTopRenders(nav)) return;
+  setVx_refreshEnable(nav, true);
+  vx_naviRefreshAll(nav);
+}
+
 void keepTabBarAtBottom(vx::NavigationController& nav) {
   auto* tabs = nav.tabBarController();
   if (!tabs) return;
@@ -482,6 +491,7 @@ bool vx_navi_swiz_pushViewController(vx::NavigationController& nav, const std::s
       setVx_refreshEnable(nav, true);
       vx_naviRefreshAll(nav);
     }
+    reopenAfterSilentChange(nav);
   } else {
     pushedOk = platformPush();
     navState(nav).orientationDecisive = nullptr;
@@ -503,7 +513,11 @@ void vx_navi_swiz_pop(vx::NavigationController& nav, vx::ViewController* decisiv
   platformPop();
   auto& after = navState(nav);
   after.orientationDecisive = nullptr;
-  if (nav.viewControllers().size() == depth) after.refreshEnable = before;
+  if (nav.viewControllers().size() == depth) {
+    after.refreshEnable = before;
+    return;
+  }
+  reopenAfterSilentChange(nav);
 }
 
 bool vx_naviGestureShouldBegin(vx::NavigationController& nav, const vx::GestureRecognizer* recognizer) {
