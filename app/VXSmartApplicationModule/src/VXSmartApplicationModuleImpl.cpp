@@ -278,17 +278,17 @@ void VXSmartApplicationModuleImpl::_vx_setupAppearance() {
   const auto colors = vxapp::themeColors();
   auto& bar = VXNaviBarAppearance::shareAppearance();
   bar.setNaviBarBackgroundColor(colors.statusBackground);
-  VXNaviBarItemAppearance side;
-  side.normalTintColor = colors.statusFont;
-  side.disableTintColor = colors.statusDisable;
-  side.selectTintColor = colors.statusSelect;
-  bar.setNaviBarBackItem(side);
-  bar.setNaviBarLeftItem(side);
-  VXNaviBarItemAppearance center;
-  center.normalTintColor = colors.centerItem;
-  center.disableTintColor = colors.centerItemHighlighted;
-  center.selectTintColor = colors.centerItemSelected;
-  bar.setNaviBarCenterItem(center);
+  // Tints only: the slots keep their edges and fonts, the right slot all of
+  // its defaults.
+  for (const auto& side : {bar.naviBarBackItem(), bar.naviBarLeftItem()}) {
+    side->setNormalTintColor(colors.statusFont);
+    side->setDisableTintColor(colors.statusDisable);
+    side->setSelectTintColor(colors.statusSelect);
+  }
+  const auto center = bar.naviBarCenterItem();
+  center->setNormalTintColor(colors.centerItem);
+  center->setDisableTintColor(colors.centerItemHighlighted);
+  center->setSelectTintColor(colors.centerItemSelected);
   bar.setNaviBarSeparatorAlpha(0);
 }
 

@@ -75,12 +75,12 @@ TEST_F(LaunchTest, SharedBarsTakeTheThemeAtLaunch) {
   const auto& bar = VXNaviBarAppearance::shareAppearance();
   EXPECT_EQ(bar.naviBarBackgroundColor(), theme->status_bg_color());
   EXPECT_EQ(bar.naviBarSeparatorAlpha(), 0);
-  EXPECT_EQ(bar.naviBarBackItem().normalTintColor, theme->status_font_color());
-  EXPECT_EQ(bar.naviBarLeftItem().disableTintColor, theme->status_disable_color());
+  EXPECT_EQ(bar.naviBarBackItem()->normalTintColor(), theme->status_font_color());
+  EXPECT_EQ(bar.naviBarLeftItem()->disableTintColor(), theme->status_disable_color());
   // The centre item's colours follow light and dark mode: compared as shown.
-  ASSERT_TRUE(bar.naviBarCenterItem().normalTintColor && bar.naviBarCenterItem().selectTintColor);
-  EXPECT_EQ(bar.naviBarCenterItem().normalTintColor->resolvedColor(), N1(theme->B2()).resolvedColor());
-  EXPECT_EQ(bar.naviBarCenterItem().selectTintColor->resolvedColor(),
+  ASSERT_TRUE(bar.naviBarCenterItem()->normalTintColor() && bar.naviBarCenterItem()->selectTintColor());
+  EXPECT_EQ(bar.naviBarCenterItem()->normalTintColor()->resolvedColor(), N1(theme->B2()).resolvedColor());
+  EXPECT_EQ(bar.naviBarCenterItem()->selectTintColor()->resolvedColor(),
             N1(theme->B2()).withAlphaComponent(0.2).resolvedColor());
   EXPECT_EQ(VXSearchBarAppearance::appearance()->tintColor(), theme->M1());
   EXPECT_EQ(VXSearchAppearance::appearance()->searchTableClass(), &VXSearchListViewController::staticClass());

@@ -143,9 +143,9 @@ TEST_F(SaveItemTest, TitleFallsBackToThePlatformsSaveInThePrimaryButtonColour) {
     if (c.packaged) packagePlatformTexts();
     const auto item = saveItem(c.title);
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->normalTitle, std::optional<std::string>(c.shown));
-    ASSERT_TRUE(item->normalTintColor);
-    widgets_test::expectSameColor(*item->normalTintColor, VXTheme::theme()->primary_button_bg_color());
+    EXPECT_EQ(item->normalTitle(), std::optional<std::string>(c.shown));
+    ASSERT_TRUE(item->normalTintColor());
+    widgets_test::expectSameColor(*item->normalTintColor(), VXTheme::theme()->primary_button_bg_color());
   }
 }
 

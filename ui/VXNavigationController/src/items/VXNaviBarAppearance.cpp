@@ -1,56 +1,63 @@
 #include "VXNavigationController/VXNaviBarAppearance.h"
 
-#include <algorithm>
+#include "vx/ui/Layer.h"
+
+vx::Color VXNaviBarItemAppearance::kDefaultTint() { return vx::Color::fromRGB255(0x49, 0x50, 0x54); }
 
 VXNaviBarAppearance& VXNaviBarAppearance::shareAppearance() {
-  static VXNaviBarAppearance appearance;
-  return appearance;
+  // Never destroyed: bars may read it during static destruction.
+  static auto* appearance = new VXNaviBarAppearance();
+  return *appearance;
 }
 
-void VXNaviBarAppearance::resetForTesting() {
-  std::lock_guard lock(mutex_);
-  background_.reset();
-  separatorAlpha_ = 1;
-  back_ = left_ = center_ = {};
+void VXNaviBarAppearance::resetForTesting() { *this = VXNaviBarAppearance(); }
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::defaultBackItem() {
+  auto item = std::make_shared<VXNaviBarItemAppearance>();
+  item->setLeftEdge(12);
+  item->setRightEdge(4);
+  return item;
 }
 
-std::optional<vx::Color> VXNaviBarAppearance::naviBarBackgroundColor() const {
-  std::lock_guard lock(mutex_);
-  return background_;
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::defaultLeftItem() {
+  auto item = std::make_shared<VXNaviBarItemAppearance>();
+  item->setLeftEdge(8);
+  return item;
 }
-void VXNaviBarAppearance::setNaviBarBackgroundColor(std::optional<vx::Color> color) {
-  std::lock_guard lock(mutex_);
-  background_ = std::move(color);
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::defaultCenterItem() {
+  auto item = std::make_shared<VXNaviBarItemAppearance>();
+  const auto tint = vx::Color::fromRGB255(0x22, 0x24, 0x2C);
+  item->setTitleFont(vx::Font::boldSystemFont(17));
+  item->setNormalTintColor(tint);
+  item->setDisableTintColor(tint.withAlphaComponent(0.2));
+  item->setLeftEdge(4);
+  item->setRightEdge(4);
+  return item;
 }
-double VXNaviBarAppearance::naviBarSeparatorAlpha() const {
-  std::lock_guard lock(mutex_);
-  return separatorAlpha_;
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::defaultRightItem() {
+  auto item = std::make_shared<VXNaviBarItemAppearance>();
+  item->setRightEdge(8);
+  return item;
 }
-void VXNaviBarAppearance::setNaviBarSeparatorAlpha(double alpha) {
-  std::lock_guard lock(mutex_);
-  separatorAlpha_ = std::clamp(alpha, 0.0, 1.0);
-}
-VXNaviBarItemAppearance VXNaviBarAppearance::naviBarBackItem() const {
-  std::lock_guard lock(mutex_);
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::naviBarBackItem() const {
+  if (!back_) back_ = defaultBackItem();
   return back_;
 }
-void VXNaviBarAppearance::setNaviBarBackItem(const VXNaviBarItemAppearance& item) {
-  std::lock_guard lock(mutex_);
-  back_ = item;
-}
-VXNaviBarItemAppearance VXNaviBarAppearance::naviBarLeftItem() const {
-  std::lock_guard lock(mutex_);
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::naviBarLeftItem() const {
+  if (!left_) left_ = defaultLeftItem();
   return left_;
 }
-void VXNaviBarAppearance::setNaviBarLeftItem(const VXNaviBarItemAppearance& item) {
-  std::lock_guard lock(mutex_);
-  left_ = item;
-}
-VXNaviBarItemAppearance VXNaviBarAppearance::naviBarCenterItem() const {
-  std::lock_guard lock(mutex_);
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::naviBarCenterItem() const {
+  if (!center_) center_ = defaultCenterItem();
   return center_;
 }
-void VXNaviBarAppearance::setNaviBarCenterItem(const VXNaviBarItemAppearance& item) {
-  std::lock_guard lock(mutex_);
-  center_ = item;
+
+std::shared_ptr<VXNaviBarItemAppearance> VXNaviBarAppearance::naviBarRightItem() const {
+  if (!right_) right_ = defaultRightItem();
+  return right_;
 }
