@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "VXNavigationController/VXNaviBarAppearance.h"
+#include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviDelegateProxy.h"
 #include "VXUIKit/VXScreenMetrics.h"
 #include "vx/sys/ApplicationState.h"
@@ -44,12 +45,8 @@ void driveInteractivePop(vx::NavigationController& nav, vx::GestureRecognizer& r
 
 }  // namespace
 
-VXAppNavigationController::VXAppNavigationController() { commonInit(); }
-
-// The controller is not shared yet: the root's bar is rendered when the
-// view loads.
-VXAppNavigationController::VXAppNavigationController(const std::shared_ptr<vx::ViewController>& root)
-    : vx::NavigationController(root) {
+VXAppNavigationController::VXAppNavigationController()
+    : vx::NavigationController(std::make_shared<VXNavigationBar>()) {
   commonInit();
 }
 
@@ -59,7 +56,15 @@ void VXAppNavigationController::commonInit() { setVx_refreshEnable(*this, true);
 
 std::shared_ptr<VXAppNavigationController> VXAppNavigationController::initWithRootViewController(
     const std::shared_ptr<vx::ViewController>& root) {
-  return std::make_shared<VXAppNavigationController>(root);
+  auto nav = std::make_shared<VXAppNavigationController>();
+  // The platform's own stack change: nothing is on screen yet, and the
+  // root's bar is rendered when the view loads.
+  if (root) nav->vx::NavigationController::setViewControllers({root}, false);
+  return nav;
+}
+
+VXNavigationBar& VXAppNavigationController::naviBar() const {
+  return static_cast<VXNavigationBar&>(navigationBar());
 }
 
 // ---- Life cycle
@@ -261,7 +266,7 @@ void VXAppNavigationController::vx_refreshBarAlpha() {
     vx_refreshBackgroundAlpha();
     vx_refreshBlurAlpha();
   }
-  navigationBar().setAlpha(std::clamp(alpha, 0.001, 1.0));
+  naviBar().setNaviAlpha(std::clamp(alpha, 0.001, 1.0));
 }
 
 void VXAppNavigationController::vx_refreshTransform() {
@@ -278,35 +283,33 @@ void VXAppNavigationController::vx_refreshBackground() {
 
 void VXAppNavigationController::vx_refreshBackgroundAlpha() {
   VX_APP_REFRESH_GUARD
-  if (const auto& background = navigationBar().backgroundView()) background->setAlpha(vx_naviPresentBackgroundAlpha(*top));
+  naviBar().setNaviBackgroundAlpha(vx_naviPresentBackgroundAlpha(*top));
 }
 
 void VXAppNavigationController::vx_refreshBackgroundColor() {
   VX_APP_REFRESH_GUARD
-  navigationBar().setBarTintColor(vx_naviPresentBackgroundColor(*top).value_or(vx::Color::white()));
+  naviBar().setNaviBackgroundColor(vx_naviPresentBackgroundColor(*top).value_or(vx::Color::white()));
 }
 
 void VXAppNavigationController::vx_refreshBackgroundImage() {
   VX_APP_REFRESH_GUARD
-  navigationBar().setBackgroundImage(vx_naviPresentBackgroundImage(*top));
+  naviBar().updateBackgroundWith(vx_naviPresentBackgroundImage(*top), vx_naviPresentBackgroundLayer(*top));
 }
 
 void VXAppNavigationController::vx_refreshSeparator() {
   VX_APP_REFRESH_GUARD
-  if (const auto& separator = navigationBar().shadowView()) {
-    separator->setBackgroundColor(vx_naviPresentSeparatorColor(*top).value_or(vx::Color::clear()));
-    separator->setAlpha(vx_naviPresentSeparatorAlpha(*top));
-  }
+  naviBar().setNaviSeparatorColor(vx_naviPresentSeparatorColor(*top).value_or(vx::Color::clear()));
+  naviBar().setNaviSeparatorAlpha(vx_naviPresentSeparatorAlpha(*top));
 }
 
 void VXAppNavigationController::vx_refreshBlurAlpha() {
   VX_APP_REFRESH_GUARD
-  (void)top;
+  naviBar().setNaviBlurAlpha(vx_naviPresentBlurAlpha(*top));
 }
 
 void VXAppNavigationController::vx_refreshHitThrough() {
   VX_APP_REFRESH_GUARD
-  (void)top;
+  naviBar().setNaviHitThrough(vx_naviPresentHitThrough(*top));
 }
 
 void VXAppNavigationController::vx_refreshPopGesture() {

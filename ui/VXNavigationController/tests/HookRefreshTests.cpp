@@ -126,7 +126,7 @@ TEST_F(HookRefresh, PushTellsTheScreenBelowAndTheIncomingScreenAtOnce) {
   ASSERT_EQ(a->willPush.size(), 1u);
   EXPECT_EQ(a->willPush[0], b.get());
   EXPECT_EQ(b->events, (std::vector<std::string>{"prepare(nil)", "transitioning(nil)", "finish(nil)"}));
-  EXPECT_EQ(nav->navigationBar().barTintColor(), vx::Color::red()) << "bar-level values at once";
+  EXPECT_EQ(nav->naviBar().backgroundColorView()->backgroundColor(), vx::Color::red()) << "bar-level values at once";
   EXPECT_TRUE(a->navigationItem().hidesBackButton()) << "the platform's back button is kept out of the way";
   EXPECT_TRUE(b->hidesBottomBarWhenPushed());
 }

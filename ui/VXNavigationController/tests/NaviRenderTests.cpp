@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "VXNavigationController/VXAppNavigationController.h"
+#include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "VXNavigationController/VXNaviBarItem.h"
 #include "VXNavigationController/VXNaviRender.h"
@@ -137,7 +138,7 @@ TEST_F(NaviRenderTest, SeparatorAlphaOfTheScreenOnTop) {
   VXNaviBarAppearance::shareAppearance().setNaviBarSeparatorAlpha(1);
   auto root = std::make_shared<vx::ViewController>();
   auto nav = show(root);
-  auto separator = nav->navigationBar().shadowView();
+  auto separator = nav->naviBar().separatorView();
   ASSERT_TRUE(separator);
   EXPECT_EQ(separator->alpha(), 1);
   setVx_topBarSeperatorAlpha(*root, 0);

@@ -59,7 +59,8 @@ class ProxyTransition : public navi_render_support::RenderFixture {
     idle();
     return nav;
   }
-  vx::Color barColor(VXAppNavigationController& nav) { return nav.navigationBar().barTintColor().value_or(vx::Color::clear()); }
+  // The colour the bar shows.
+  vx::Color barColor(VXAppNavigationController& nav) { return nav.naviBar().backgroundColorView()->backgroundColor(); }
 
   std::shared_ptr<HookScreen> a_, b_;
 };
@@ -97,8 +98,7 @@ TEST_F(ProxyTransition, CancelledSwipeBackPutsTheTopScreensBarBack) {
   EXPECT_EQ(nav->topViewController(), b_);
   EXPECT_EQ(barColor(*nav), vx::Color::red());
   EXPECT_TRUE(driver_.isShowing("B-edit"));
-  ASSERT_TRUE(nav->navigationBar().shadowView());
-  EXPECT_EQ(nav->navigationBar().shadowView()->backgroundColor(), vx::Color::green()) << "separator back too";
+  EXPECT_EQ(nav->naviBar().separatorView()->backgroundColor(), vx::Color::green()) << "separator back too";
 
   // A full swipe goes back.
   ASSERT_TRUE(driver_.swipeBack().ok());
@@ -180,7 +180,7 @@ TEST_F(ProxyTransition, SharedAppearanceDrivesEveryBarDrawnLater) {
   nav->pushViewController(b, true);
   idle();
   EXPECT_EQ(barColor(*nav), vx::Color::purple()) << "the next bar drawn takes the changed appearance";
-  EXPECT_EQ(nav->navigationBar().shadowView()->backgroundColor(), vx::Color::orange());
+  EXPECT_EQ(nav->naviBar().separatorView()->backgroundColor(), vx::Color::orange());
   auto own = std::make_shared<VXNaviBarAppearance>();
   own->setNaviBarBackgroundColor(vx::Color::cyan());
   nav->setNaviApperance(own);

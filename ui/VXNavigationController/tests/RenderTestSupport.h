@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "VXNavigationController/VXAppNavigationController.h"
+#include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "VXNavigationController/VXNaviRefreshing.h"
 #include "VXNavigationController/VXNaviRender.h"

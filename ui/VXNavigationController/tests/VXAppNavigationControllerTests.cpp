@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
+#include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviBarItem.h"
 #include "vx/ui/AlertController.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
@@ -46,10 +47,9 @@ TEST_F(AppNavigationTest, BarsShownLaterTakeTheSharedAppearance) {
   auto root = std::make_shared<vx::ViewController>();
   setVx_enableVXNaviRender(*root, true);
   auto nav = showNavigation(root);
-  auto& bar = nav->navigationBar();
-  EXPECT_EQ(bar.barTintColor(), vx::Color::fromRGB255(0x12, 0x34, 0x56));
-  ASSERT_TRUE(bar.shadowView());
-  EXPECT_EQ(bar.shadowView()->alpha(), 0) << "separator alpha 0 hides the separator";
+  auto& bar = nav->naviBar();
+  EXPECT_EQ(bar.backgroundColorView()->backgroundColor(), vx::Color::fromRGB255(0x12, 0x34, 0x56));
+  EXPECT_EQ(bar.separatorView()->alpha(), 0) << "separator alpha 0 hides the separator";
   EXPECT_EQ(appearance.naviBarBackItem()->normalTintColor(), vx::Color::red()) << "slot appearances are kept";
 }
 
@@ -211,7 +211,7 @@ TEST_F(AppNavigationOffScreen, ScreensPushedAndPoppedBeforeShowingStillRender) {
   window_->makeKeyAndVisible();
   driver_ = vx::TestDriver(window_);
   idle();
-  EXPECT_EQ(nav->navigationBar().barTintColor(), vx::Color::blue());
+  EXPECT_EQ(nav->naviBar().backgroundColorView()->backgroundColor(), vx::Color::blue());
   setVx_topBarRightItem(*root, VXNaviBarItem::itemWithTitle("Later"));
   idle();
   EXPECT_TRUE(driver_.isShowing("Later")) << "later refreshes are not dropped";

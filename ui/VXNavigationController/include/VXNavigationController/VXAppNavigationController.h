@@ -20,6 +20,7 @@
 namespace vx {
 class PanGestureRecognizer;
 }
+class VXNavigationBar;
 
 class VXAppNavigationController : public vx::NavigationController,
                                   public vx::NavigationControllerDelegate,
@@ -28,11 +29,15 @@ class VXAppNavigationController : public vx::NavigationController,
   VX_DECLARE_CLASS(VXAppNavigationController, vx::NavigationController)
 
  public:
+  // Shows a VXNavigationBar.
   VXAppNavigationController();
-  explicit VXAppNavigationController(const std::shared_ptr<vx::ViewController>& root);
   ~VXAppNavigationController() override;
   static std::shared_ptr<VXAppNavigationController> initWithRootViewController(
       const std::shared_ptr<vx::ViewController>& root);
+
+  // The bar as the application's own kind, whose navi-something values the
+  // refreshes below set.
+  VXNavigationBar& naviBar() const;
 
   // ---- Life cycle
   void viewDidLoad() override;
