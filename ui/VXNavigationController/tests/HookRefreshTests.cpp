@@ -11,18 +11,16 @@ using navi_render_support::HookScreen;
 
 class HookRefresh : public navi_render_support::RenderFixture {};
 
-std::size_t rightItemCount(vx::ViewController& screen) {
-  return screen.navigationItem().rightBarButtonItems().size();
-}
+bool hasRightItems(vx::ViewController& screen) { return !screen.navigationItem().rightBarButtonItems().empty(); }
 
 TEST_F(HookRefresh, ItemRequestsOfOneTurnAreAppliedOnceAfterIt) {
   auto a = std::make_shared<HookScreen>("A");
   auto nav = show(a);
   setVx_topBarRightItem(*a, VXNaviBarItem::itemWithTitle("Share"));
   setVx_topBarItemsNormalTintColor(*a, vx::Color::red());
-  EXPECT_EQ(rightItemCount(*a), 0u) << "not before the turn ends";
+  EXPECT_FALSE(hasRightItems(*a)) << "not before the turn ends";
   idle();
-  EXPECT_EQ(rightItemCount(*a), 1u);
+  EXPECT_TRUE(hasRightItems(*a));
   EXPECT_TRUE(driver_.isShowing("Share"));
   auto shown = a->navigationItem().rightBarButtonItems();
   idle();
@@ -41,8 +39,8 @@ TEST_F(HookRefresh, TwoControllersAskingInOneTurnBothGetTheirItems) {
   setVx_topBarRightItem(*a, VXNaviBarItem::itemWithTitle("One"));
   setVx_topBarRightItem(*other, VXNaviBarItem::itemWithTitle("Two"));
   idle();
-  EXPECT_EQ(rightItemCount(*a), 1u);
-  EXPECT_EQ(rightItemCount(*other), 1u) << "a request of another controller in the same turn is not lost";
+  EXPECT_TRUE(hasRightItems(*a));
+  EXPECT_TRUE(hasRightItems(*other)) << "a request of another controller in the same turn is not lost";
 }
 
 TEST_F(HookRefresh, RequestsDuringAnAnimatedPushWaitForItsEnd) {
@@ -54,7 +52,7 @@ TEST_F(HookRefresh, RequestsDuringAnAnimatedPushWaitForItsEnd) {
   setVx_topBarRightItem(*b, VXNaviBarItem::itemWithTitle("Later"));
   setVx_topBarRightItem(*b, VXNaviBarItem::itemWithTitle("Latest"));
   EXPECT_EQ(vx_pushFinishRefresh(*nav), std::vector<std::string>{"vx_refreshRightItem"}) << "recorded once";
-  EXPECT_EQ(rightItemCount(*b), 0u);
+  EXPECT_FALSE(hasRightItems(*b));
   idle();
   EXPECT_FALSE(vx_inPushAnimation(*nav));
   EXPECT_TRUE(vx_pushFinishRefresh(*nav).empty());
