@@ -206,3 +206,56 @@ TEST_F(ProxyTransition, ProxyOfAGoneDelegateForwardsNothing) {
 }
 
 }  // namespace proxy_transition_test
+
+namespace proxy_transition_gesture_test {
+
+using navi_render_support::HookScreen;
+
+class PopGestureTypes : public navi_render_support::RenderFixture {};
+
+TEST_F(PopGestureTypes, EachTypeTurnsOnItsOwnGesture) {
+  struct Case {
+    std::uint64_t type;
+    bool edge;
+    bool fullScreen;
+  };
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, false}};
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = show(root);
+  auto top = std::make_shared<HookScreen>("Top");
+  nav->pushViewController(top, false);
+  idle();
+  for (const auto& test : cases) {
+    setVx_topBarPopGestureType(*top, test.type);
+    EXPECT_EQ(nav->interactivePopGestureRecognizer()->isEnabled(), test.edge) << "type " << test.type;
+    EXPECT_EQ(nav->fullScreenPopGestureRecognizer()->isEnabled(), test.fullScreen) << "type " << test.type;
+  }
+  // An inherited type reaches the screens above.
+  setVx_naviBarPopGestureType(*root, 2);
+  auto third = std::make_shared<HookScreen>("Third");
+  nav->pushViewController(third, false);
+  idle();
+  EXPECT_TRUE(nav->fullScreenPopGestureRecognizer()->isEnabled());
+}
+
+TEST_F(PopGestureTypes, PlainControllerOffersTheEdgeSwipeForAnyTypeButZeroWithoutAsking) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto top = std::make_shared<HookScreen>("Top");
+  top->hooks = {VXNaviScreenHook::popGestureShouldBegin};
+  top->allowPop = false;
+  auto nav = std::make_shared<vx::NavigationController>(root);
+  nav->setViewControllers({root, top});
+  auto edge = nav->interactivePopGestureRecognizer();
+  ASSERT_TRUE(edge);
+  setVx_topBarPopGestureType(*top, 3);
+  EXPECT_TRUE(edge->isEnabled());
+  EXPECT_TRUE(vx_naviGestureShouldBegin(*nav, edge.get())) << "type 3: the screen is not asked";
+  setVx_topBarPopGestureType(*top, 1);
+  EXPECT_FALSE(vx_naviGestureShouldBegin(*nav, edge.get())) << "type 1: the screen refuses";
+  ASSERT_TRUE(edge->delegate());
+  EXPECT_FALSE(edge->delegate()->gestureRecognizerShouldBegin(*edge)) << "through the gesture's proxy delegate";
+  setVx_topBarPopGestureType(*top, 0);
+  EXPECT_FALSE(edge->isEnabled());
+}
+
+}  // namespace proxy_transition_gesture_test
