@@ -168,6 +168,19 @@ TEST_F(ProxyTransition, OwnersDelegateChoosesTheAnimatorAndHearsTheShows) {
   EXPECT_EQ(barColor(*nav), vx::Color::red());
 }
 
+TEST_F(ProxyTransition, EdgeSwipeAsksTheScreenFirst) {
+  auto nav = twoScreens();
+  b_->hooks = {VXNaviScreenHook::popGestureShouldBegin};
+  b_->allowPop = false;
+  (void)driver_.swipeBack();
+  idle();
+  EXPECT_EQ(nav->topViewController(), b_) << "the screen refuses";
+  b_->allowPop = true;
+  ASSERT_TRUE(driver_.swipeBack().ok());
+  idle();
+  EXPECT_EQ(nav->topViewController(), a_);
+}
+
 TEST_F(ProxyTransition, SharedAppearanceDrivesEveryBarDrawnLater) {
   auto& appearance = VXNaviBarAppearance::shareAppearance();
   appearance.setNaviBarBackgroundColor(vx::Color::yellow());

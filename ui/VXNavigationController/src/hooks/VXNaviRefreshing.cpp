@@ -6,6 +6,7 @@
 
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
+#include "VXNavigationController/VXNaviDelegateProxy.h"
 #include "VXNavigationController/VXNaviRender.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/GestureRecognizer.h"
@@ -475,6 +476,8 @@ bool vx_navi_swiz_pushViewController(vx::NavigationController& nav, const std::s
   state.orientationDecisive = pushed.get();
   bool pushedOk = false;
   if (vx_enableVXNaviRender(*pushed)) {
+    // The bar moves with the transition only through the delegate proxy.
+    if (!nav.delegate() && dynamic_cast<vx::NavigationControllerDelegate*>(&nav)) vx_navi_swiz_setDelegate(nav, nullptr);
     const auto before = state.refreshEnable;
     setVx_refreshEnable(nav, false);
     if (auto top = nav.topViewController()) top->navigationItem().setHidesBackButton(true);
