@@ -18,8 +18,8 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
-#include "vx/ui/AlertController.h"
 #include "vx/ui/Application.h"
+#include "vx/ui/TestDriver.h"
 #include "vx/ui/Window.h"
 
 namespace {
@@ -158,14 +158,15 @@ TEST_F(TestFlightTest, JoinOpensTheAddressAndCancelPausesForMoreThanFourDays) {
   ASSERT_EQ(VXAlertView::shownAlerts().size(), 1u);
   auto alert = VXAlertView::shownAlerts()[0];
   EXPECT_EQ(alert->buttonTitles().size(), 1u);
-  ASSERT_TRUE(alert->alertController()->tapAction(alert->buttonTitles()[0]));
+  ASSERT_TRUE(vx::TestDriver().tap(alert->buttonTitles()[0]).ok());
   vx::RunLoop::main().runUntilIdle();
   ASSERT_EQ(vx::Application::shared()->openedURLs().size(), 1u);
   EXPECT_EQ(vx::Application::shared()->openedURLs()[0].url, "https://beta.example/join");
 
   service_->showTestFlightDialog();
+  vx::RunLoop::main().runUntilIdle();
   alert = VXAlertView::shownAlerts().at(0);
-  ASSERT_TRUE(alert->alertController()->tapAction(*alert->cancelButtonTitle()));
+  ASSERT_TRUE(vx::TestDriver().tap(*alert->cancelButtonTitle()).ok());
   vx::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(VXKVStorage::boolValueForKey(kVXTestflightCancel).asBool());
 

@@ -79,16 +79,19 @@ TEST_F(AlertActionTest, AddedActionsAreNumberedAndRunTheirBlockThenTheDismissHan
   ASSERT_EQ(alert->actions().size(), 2u);
   EXPECT_EQ(alert->actions()[0]->index, 0);
   EXPECT_EQ(alert->actions()[1]->index, 1);
-  // A cancel action added later takes 0 and moves the others up.
+  // A cancel action added later takes 0 and moves the others up; beside
+  // two buttons it goes to the bottom of the stack.
   auto cancel = VXAlertAction::actionWithTitle("Cancel", [&] { log.push_back("cancel block"); });
   cancel->setIsCancel(true);
   alert->addAlertAction(cancel);
-  EXPECT_EQ(alert->actions()[0], cancel);
+  EXPECT_EQ(alert->actions()[2], cancel);
   EXPECT_EQ(cancel->index, 0);
-  EXPECT_EQ(alert->actions()[1]->index, 1);
-  EXPECT_EQ(alert->actions()[2]->index, 2);
+  EXPECT_EQ(alert->actions()[0]->index, 1);
+  EXPECT_EQ(alert->actions()[1]->index, 2);
   alert->addAlertAction(VXAlertAction::actionWithTitle("More", nullptr));
-  EXPECT_EQ(alert->actions()[3]->index, 3);
+  EXPECT_EQ(alert->actions()[2]->title, "More") << "the cancel button stays last";
+  EXPECT_EQ(alert->actions()[2]->index, 3);
+  EXPECT_EQ(alert->actions()[3], cancel);
 
   auto* raw = alert.get();
   // Capturing the alert itself would keep it alive for ever: the handler

@@ -3,7 +3,6 @@
 #include "VXAlertView/VXAlertView.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
-#include "vx/ui/AlertController.h"
 #include "vx/ui/TestDriver.h"
 #include "vx/ui/Window.h"
 
@@ -74,9 +73,11 @@ TEST_F(AlertViewTest, ShowsAboveTheApplicationAndDismissesWithoutHandler) {
   alert->show();  // a second show changes nothing
   vx::RunLoop::main().runUntilIdle();
   ASSERT_TRUE(alert->isShowing());
-  ASSERT_TRUE(alert->alertController());
-  EXPECT_EQ(alert->alertController()->preferredStyle(), vx::AlertControllerStyle::actionSheet);
-  EXPECT_EQ(alert->alertController()->actions().size(), 1u) << "no cancel title, no cancel button";
+  EXPECT_EQ(alert->actions().size(), 1u) << "no cancel title, no cancel button";
+  EXPECT_FALSE(alert->cancelButton());
+  vx::TestDriver driver;
+  EXPECT_TRUE(driver.isShowing("Only message"));
+  EXPECT_TRUE(driver.findById("alert_0"));
   EXPECT_EQ(VXAlertView::shownAlerts().size(), 1u);
   auto key = vx::Window::keyWindow();
   ASSERT_TRUE(key);

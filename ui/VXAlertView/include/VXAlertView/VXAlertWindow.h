@@ -1,0 +1,81 @@
+#pragma once
+// Where alerts live on screen: a window of their own one level above the
+// status bar, its root controller (which keeps a shown alert alive), and the
+// tracker that keeps alert windows stacked: a newer alert window covers the
+// older one, which comes back when the newer one goes.
+#include <memory>
+#include <vector>
+
+#include "vx/runtime/Class.h"
+#include "vx/runtime/Object.h"
+#include "vx/sys/NotificationCenter.h"
+#include "vx/ui/ViewController.h"
+#include "vx/ui/Window.h"
+
+class VXAlertView;
+
+// Posted (object: the window) when an alert window has been hidden, so the
+// tracker can bring back the one it covered.
+inline constexpr const char* kVXWindowDidBecomeHiddenNotification = "VXWindowDidBecomeHiddenNotification";
+
+class VXAlertWindow : public vx::Window {
+  VX_DECLARE_CLASS(VXAlertWindow, vx::Window)
+
+ public:
+  VXAlertWindow();
+};
+
+class VXAlertViewController : public vx::ViewController {
+  VX_DECLARE_CLASS(VXAlertViewController, vx::ViewController)
+
+ public:
+  // Holds the alert strongly: the cycle keeps a shown alert alive and is
+  // broken when its dismissal completes.
+  VXAlertViewController(std::shared_ptr<VXAlertView> alertView, std::shared_ptr<vx::View> view);
+  const std::shared_ptr<VXAlertView>& alertView() const { return alertView_; }
+  void releaseAlertView() { alertView_.reset(); }
+
+  // Those of the screen beneath, so an alert never turns differently.
+  bool shouldAutorotate() const override;
+  unsigned supportedInterfaceOrientations() const override;
+  void viewDidLoad() override;
+
+ private:
+  std::shared_ptr<VXAlertView> alertView_;
+  std::shared_ptr<vx::View> container_;
+};
+
+class VXAlertWindowContainer : public vx::Object {
+  VX_DECLARE_CLASS(VXAlertWindowContainer, vx::Object)
+
+ public:
+  VXAlertWindowContainer() = default;
+  explicit VXAlertWindowContainer(const std::shared_ptr<vx::Window>& window) : window_(window) {}
+  static std::shared_ptr<VXAlertWindowContainer> containerWithWindow(const std::shared_ptr<vx::Window>& window) {
+    return std::make_shared<VXAlertWindowContainer>(window);
+  }
+  std::shared_ptr<vx::Window> window() const { return window_.lock(); }
+
+ private:
+  std::weak_ptr<vx::Window> window_;
+};
+
+class VXAlertWindowTracker : public vx::Object {
+  VX_DECLARE_CLASS(VXAlertWindowTracker, vx::Object)
+
+ public:
+  static std::shared_ptr<VXAlertWindowTracker> sharedInstance();
+  // Listens to every window becoming visible or hidden; once per process.
+  void startObserving();
+  // Drops released windows and answers the newest remaining one.
+  std::shared_ptr<vx::Window> lastWindow();
+  bool isWindowsArrayContains(const std::shared_ptr<vx::Window>& window) const;
+  const std::vector<std::shared_ptr<VXAlertWindowContainer>>& windowsArray() const { return windowsArray_; }
+  void windowVisibleChanged(const vx::Notification& note, bool visible);
+  // Forgets every tracked window (between tests); keeps observing.
+  void resetForTesting() { windowsArray_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<VXAlertWindowContainer>> windowsArray_;
+  std::vector<vx::ObserverToken> tokens_;
+};
