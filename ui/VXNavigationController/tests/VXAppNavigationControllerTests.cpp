@@ -143,7 +143,9 @@ TEST_F(AppNavigationRender, BarSitsBelowTheStatusArea) {
     window_->makeKeyAndVisible();
     idle();
     EXPECT_GE(nav->navigationBar().frame().origin.y, test.expectedMinY) << test.what;
-    if (!test.pageSheet) EXPECT_LE(nav->navigationBar().frame().origin.y, test.expectedMinY + 0.5) << test.what;
+    if (!test.pageSheet) {
+      EXPECT_LE(nav->navigationBar().frame().origin.y, test.expectedMinY + 0.5) << test.what;
+    }
     window_.reset();
     vx::Window::resetForTesting();
   }
