@@ -214,6 +214,26 @@ TEST_F(GestureLockTest, LineFollowsTheFingerOnlyInsideThePad) {
   EXPECT_EQ(pixel({62, 31}).a, 0);
 }
 
+TEST_F(GestureLockTest, LooseEndIsDrawnWhereTheFingerIsWithContentInsets) {
+  pad_->setContentInsets({20, 20, 20, 20});
+  pad_->setNeedsLayout();
+  pad_->layoutIfNeeded();
+  pad_->setLineWidth(6);
+  pad_->setLineColor(vx::Color::red());
+  // Node 0 sits at (20, 20) in the pad, node 1 12 points right of it; the
+  // finger stops level with node 0, in the gap between the two.
+  const vx::Point start = nodeCentre(0);
+  drag({start, {start.x + 37, start.y}}, false);
+  EXPECT_EQ(pad_->trackedLocationInContentView(), (vx::Point{68, 31}));
+  // The line runs from the node's centre (51, 51) to the finger (88, 51)
+  // in the pad's coordinates, not 20 points up and left of it.
+  EXPECT_GT(pixel({85, 51}).r, 200);
+  EXPECT_EQ(pixel({85, 31}).a, 0);
+  vx::TouchDispatcher::touchUp(finger_);
+  driver_.runUntilIdle();
+  EXPECT_EQ(recorder_->events, (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
 TEST_F(GestureLockTest, RejectedPasscodeShowsInErrorColoursForOneSecond) {
   drawNodes({0, 4, 8});
   ASSERT_EQ(recorder_->events.back(), "end 0,4,8");

@@ -128,6 +128,13 @@ TEST_F(ViewAnimationTest, SlidesMoveBetweenTheScreenEdgesAndTheirPlace) {
   EXPECT_GT(screenW, 0);
 }
 
+TEST_F(ViewAnimationTest, SheetWithoutASuperviewRisesFromZero) {
+  auto loose = std::make_shared<vx::View>(vx::Rect{0, 300, 375, 100});
+  vx_presentFromSuperView(*loose);
+  EXPECT_EQ(loose->frame(), (vx::Rect{0, -100, 375, 100}));
+  drain();
+}
+
 TEST_F(ViewAnimationTest, SlideCompletionsReceiveTheFinishedFlag) {
   stepAnimations();
   auto view = addView({0, 0, 100, 50});
