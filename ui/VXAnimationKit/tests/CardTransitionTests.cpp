@@ -258,6 +258,21 @@ TEST_F(CardTransitionTest, ScreenshotPushGrowsTheCardIntoTheDetailScreen) {
   EXPECT_TRUE(driver_.isShowing("4 devices"));
 }
 
+TEST_F(CardTransitionTest, DeclinedPairsGetThePlatformSlide) {
+  auto animator = std::make_shared<VXPushScreenshotTransition>();
+  nav_->setDelegate(animator);
+  list_->disabled = true;
+  stepAnimations();
+  auto detail = std::make_shared<DetailScreen>();
+  ASSERT_TRUE(nav_->pushViewController(detail, true));
+  // Nothing of the card moves: the platform slides the screen in.
+  EXPECT_FALSE(list_->card->background_->isHidden());
+  EXPECT_TRUE(detail->view()->isUserInteractionEnabled());
+  wait(1.2);
+  EXPECT_EQ(nav_->topViewController(), detail);
+  EXPECT_EQ(imageViewsIn(*detail->header), 0u);
+}
+
 TEST_F(CardTransitionTest, ScreenshotPopsShrinkTheCardBackAndCleanUp) {
   for (bool withHeader : {true, false}) {
     SCOPED_TRACE(withHeader ? "with header" : "without header");

@@ -229,6 +229,19 @@ TEST_F(PresentTransitionTest, PartnersFollowTheWalkAndHiddenViewsStayOut) {
   EXPECT_EQ(root_->presentedViewController(), detail);
 }
 
+TEST_F(PresentTransitionTest, SourceWithoutPartnerWaitsHiddenAndComesBack) {
+  stepAnimations();
+  setVx_transitionId(*avatar_, "lonely");
+  auto detail = makeDetail();
+  root_->present(detail, true);
+  EXPECT_TRUE(flying().empty());
+  EXPECT_DOUBLE_EQ(avatar_->alpha(), 0);
+  wait(0.38);
+  EXPECT_DOUBLE_EQ(avatar_->alpha(), 1);
+  EXPECT_DOUBLE_EQ(bigAvatar_->alpha(), 1);
+  EXPECT_EQ(root_->presentedViewController(), detail);
+}
+
 TEST_F(PresentTransitionTest, WithoutKeyedViewsTheScreenIsOnlyHiddenUntilTheCleanup) {
   stepAnimations();
   setVx_transitionId(*avatar_, "");
