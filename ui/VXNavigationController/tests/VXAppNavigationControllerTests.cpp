@@ -4,6 +4,8 @@
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviBarItem.h"
+#include "vx/sys/ApplicationState.h"
+#include "vx/sys/NotificationCenter.h"
 #include "vx/ui/AlertController.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "vx/sys/Clock.h"
@@ -149,6 +151,18 @@ TEST_F(AppNavigationRender, BarSitsBelowTheStatusArea) {
     window_.reset();
     vx::Window::resetForTesting();
   }
+}
+
+TEST_F(AppNavigationRender, ComingBackToTheForegroundPutsTheBarBackBelowTheStatusArea) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = show(root);
+  auto frame = nav->navigationBar().frame();
+  frame.origin.y = 0;
+  nav->navigationBar().setFrame(frame);
+  vx::NotificationCenter::defaultCenter().post(vx::kApplicationWillEnterForegroundNotification);
+  EXPECT_EQ(nav->navigationBar().frame().origin.y, 0) << "laid out on the main queue, not inside the post";
+  idle();
+  EXPECT_GE(nav->navigationBar().frame().origin.y, 44);
 }
 
 TEST_F(AppNavigationRender, StatusBarFollowsTheTopScreenUnlessSomethingIsPresented) {
