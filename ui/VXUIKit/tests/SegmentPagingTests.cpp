@@ -1,0 +1,249 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SegmentTestSupport.h"
+#include "VXUIKit/VXSegmentCell.h"
+#include "VXUIKit/VXSegmentView.h"
+#include "vx/ui/ScrollView.h"
+#include "vx/ui/TestDriver.h"
+
+namespace segment_paging_test {
+
+struct PagingTapRecorder : VXSegmentViewDelegate {
+  std::vector<std::int64_t> taps;
+  void segmentedControl(VXSegmentView&, std::int64_t index) override { taps.push_back(index); }
+};
+
+constexpr double kPage = 320;
+
+// A control of four segments 60 wide (gap 20, insets 0) above a paging
+// scroll view with four pages of 320 points; the underline follows the
+// segment width (linear travel is set where a test needs exact frames).
+class SegmentPagingTest : public segment_support::SegmentUITest {
+ protected:
+  void SetUp() override {
+    SegmentUITest::SetUp();
+    window_ = makeWindow();
+    control_ = VXSegmentView::create({0, 100, kPage, 44});
+    control_->setItemWidth(50);
+    control_->setTitleSelectedFont(vx::Font::systemFont(18));
+    control_->setIndicatorColor(vx::Color::blue());
+    recorder_ = std::make_shared<PagingTapRecorder>();
+    control_->setDelegate(recorder_);
+    window_->addSubview(control_);
+    page_ = std::make_shared<vx::ScrollView>(vx::Rect{0, 150, kPage, 300});
+    page_->setPagingEnabled(true);
+    page_->setContentSize({kPage * 4, 300});
+    window_->addSubview(page_);
+    control_->setContentScrollView(page_);
+    control_->setTitles({"p0", "p1", "p2", "p3"});
+    control_->layoutIfNeeded();
+  }
+  void TearDown() override {
+    control_.reset();
+    page_.reset();
+    window_.reset();
+    SegmentUITest::TearDown();
+  }
+  // Moves the finger so the content shows offset `x`, keeping the finger
+  // down.
+  void dragTo(double x) {
+    if (!page_->isDragging()) {
+      ASSERT_TRUE(page_->beginDrag());
+    }
+    page_->dragBy({page_->contentOffset().x - x, 0});
+  }
+  vx::Color titleColorOf(std::int64_t i) const {
+    return control_->dataSource()[static_cast<std::size_t>(i)]->titleCurrentColor.value();
+  }
+
+  std::shared_ptr<vx::Window> window_;
+  std::shared_ptr<VXSegmentView> control_;
+  std::shared_ptr<vx::ScrollView> page_;
+  std::shared_ptr<PagingTapRecorder> recorder_;
+};
+
+TEST_F(SegmentPagingTest, HalfWayFromTheFirstPageBlendsBothSegmentsAndMovesTheUnderline) {
+  control_->indicatorView()->setAnimation(VXSegmentIndicatorAnimationLinear);
+  dragTo(kPage / 2);
+  EXPECT_EQ(control_->selectedIndex(), 0);
+  EXPECT_EQ(control_->scrollingTargetIndex(), 1);
+  auto mix = titleColorOf(0).components();
+  EXPECT_NEAR(mix.red, 0.5, 1e-9);
+  EXPECT_NEAR(mix.green, 0, 1e-9);
+  EXPECT_EQ(titleColorOf(0), titleColorOf(1));
+  EXPECT_NEAR(control_->dataSource()[0]->titleLabelCurrentZoomScale, (1 + 18.0 / 15) / 2, 1e-9);
+  EXPECT_NEAR(control_->dataSource()[1]->titleLabelCurrentZoomScale, (1 + 18.0 / 15) / 2, 1e-9);
+  // The cells show it at once.
+  EXPECT_EQ(control_->cellAtIndex(0)->titleLabel()->textColor(), titleColorOf(0));
+  // Half way between x 0 and x 80.
+  EXPECT_NEAR(control_->indicatorView()->frame().origin.x, 40, 1e-9);
+  EXPECT_NEAR(control_->indicatorView()->frame().size.width, 60, 1e-9);
+
+  // Letting go snaps to the next page: the selection follows, silently.
+  page_->endDrag({-1, 0});
+  vx::TestDriver(window_).runUntilIdle();
+  EXPECT_EQ(page_->contentOffset().x, kPage);
+  EXPECT_EQ(control_->selectedIndex(), 1);
+  EXPECT_EQ(control_->scrollingTargetIndex(), -1);
+  EXPECT_TRUE(recorder_->taps.empty());
+  vx::TestDriver(window_).wait(0.5);
+  EXPECT_EQ(control_->indicatorView()->frame().origin.x, 80);
+}
+
+TEST_F(SegmentPagingTest, DraggingBackFromAPageBlendsTowardsThePreviousSegment) {
+  control_->selectAtIndex(2);
+  page_->setContentOffset({2 * kPage, 0});
+  dragTo(1.75 * kPage);
+  EXPECT_EQ(control_->selectedIndex(), 2);
+  EXPECT_EQ(control_->scrollingTargetIndex(), 1);
+  // Left segment 1 at f = 0.75: a quarter of the way to the selected look.
+  auto left = titleColorOf(1).components();
+  EXPECT_NEAR(left.red, 0.25, 1e-9);
+  dragTo(1.25 * kPage);
+  EXPECT_NEAR(titleColorOf(1).components().red, 0.75, 1e-9) << "gains the selected look as f falls";
+  page_->endDrag({1, 0});
+  vx::TestDriver(window_).runUntilIdle();
+  EXPECT_EQ(control_->selectedIndex(), 1);
+}
+
+TEST_F(SegmentPagingTest, SettlingBackOnTheSelectedPageKeepsTheSelection) {
+  dragTo(0.3 * kPage);
+  EXPECT_EQ(control_->scrollingTargetIndex(), 1);
+  dragTo(0);
+  page_->endDrag();
+  vx::TestDriver(window_).runUntilIdle();
+  EXPECT_EQ(control_->selectedIndex(), 0);
+  EXPECT_EQ(control_->scrollingTargetIndex(), -1);
+  EXPECT_TRUE(recorder_->taps.empty());
+}
+
+TEST_F(SegmentPagingTest, AFastFlingCatchesTheSelectionUpAtOnce) {
+  control_->contentOffsetOfContentScrollViewDidChanged({2.5 * kPage, 0});
+  EXPECT_EQ(control_->selectedIndex(), 2);
+  EXPECT_EQ(control_->scrollingTargetIndex(), 3);
+  EXPECT_TRUE(recorder_->taps.empty());
+
+  control_->selectAtIndex(3);
+  control_->contentOffsetOfContentScrollViewDidChanged({0.5 * kPage, 0});
+  EXPECT_EQ(control_->selectedIndex(), 1) << "from 3 back to 0.5 pages: b + 1";
+  EXPECT_EQ(control_->scrollingTargetIndex(), 0);
+}
+
+TEST_F(SegmentPagingTest, OffsetsSetByCodeOrBouncingChangeNothing) {
+  auto indicator = control_->indicatorView()->frame();
+  page_->setContentOffset({kPage * 2, 0});
+  page_->setContentOffset({kPage * 1.5, 0}, true);
+  EXPECT_EQ(control_->lastContentViewContentOffset().x, kPage * 1.5) << "only remembered";
+  vx::TestDriver(window_).runUntilIdle();
+  EXPECT_EQ(control_->selectedIndex(), 0);
+  EXPECT_EQ(control_->scrollingTargetIndex(), -1);
+  EXPECT_EQ(control_->indicatorView()->frame(), indicator);
+
+  page_->setContentOffset({0, 0});
+  dragTo(-40);  // bounce before the first page
+  EXPECT_LT(page_->contentOffset().x, 0);
+  EXPECT_EQ(control_->selectedIndex(), 0);
+  EXPECT_EQ(control_->scrollingTargetIndex(), -1);
+  EXPECT_EQ(control_->indicatorView()->frame(), indicator);
+  page_->endDrag();
+  vx::TestDriver(window_).runUntilIdle();
+}
+
+TEST_F(SegmentPagingTest, ThePageViewFollowsTheSelectionAtEveryLayout) {
+  control_->selectAtIndex(2);
+  control_->setNeedsLayout();
+  control_->layoutIfNeeded();
+  EXPECT_EQ(page_->contentOffset().x, 2 * kPage);
+  EXPECT_EQ(control_->selectedIndex(), 2);
+  EXPECT_TRUE(page_->scrollsToTop() == false);
+}
+
+struct ProgressCase {
+  const char* name;
+  double pages;  // offset in pages
+  bool moves;    // the underline moves
+  double x;      // expected x of the underline (linear travel)
+  double width;
+};
+
+TEST_F(SegmentPagingTest, DragStepProgressTable) {
+  const ProgressCase cases[] = {
+      {"first page exactly", 0, true, 0, 60},
+      {"a quarter into the first gap", 0.25, true, 20, 60},
+      {"between the second and third", 1.5, true, 120, 60},
+      {"just before the last page", 2.9, true, 232, 60},
+      {"on the last page: no right neighbour", 3, false, 0, 0},
+      {"beyond the last page", 3.2, false, 0, 0},
+      {"before the first page", -0.1, false, 0, 0},
+  };
+  control_->indicatorView()->setAnimation(VXSegmentIndicatorAnimationLinear);
+  for (const auto& c : cases) {
+    control_->indicatorView()->setFrame({-999, 41, 1, 3});
+    control_->contentOffsetForIndicatorViewDidChange({c.pages * kPage, 0});
+    auto f = control_->indicatorView()->frame();
+    if (c.moves) {
+      EXPECT_NEAR(f.origin.x, c.x, 1e-6) << c.name;
+      EXPECT_NEAR(f.size.width, c.width, 1e-6) << c.name;
+    } else {
+      EXPECT_EQ(f.origin.x, -999) << c.name;
+    }
+  }
+}
+
+TEST(SegmentPagingCounts, NoSegmentsOrOneSegmentNeverMoveAnything) {
+  for (int count : {0, 1}) {
+    auto control = VXSegmentView::create({0, 0, kPage, 44});
+    auto page = std::make_shared<vx::ScrollView>(vx::Rect{0, 0, kPage, 300});
+    page->setContentSize({kPage * 2, 300});
+    control->setContentScrollView(page);
+    if (count == 1) control->setTitles({"only"});
+    else control->reloadData();
+    auto before = control->indicatorView()->frame();
+    for (double pages : {0.0, 0.5, 1.0, 1.5}) {
+      control->contentOffsetOfContentScrollViewDidChanged({pages * kPage, 0});
+      control->contentOffsetForIndicatorViewDidChange({pages * kPage, 0});
+    }
+    EXPECT_EQ(control->indicatorView()->frame(), before) << count;
+    EXPECT_EQ(control->selectedIndex(), count == 1 ? 0 : -1) << count;
+    EXPECT_EQ(control->scrollingTargetIndex(), -1) << count;
+  }
+}
+
+TEST(SegmentPagingCounts, APageViewWithoutWidthIsIgnored) {
+  auto control = VXSegmentView::create({0, 0, kPage, 44});
+  auto page = std::make_shared<vx::ScrollView>();
+  control->setContentScrollView(page);
+  control->setTitles({"a", "b"});
+  control->contentOffsetOfContentScrollViewDidChanged({10, 0});
+  EXPECT_EQ(control->selectedIndex(), 0);
+}
+
+TEST(SegmentPagingLifetime, ReplacingOrDestroyingTheControlStopsFollowing) {
+  auto page = std::make_shared<vx::ScrollView>(vx::Rect{0, 0, kPage, 300});
+  page->setContentSize({kPage * 3, 300});
+  auto other = std::make_shared<vx::ScrollView>(vx::Rect{0, 0, kPage, 300});
+  other->setContentSize({kPage * 3, 300});
+  auto control = VXSegmentView::create({0, 0, kPage, 44});
+  control->setTitles({"a", "b", "c"});
+  control->setContentScrollView(page);
+  control->setContentScrollView(other);
+  ASSERT_TRUE(page->beginDrag());
+  page->dragBy({-kPage * 1.5, 0});
+  EXPECT_EQ(control->scrollingTargetIndex(), -1) << "the old page view is no longer followed";
+  page->endDrag();
+  ASSERT_TRUE(other->beginDrag());
+  other->dragBy({-kPage * 0.5, 0});
+  EXPECT_EQ(control->scrollingTargetIndex(), 1);
+  other->endDrag();
+  control.reset();
+  ASSERT_TRUE(other->beginDrag());
+  other->dragBy({-10, 0});  // no listener left to reach a destroyed control
+  other->endDrag();
+}
+
+}  // namespace segment_paging_test
