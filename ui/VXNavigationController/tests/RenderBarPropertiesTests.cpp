@@ -276,3 +276,28 @@ TEST_F(RenderTitle, ANewTitleShowsInTheBarTheSameTitleAsksForNothing) {
 }
 
 }  // namespace render_properties_title_test
+
+namespace render_properties_child_test {
+
+using navi_render_support::HookScreen;
+
+class RenderChild : public navi_render_support::RenderFixture {};
+
+TEST_F(RenderChild, AScreenOutsideTheStackAsksTheTopScreenButHasNoBlur) {
+  auto root = std::make_shared<HookScreen>("Root");
+  setVx_naviBarBackgroundColor(*root, vx::Color::green());
+  setVx_naviBarBlurAlpha(*root, 0.7f);
+  auto nav = show(root);
+  auto child = std::make_shared<HookScreen>("Child");
+  root->addChild(child);
+  root->view()->addSubview(child->view());
+  child->didMoveToParent(root.get());
+  ASSERT_EQ(child->navigationController(), nav.get());
+  EXPECT_EQ(vx_naviPresentBackgroundColor(*child), vx::Color::green()) << "through the top screen";
+  EXPECT_FLOAT_EQ(vx_naviPresentBlurAlpha(*root), 0.7f);
+  EXPECT_EQ(vx_naviPresentBlurAlpha(*child), 0.0) << "no blur for a screen outside the stack";
+  setVx_topBarBlurAlpha(*child, 0.3);
+  EXPECT_FLOAT_EQ(vx_naviPresentBlurAlpha(*child), 0.3f) << "its own value still counts";
+}
+
+}  // namespace render_properties_child_test
