@@ -210,6 +210,7 @@ void VXAlertView::dismissComplete() {
   alertWindow_.reset();
   view_.reset();
   if (window) {
+    VXAlertWindowTracker::sharedInstance()->forgetWindow(window);
     vx::NotificationCenter::defaultCenter().post(kVXWindowDidBecomeHiddenNotification, vx::Value(vx::ObjectRef(window)));
   }
 }
@@ -329,6 +330,13 @@ std::shared_ptr<vx::Window> VXAlertWindowTracker::lastWindow() {
   return windowsArray_.empty() ? nullptr : windowsArray_.back()->window();
 }
 
+void VXAlertWindowTracker::forgetWindow(const std::shared_ptr<vx::Window>& window) {
+  std::erase_if(windowsArray_, [&window](const auto& container) {
+    auto held = container->window();
+    return !held || held == window;
+  });
+}
+
 bool VXAlertWindowTracker::isWindowsArrayContains(const std::shared_ptr<vx::Window>& window) const {
   return std::any_of(windowsArray_.begin(), windowsArray_.end(),
                      [&window](const auto& container) { return container->window() == window; });
@@ -346,7 +354,12 @@ void VXAlertWindowTracker::windowVisibleChanged(const vx::Notification& note, bo
     std::weak_ptr<VXAlertWindowTracker> weak = std::static_pointer_cast<VXAlertWindowTracker>(shared_from_this());
     vx::RunLoop::main().post([weak, gone] {
       auto self = weak.lock();
-      if (!self || !gone.expired()) return;
+      if (!self) return;
+      // A window still referenced somewhere (a touch being delivered) but
+      // no longer tracked has gone for good as well.
+      auto still = gone.lock();
+      if (still && self->isWindowsArrayContains(still)) return;
+      still.reset();
       if (auto back = self->lastWindow()) back->makeKeyAndVisible();
     });
     return;

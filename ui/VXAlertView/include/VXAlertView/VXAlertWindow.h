@@ -70,6 +70,8 @@ class VXAlertWindowTracker : public vx::Object {
   // Drops released windows and answers the newest remaining one.
   std::shared_ptr<vx::Window> lastWindow();
   bool isWindowsArrayContains(const std::shared_ptr<vx::Window>& window) const;
+  // An alert window that has gone for good (its alert was dismissed).
+  void forgetWindow(const std::shared_ptr<vx::Window>& window);
   const std::vector<std::shared_ptr<VXAlertWindowContainer>>& windowsArray() const { return windowsArray_; }
   void windowVisibleChanged(const vx::Notification& note, bool visible);
   // Forgets every tracked window (between tests); keeps observing.
