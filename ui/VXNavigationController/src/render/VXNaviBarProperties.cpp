@@ -336,8 +336,12 @@ double vx_topBarSeperatorAlpha(const vx::ViewController& controller) { return vx
 
 // ---- Effective plain values
 
-#define VX_NAVI_PRESENT(Name, Type, resolver) \
-  Type vx_naviPresent##Name(vx::ViewController& controller) { return resolve(resolver, controller, controller); }
+// Resolvers hold no state of their own: each is made once.
+#define VX_NAVI_PRESENT(Name, Type, resolver)                  \
+  Type vx_naviPresent##Name(vx::ViewController& controller) { \
+    static const auto made = resolver;                         \
+    return resolve(made, controller, controller);              \
+  }
 
 namespace {
 using Defaults = vx_navi_access::BarDefaults;
@@ -415,12 +419,6 @@ Resolver<VXNaviBarItemList> itemsResolver(std::optional<VXNaviBarItemList> BarFo
   return r;
 }
 
-Resolver<std::shared_ptr<vx::Layer>> layerResolver() {
-  Resolver<std::shared_ptr<vx::Layer>> r;
-  r.fallback = [] { return std::shared_ptr<vx::Layer>{}; };
-  r.rootDefault = [](vx::ViewController&, vx::NavigationController& nav) { return barDefaults(nav).backgroundLayer; };
-  return r;
-}
 }  // namespace
 
 VX_NAVI_PRESENT(EnableBackItem, bool, enableBackResolver())
@@ -444,41 +442,40 @@ VX_NAVI_PRESENT(BackItem, VXNaviBarItemRef, backItemResolver())
 #undef VX_NAVI_PRESENT
 
 double vx_naviPresentBlurAlpha(vx::ViewController& controller) {
-  auto r = floatResolver(&BarForm::blurAlpha, 0.0, &Defaults::blurAlpha);
-  r.notInStack = 0.0;
-  return resolve(r, controller, controller);
+  static const auto made = [] {
+    auto r = floatResolver(&BarForm::blurAlpha, 0.0, &Defaults::blurAlpha);
+    r.notInStack = 0.0;
+    return r;
+  }();
+  return resolve(made, controller, controller);
 }
 
 vx::AffineTransform vx_naviPresentTransform(vx::ViewController& controller) {
-  auto r = barResolver<vx::AffineTransform>([](const BarForm& f) { return f.transform; },
-                                            vx::AffineTransform::identity(), &Defaults::transform);
-  return resolve(r, controller, controller);
+  static const auto made = barResolver<vx::AffineTransform>([](const BarForm& f) { return f.transform; },
+                                                            vx::AffineTransform::identity(), &Defaults::transform);
+  return resolve(made, controller, controller);
 }
 
 std::uint64_t vx_naviPresentPopGestureType(vx::ViewController& controller) {
-  auto r = barResolver<std::uint64_t>([](const BarForm& f) { return f.popGestureType; }, 1, &Defaults::popGestureType);
-  return resolve(r, controller, controller);
+  static const auto made =
+      barResolver<std::uint64_t>([](const BarForm& f) { return f.popGestureType; }, 1, &Defaults::popGestureType);
+  return resolve(made, controller, controller);
 }
 
 vx::ImageRef vx_naviPresentBackgroundImage(vx::ViewController& controller) {
-  auto r = barResolver<vx::ImageRef>(
+  static const auto made = barResolver<vx::ImageRef>(
       [](const BarForm& f) -> std::optional<vx::ImageRef> {
         if (!f.backgroundImage) return std::nullopt;
         return f.backgroundImage;
       },
       nullptr, &Defaults::backgroundImage);
-  return resolve(r, controller, controller);
+  return resolve(made, controller, controller);
 }
 
 std::shared_ptr<vx::Layer> vx_naviPresentBackgroundLayer(vx::ViewController& controller) {
   // Inherited layers are copied per screen; an own layer is answered as is.
   auto* nav = controller.navigationController();
   if (!nav || nav->viewControllers().empty()) return nullptr;
-  auto r = layerResolver();
-  r.stored = [](const BarForm& f) -> std::optional<std::shared_ptr<vx::Layer>> {
-    if (!f.backgroundLayer) return std::nullopt;
-    return f.backgroundLayer;
-  };
   // Walk once to find where the answer comes from.
   std::function<std::shared_ptr<vx::Layer>(vx::ViewController&)> walk = [&](vx::ViewController& screen) {
     if (auto* navi = formIfAny(screen, true); navi && navi->backgroundLayer) return copyLayer(navi->backgroundLayer);
@@ -570,7 +567,8 @@ void setVx_naviBarBackItem(vx::ViewController& controller, VXNaviBarItemRef item
     setVx_naviBar##Group##Items(controller, firstAsList(item));                                                 \
   }                                                                                                             \
   VXNaviBarItemList vx_naviPresent##Group##Items(vx::ViewController& controller) {                              \
-    return resolve(itemsResolver(&BarForm::member, center), controller, controller);                            \
+    static const auto made = itemsResolver(&BarForm::member, center);                                           \
+    return resolve(made, controller, controller);                                                               \
   }                                                                                                             \
   VXNaviBarItemRef vx_naviPresent##Group##Item(vx::ViewController& controller) {                                \
     return first(vx_naviPresent##Group##Items(controller));                                                     \
