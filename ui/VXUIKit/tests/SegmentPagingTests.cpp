@@ -163,6 +163,78 @@ TEST_F(SegmentPagingTest, ThePageViewFollowsTheSelectionAtEveryLayout) {
   EXPECT_TRUE(page_->scrollsToTop() == false);
 }
 
+TEST_F(SegmentPagingTest, ASelectionElsewhereResetsTheSegmentADragWasHeadingFor) {
+  dragTo(0.6 * kPage);
+  ASSERT_EQ(control_->scrollingTargetIndex(), 1);
+  ASSERT_NE(titleColorOf(1), vx::Color::black());
+  page_->endDrag();
+  control_->selectAtIndex(3);
+  EXPECT_EQ(control_->scrollingTargetIndex(), -1);
+  const auto& target = *control_->dataSource()[1];
+  EXPECT_FALSE(target.selected);
+  EXPECT_EQ(titleColorOf(1), vx::Color::black());
+  EXPECT_EQ(target.titleLabelCurrentZoomScale, 1);
+  EXPECT_TRUE(control_->dataSource()[3]->selected);
+  EXPECT_FALSE(control_->dataSource()[0]->selected);
+}
+
+struct BlendCase {
+  const char* name;
+  bool zoom, zoomGradient, stroke, colourGradient, backgroundGradient;
+  double ratio;
+  // Expected of the left and the right model.
+  double leftZoom, rightZoom;
+  double leftStroke, rightStroke;
+  double leftRed, rightRed;
+  double leftBackgroundBlue, rightBackgroundBlue;
+};
+
+TEST(SegmentBlend, TwoNeighboursBlendByPositionAsTheSettingsAllow) {
+  // Zoom 2 (selected 30 over 15), stroke -4, red over black, blue selected
+  // background over clear.
+  const BlendCase cases[] = {
+      {"all on at the left page", true, true, true, true, true, 0, 2, 1, -4, 0, 1, 0, 1, 0},
+      {"all on a quarter", true, true, true, true, true, 0.25, 1.75, 1.25, -3, -1, 0.75, 0.25, 0.75, 0.25},
+      {"all on half way", true, true, true, true, true, 0.5, 1.5, 1.5, -2, -2, 0.5, 0.5, 0.5, 0.5},
+      {"zoom gradient off keeps the zoom", true, false, false, true, false, 0.5, 9, 9, 9, 9, 0.5, 0.5, 9, 9},
+      {"colour gradient off keeps the colour", false, true, true, false, false, 0.5, 9, 9, -2, -2, 9, 9, 9, 9},
+  };
+  for (const auto& c : cases) {
+    auto control = VXSegmentView::create({0, 0, 320, 44});
+    control->setTitleSelectedFont(vx::Font::systemFont(30));
+    control->setTitleLabelZoomEnabled(c.zoom);
+    control->setTitleLabelZoomScrollGradientEnabled(c.zoomGradient);
+    control->setTitleLabelStrokeWidthEnabled(c.stroke);
+    control->setTitleLabelSelectedStrokeWidth(-4);
+    control->setTitleColorGradientEnabled(c.colourGradient);
+    control->setItemWidthZoomScrollGradientEnabled(c.backgroundGradient);
+    control->setCellBackgroundSelectedColor(vx::Color::blue());
+    control->setTitles({"a", "b"});
+    VXSegmentCellModel left = *control->dataSource()[0];
+    VXSegmentCellModel right = *control->dataSource()[1];
+    // Sentinels show what a disabled blend leaves alone.
+    left.titleLabelCurrentZoomScale = right.titleLabelCurrentZoomScale = 9;
+    left.titleLabelCurrentStrokeWidth = right.titleLabelCurrentStrokeWidth = 9;
+    left.titleCurrentColor = right.titleCurrentColor = vx::Color::rgba(9, 9, 9);
+    left.cellBackgroundSelectedColor = right.cellBackgroundUnselectedColor = vx::Color::rgba(0, 0, 9);
+    control->refreshLeftCellModel(left, right, c.ratio);
+    EXPECT_NEAR(left.titleLabelCurrentZoomScale, c.leftZoom, 1e-9) << c.name;
+    EXPECT_NEAR(right.titleLabelCurrentZoomScale, c.rightZoom, 1e-9) << c.name;
+    EXPECT_NEAR(left.titleLabelCurrentStrokeWidth, c.leftStroke, 1e-9) << c.name;
+    EXPECT_NEAR(right.titleLabelCurrentStrokeWidth, c.rightStroke, 1e-9) << c.name;
+    EXPECT_NEAR(left.titleCurrentColor->components().red, c.leftRed, 1e-9) << c.name;
+    EXPECT_NEAR(right.titleCurrentColor->components().red, c.rightRed, 1e-9) << c.name;
+    // Segment 0 is selected (its shown slot is the selected one), segment 1
+    // is not (its shown slot is the unselected one).
+    EXPECT_NEAR(left.cellBackgroundSelectedColor->components().blue, c.leftBackgroundBlue, 1e-9) << c.name;
+    EXPECT_NEAR(right.cellBackgroundUnselectedColor->components().blue, c.rightBackgroundBlue, 1e-9) << c.name;
+    if (c.backgroundGradient) {
+      EXPECT_EQ(left.cellBackgroundUnselectedColor, vx::Color::clear()) << c.name;
+      EXPECT_EQ(right.cellBackgroundSelectedColor, vx::Color::blue()) << c.name;
+    }
+  }
+}
+
 struct ProgressCase {
   const char* name;
   double pages;  // offset in pages

@@ -14,6 +14,7 @@
 // effect at the next reload, which every layout pass performs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 
 namespace vx {
 class Bundle;
+class ImageView;
 class ScrollView;
 }  // namespace vx
 
@@ -90,6 +92,11 @@ class VXSegmentView : public vx::View,
   void setImageTitleSpacing(double spacing) { imageTitleSpacing_ = spacing; }
   std::int64_t imageRenderMode() const { return imageRenderMode_; }
   void setImageRenderMode(std::int64_t mode) { imageRenderMode_ = mode; }
+  // Kept for callers that load remote images themselves; the control never
+  // calls it.
+  using ImageLoadBlock = std::function<void(vx::ImageView& imageView, const std::string& url)>;
+  const ImageLoadBlock& imageLoadBlock() const { return imageLoadBlock_; }
+  void setImageLoadBlock(ImageLoadBlock block) { imageLoadBlock_ = std::move(block); }
 
   // ---- Sizes and spacing
   double itemWidth() const { return itemWidth_; }
@@ -268,6 +275,7 @@ class VXSegmentView : public vx::View,
   vx::Size imageSize_{20, 20};
   double imageTitleSpacing_ = 0;
   std::int64_t imageRenderMode_ = 2;
+  ImageLoadBlock imageLoadBlock_;
   double itemWidth_ = kAutomatic;
   double itemWidthIncrement_ = 10;
   double itemSpacing_ = 20;
