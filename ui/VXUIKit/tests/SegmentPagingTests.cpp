@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,8 @@ TEST_F(SegmentPagingTest, DragStepProgressTable) {
       {"on the last page: no right neighbour", 3, false, 0, 0},
       {"beyond the last page", 3.2, false, 0, 0},
       {"before the first page", -0.1, false, 0, 0},
+      {"no number", std::numeric_limits<double>::quiet_NaN(), false, 0, 0},
+      {"far beyond any page", 1e300, false, 0, 0},
   };
   control_->indicatorView()->setAnimation(VXSegmentIndicatorAnimationLinear);
   for (const auto& c : cases) {
@@ -283,6 +286,15 @@ TEST(SegmentPagingCounts, NoSegmentsOrOneSegmentNeverMoveAnything) {
     EXPECT_EQ(control->indicatorView()->frame(), before) << count;
     EXPECT_EQ(control->selectedIndex(), count == 1 ? 0 : -1) << count;
     EXPECT_EQ(control->scrollingTargetIndex(), -1) << count;
+  }
+}
+
+TEST_F(SegmentPagingTest, OffsetsThatAreNoPlaceLeaveTheSelectionAlone) {
+  for (double x : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                   -1e300}) {
+    control_->contentOffsetOfContentScrollViewDidChanged({x, 0});
+    EXPECT_EQ(control_->selectedIndex(), 0) << x;
+    EXPECT_EQ(control_->scrollingTargetIndex(), -1) << x;
   }
 }
 

@@ -5,6 +5,7 @@
 // are only remembered.
 
 #include <cmath>
+#include <optional>
 
 #include "VXUIKit/VXDisplayLinkAnimator.h"
 #include "VXUIKit/VXSegmentCell.h"
@@ -60,9 +61,12 @@ struct PagePosition {
   double fraction = 0;    // r - base
 };
 
-PagePosition pagePosition(double x, double pageWidth) {
+// Empty when the offset lies before the first or beyond the last of
+// `count` pages (the page view bounces), or is no number at all.
+std::optional<PagePosition> pagePosition(double x, double pageWidth, std::int64_t count) {
   PagePosition p;
   p.r = x / pageWidth;
+  if (!(p.r >= 0 && p.r <= static_cast<double>(count - 1))) return std::nullopt;
   p.base = static_cast<std::int64_t>(std::floor(static_cast<float>(p.r)));
   p.fraction = p.r - static_cast<double>(p.base);
   return p;
@@ -77,8 +81,9 @@ void VXSegmentView::contentOffsetOfContentScrollViewDidChanged(vx::Point offset)
   // A page view without width has no pages to stand between.
   if (!(pageWidth > 0)) return;
   const double x = offset.x;
-  PagePosition pos = pagePosition(x, pageWidth);
-  if (pos.r < 0 || pos.r > static_cast<double>(n - 1)) return;
+  auto found = pagePosition(x, pageWidth, n);
+  if (!found) return;
+  const PagePosition& pos = *found;
   if (x == 0 && selectedIndex_ == 0 && lastContentViewContentOffset_.x == 0) return;
   if (x == contentScrollView_->contentSize().width - pageWidth && selectedIndex_ == n - 1 &&
       lastContentViewContentOffset_.x == x) {
@@ -100,8 +105,9 @@ void VXSegmentView::contentOffsetForIndicatorViewDidChange(vx::Point offset) {
   if (n == 0 || !contentScrollView_) return;
   const double pageWidth = contentScrollView_->bounds().width();
   if (!(pageWidth > 0)) return;
-  PagePosition pos = pagePosition(offset.x, pageWidth);
-  if (pos.r < 0 || pos.r > static_cast<double>(n - 1)) return;
+  auto found = pagePosition(offset.x, pageWidth, n);
+  if (!found) return;
+  const PagePosition& pos = *found;
   const std::int64_t left = pos.base;
   const std::int64_t right = pos.base + 1;
   if (!validIndex(left) || !validIndex(right)) return;
