@@ -88,7 +88,11 @@ vx::Color vx_themeColorWithHex(std::uint32_t hex, double alpha) { return vx_colo
 std::optional<vx::Color> vx_themeColorWithHexString(std::string_view text) { return vx_colorWithHexString(text); }
 std::optional<vx::Color> vx_themeColorWithHexString(const vx::Value& text) { return vx_colorWithHexString(text); }
 std::optional<vx::Color> vx_themeColorWithHexString(std::string_view text, double alpha) {
-  return vx_colorWithHexString(text, alpha);
+  // The theme's alpha form takes every length the plain form takes (theme
+  // data may carry eight-digit texts); the reading itself is VXUIKit's.
+  auto hex = vx_hexValueOfColorString(text);
+  if (!hex) return std::nullopt;
+  return vx_colorWithHex(*hex, alpha);
 }
 
 double interpolationFrom(double from, double to, double percent) {

@@ -42,7 +42,9 @@ vx::Color vx_colorWithHex(std::uint32_t hex, double alpha) {
   return vx::Color::rgba(channel(hex, 16), channel(hex, 8), channel(hex, 0), alpha);
 }
 
-std::optional<std::uint32_t> vx_hexValueOfColorString(std::string_view text) {
+vx::Color vxColorFromHex(std::uint32_t hex) { return vx_colorWithHex(hex); }
+
+std::optional<std::uint32_t> vx_hexValueOfColorString(std::string_view text, std::size_t maxLength) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && isSpaceOrNewline(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -51,8 +53,12 @@ std::optional<std::uint32_t> vx_hexValueOfColorString(std::string_view text) {
   // Only ASCII hex digits are read below, so upper-casing changes nothing
   // that is read and the text is scanned as it is.
   const std::size_t length = utf16Length(trimmed);
-  if (length < 6 || length > 9) return std::nullopt;
+  if (length < 6 || length > maxLength) return std::nullopt;
   if (trimmed.front() == '#') trimmed.remove_prefix(1);
+  if (trimmed.size() >= 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X') &&
+      (trimmed.size() == 2 || hexDigit(trimmed[2]) >= 0)) {
+    trimmed.remove_prefix(2);
+  }
   std::uint64_t value = 0;
   for (char c : trimmed) {
     const int digit = hexDigit(c);
@@ -78,16 +84,14 @@ std::optional<vx::Color> vx_colorWithHexString(const vx::Value& text) {
 }
 
 std::optional<vx::Color> vx_colorWithHexString(std::string_view text, double alpha) {
-  auto hex = vx_hexValueOfColorString(text);
+  auto hex = vx_hexValueOfColorString(text, 7);
   if (!hex) return std::nullopt;
   return vx_colorWithHex(*hex, alpha);
 }
 
-vx::ImageRef vx_imageWithColor(const vx::Color& color, vx::Size size) { return vx::Image::withColor(color, size); }
-
-vx::ImageRef vx_imageApplyingCornerRadius(const vx::ImageRef& image, double radius) {
-  if (!image) return nullptr;
-  return image->roundedCorners(radius);
+std::optional<vx::Color> vx_colorWithHexString(const vx::Value& text, double alpha) {
+  if (!text.isString()) return std::nullopt;
+  return vx_colorWithHexString(std::string_view(text.asString()), alpha);
 }
 
 vx::Color vxColorFromHexAlpha(std::uint32_t rgb, double alpha) { return vx_colorWithHex(rgb & 0xFFFFFFu, alpha); }
@@ -95,6 +99,11 @@ vx::Color vxColorFromHexAlpha(std::uint32_t rgb, double alpha) { return vx_color
 vx::Color vxColorFromRGB(double red, double green, double blue) {
   auto unit = [](double v) { return (v < 0 ? 0 : (v > 255 ? 255 : v)) / 255.0; };
   return vx::Color::rgba(unit(red), unit(green), unit(blue), 1);
+}
+
+vx::Color vxColorFromRGBA(double red, double green, double blue, double alpha) {
+  const double a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
+  return vxColorFromRGB(red, green, blue).withAlphaComponent(a);
 }
 
 namespace {

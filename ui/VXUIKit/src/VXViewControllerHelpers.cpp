@@ -1,5 +1,6 @@
 #include "VXUIKit/VXViewControllerHelpers.h"
 
+#include "vx/runtime/Class.h"
 #include "vx/ui/Application.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/TabBarController.h"
@@ -41,4 +42,17 @@ std::shared_ptr<vx::ViewController> vxTopViewController() {
   auto window = vxMainWindow();
   if (!window) return nullptr;
   return vxTopViewControllerFrom(window->rootViewController());
+}
+
+void vx_uikit_swizzleSEL(const vx::ClassInfo& cls, vx::Selector target, vx::Selector replacement,
+                         const vx::ClassInfo* source) {
+  const vx::ClassInfo& from = source ? *source : cls;
+  auto original = cls.findMethod(target);
+  auto replacing = from.findMethod(replacement);
+  if (!original || !replacing) return;
+  // Own entries first (no-ops when the class has them), so the exchange
+  // below touches this class only.
+  cls.addMethod(target, *original);
+  cls.addMethod(replacement, *replacing);
+  cls.exchangeMethods(target, replacement);
 }

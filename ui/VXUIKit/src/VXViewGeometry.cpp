@@ -1,5 +1,7 @@
 #include "VXUIKit/VXViewGeometry.h"
 
+#include <limits>
+
 #include "vx/ui/View.h"
 
 namespace {
@@ -15,6 +17,14 @@ double vx_width(const vx::View& view) { return view.frame().size.width; }
 double vx_height(const vx::View& view) { return view.frame().size.height; }
 double vx_centerX(const vx::View& view) { return view.center().x; }
 double vx_centerY(const vx::View& view) { return view.center().y; }
+vx::Point vx_origin(const vx::View& view) { return view.frame().origin; }
+vx::Size vx_size(const vx::View& view) { return view.frame().size; }
+
+void setVx_origin(vx::View& view, vx::Point origin) {
+  auto frame = view.frame();
+  frame.origin = origin;
+  view.setFrame(frame);
+}
 
 void setVx_left(vx::View& view, double left) {
   auto frame = view.frame();
@@ -70,7 +80,13 @@ void setVx_centerY(vx::View& view, double centerY) {
   view.setCenter(center);
 }
 
-void setVx_hitExtend(vx::View& view, const vx::EdgeInsets& insets) { view.setHitTestExtension(insets); }
+void setVx_hitExtend(vx::View& view, const vx::EdgeInsets& insets) {
+  // All four at the "not given" mark count as no extension at all.
+  constexpr double kNotGiven = std::numeric_limits<double>::min();
+  const bool notGiven =
+      insets.top == kNotGiven && insets.left == kNotGiven && insets.bottom == kNotGiven && insets.right == kNotGiven;
+  view.setHitTestExtension(notGiven ? vx::EdgeInsets{} : insets);
+}
 
 vx::EdgeInsets vx_hitExtend(const vx::View& view) { return view.hitTestExtension(); }
 

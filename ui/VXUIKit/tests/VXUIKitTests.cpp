@@ -76,8 +76,10 @@ TEST(HexColor, StringFormsAgreeAndRefuseNonStrings) {
   EXPECT_EQ(*a, *b);
   EXPECT_FALSE(vx_colorWithHexString(vx::Value(std::int64_t{0xFF5A28})));
   EXPECT_FALSE(vx_colorWithHexString(vx::Value()));
-  // The explicit alpha replaces the text's alpha byte.
-  auto c = vx_colorWithHexString(std::string_view("#80FF0000"), 1.0);
+  // The explicit-alpha form takes six-digit texts only: an eight-digit one
+  // carries an alpha of its own and is refused.
+  EXPECT_FALSE(vx_colorWithHexString(std::string_view("#80FF0000"), 1.0));
+  auto c = vx_colorWithHexString(std::string_view("#FF0000"), 1.0);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->components(), (vx::Color::Components{1, 0, 0, 1}));
 }
