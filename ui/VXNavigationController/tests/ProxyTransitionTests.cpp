@@ -271,4 +271,22 @@ TEST_F(PopGestureTypes, PlainControllerOffersTheEdgeSwipeForAnyTypeButZeroWithou
   EXPECT_FALSE(edge->isEnabled());
 }
 
+class BackItemTaps : public navi_render_support::RenderFixture {};
+
+TEST_F(BackItemTaps, TappingTheRenderedBackItemGoesBackAndTheBarFollows) {
+  auto a = std::make_shared<HookScreen>("A");
+  auto b = std::make_shared<HookScreen>("B");
+  setVx_topBarBackgroundColor(*a, vx::Color::blue());
+  setVx_topBarBackgroundColor(*b, vx::Color::red());
+  auto nav = show(a);
+  nav->pushViewController(b, true);
+  idle();
+  ASSERT_TRUE(driver_.findById("vx_back")) << "a pushed screen shows its back item";
+  ASSERT_TRUE(driver_.tap("vx_back").ok());
+  idle();
+  EXPECT_EQ(nav->topViewController(), a);
+  EXPECT_EQ(nav->naviBar().backgroundColorView()->backgroundColor(), vx::Color::blue());
+  EXPECT_FALSE(driver_.findById("vx_back")) << "the root shows no back item";
+}
+
 }  // namespace proxy_transition_gesture_test

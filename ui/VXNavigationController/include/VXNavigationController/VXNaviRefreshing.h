@@ -130,7 +130,7 @@ vx::ViewController* vx_orientationDecisiveVC(const vx::NavigationController& nav
 bool vx_naviGestureShouldBegin(vx::NavigationController& nav, const vx::GestureRecognizer* recognizer);
 
 // ---- Item assembly: the groups built from the top screen's items and put
-// into its navigation item (implemented with the bar items).
+// into its navigation item (defined with the bar item assembly).
 void _vx_refreshBackAndLeftItems(vx::NavigationController& nav);
 void _vx_refreshCenterItem(vx::NavigationController& nav);
 void _vx_refreshRightItem(vx::NavigationController& nav);
