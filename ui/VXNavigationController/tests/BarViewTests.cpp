@@ -7,6 +7,7 @@
 #include "VXUIKit/VXScreenMetrics.h"
 #include "VXUIKit/VXViewGeometry.h"
 #include "vx/ui/Layer.h"
+#include "vx/ui/Renderer.h"
 #include "vx/ui/NavigationItem.h"
 #include "vx/ui/UIClasses.h"
 
@@ -175,6 +176,51 @@ TEST_F(BarViewTest, AttributedTitlesAndAccessibility) {
   EXPECT_EQ(own->accessibilityTraits(), kVXAccessibilityTraitHeader);
 }
 
+// What a rendered button shows: template images drawn in the tint of the
+// current state, own colours kept when asked, backgrounds from colours.
+TEST_F(BarViewTest, RenderedButtonsShowTheirTints) {
+  const auto red = solid(vx::Color::red(), {20, 20});
+  const vx::RenderOptions options{1, vx::Color::white()};
+  struct Case {
+    const char* name;
+    std::function<void(VXNaviBarItemMaker&)> make;
+    bool highlighted;
+    vx::PixelColor centre;
+  };
+  const Case cases[] = {
+      {"tinted template", [&](VXNaviBarItemMaker& m) { m.normalImage(red).normalTintColor(vx::Color::blue()); }, false,
+       {0, 0, 255, 255}},
+      {"own colours", [&](VXNaviBarItemMaker& m) { m.normalImage(red).normalTintColor(vx::Color::blue()).renderingMode(1); },
+       false, {255, 0, 0, 255}},
+      {"untinted", [&](VXNaviBarItemMaker& m) { m.normalImage(red); }, false, {255, 0, 0, 255}},
+      {"pressed: the derived select tint",
+       [&](VXNaviBarItemMaker& m) { m.normalImage(red).normalTintColor(vx::Color::blue()); }, true, {102, 102, 255, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = buttonOf([&](VXNaviBarItemMaker& m) {
+      c.make(m);
+      m.size({20, 20});
+    });
+    ASSERT_TRUE(b);
+    b->setHighlighted(c.highlighted);
+    auto picture = vx::renderView(*b, options);
+    ASSERT_TRUE(picture);
+    const auto pixel = picture->pixelAt(10, 10);
+    EXPECT_NEAR(pixel.r, c.centre.r, 2);
+    EXPECT_NEAR(pixel.g, c.centre.g, 2);
+    EXPECT_NEAR(pixel.b, c.centre.b, 2);
+  }
+  auto filled = buttonOf([](VXNaviBarItemMaker& m) {
+    m.normalTitle("").normalBackgroundColor(vx::Color::green()).size({30, 20});
+  });
+  ASSERT_TRUE(filled);
+  auto picture = vx::renderView(*filled, options);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelAt(2, 2), (vx::PixelColor{0, 255, 0, 255})) << "the colour stretched over the button";
+  EXPECT_EQ(picture->pixelAt(27, 17), (vx::PixelColor{0, 255, 0, 255}));
+}
+
 std::shared_ptr<VXBarButtonItem> element(double width, double left, double right, vx::Offset offset = {}) {
   auto item = std::make_shared<VXBarButtonItem>(std::make_shared<vx::View>(vx::Rect(0, 0, width, 20)));
   item->setVx_leftEdge(left);
@@ -295,6 +341,21 @@ TEST_F(NavigationBarViewTest, OwnViewsReachUnderTheStatusBar) {
   EXPECT_LT(bar_->backgroundColorView()->indexInSuperview(), bar_->backgroundView()->indexInSuperview());
   bar_->setFrame({0, 20, 320, 44});
   EXPECT_EQ(bar_->backgroundColorView()->frame(), vx::Rect(0, -20, 320, 64)) << "after every frame change";
+}
+
+TEST_F(NavigationBarViewTest, RenderedBarShowsItsOwnBackgroundAndSeparator) {
+  bar_->setNaviBackgroundColor(vx::Color::fromRGB255(0x12, 0x34, 0x56));
+  bar_->setNaviBackgroundAlpha(1);
+  bar_->setNaviBlurAlpha(0);  // the blur lies above the colour until told otherwise
+  bar_->setNaviSeparatorColor(vx::Color::red());
+  bar_->setNaviSeparatorAlpha(1);
+  auto picture = vx::renderView(*bar_, {2, vx::Color::white()});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixelAt(20, 20), (vx::PixelColor{0x12, 0x34, 0x56, 255}));
+  EXPECT_EQ(picture->pixelAt(20, 87), (vx::PixelColor{255, 0, 0, 255})) << "the bottom half point";
+  bar_->setNaviSeparatorAlpha(0);
+  picture = vx::renderView(*bar_, {2, vx::Color::white()});
+  EXPECT_EQ(picture->pixelAt(20, 87), (vx::PixelColor{0x12, 0x34, 0x56, 255})) << "separator alpha 0 hides it";
 }
 
 TEST_F(NavigationBarViewTest, BackgroundSwaps) {
