@@ -1,51 +1,49 @@
 #include "VXUIKit/VXHapticFeedback.h"
 
-#include <memory>
-
 #include "vx/ui/Haptics.h"
 
-namespace {
-
-enum class Kind { none, impact, selection, notification };
-
-// The generator last asked for; a new one is made only when the kind (or
-// the impact style) changes, so repeated taps reuse a readied engine.
-struct Kept {
-  Kind kind = Kind::none;
-  std::int64_t style = -1;
-  std::shared_ptr<vx::FeedbackGenerator> generator;
-};
-
-Kept& kept() {
-  static Kept value;
-  return value;
+std::int64_t VXHapticFeedback::generatorTypeForStyle(std::int64_t style) {
+  if (style >= 0 && style <= 2) return style + 1;
+  if (style == 3) return 4;
+  if (style >= 4 && style <= 6) return 5;
+  return 0;
 }
 
-template <class G, class... A>
-G& generatorFor(Kind kind, std::int64_t style, A... args) {
-  auto& k = kept();
-  if (k.kind != kind || k.style != style || !k.generator) {
-    k.kind = kind;
-    k.style = style;
-    k.generator = std::make_shared<G>(args...);
-  }
-  k.generator->prepare();
-  return static_cast<G&>(*k.generator);
+VXHapticFeedback& VXHapticFeedback::shareInstance() {
+  static VXHapticFeedback instance;
+  return instance;
 }
-
-}  // namespace
 
 void VXHapticFeedback::impactWithStyle(std::int64_t style) {
-  if (style >= 0 && style <= 2) {
-    generatorFor<vx::ImpactFeedbackGenerator>(Kind::impact, style, static_cast<vx::ImpactFeedbackStyle>(style))
-        .impactOccurred();
-  } else if (style == 3) {
-    generatorFor<vx::SelectionFeedbackGenerator>(Kind::selection, 0).selectionChanged();
-  } else if (style >= 4 && style <= 6) {
-    // One notification generator serves the three outcomes.
-    generatorFor<vx::NotificationFeedbackGenerator>(Kind::notification, 0)
-        .notificationOccurred(static_cast<vx::NotificationFeedbackType>(style - 4));
+  const std::int64_t kind = generatorTypeForStyle(style);
+  if (kind == 0) return;
+  auto& shared = shareInstance();
+  if (shared.currentGeneratorType_ != kind || !shared.currentGenerator_) {
+    std::shared_ptr<vx::FeedbackGenerator> generator;
+    if (kind <= 3) {
+      generator = std::make_shared<vx::ImpactFeedbackGenerator>(static_cast<vx::ImpactFeedbackStyle>(style));
+    } else if (kind == 4) {
+      generator = std::make_shared<vx::SelectionFeedbackGenerator>();
+    } else {
+      generator = std::make_shared<vx::NotificationFeedbackGenerator>();
+    }
+    generator->prepare();
+    shared.currentGenerator_ = std::move(generator);
+    shared.currentGeneratorType_ = kind;
+  }
+  auto* generator = shared.currentGenerator_.get();
+  if (auto* impact = dynamic_cast<vx::ImpactFeedbackGenerator*>(generator)) {
+    impact->impactOccurred();
+  } else if (auto* selection = dynamic_cast<vx::SelectionFeedbackGenerator*>(generator)) {
+    selection->selectionChanged();
+  } else if (auto* notification = dynamic_cast<vx::NotificationFeedbackGenerator*>(generator)) {
+    // Styles 4, 5 and 6 play success, warning and error.
+    notification->notificationOccurred(static_cast<vx::NotificationFeedbackType>(style - 4));
   }
 }
 
-void VXHapticFeedback::resetForTesting() { kept() = Kept{}; }
+void VXHapticFeedback::resetForTesting() {
+  auto& shared = shareInstance();
+  shared.currentGenerator_.reset();
+  shared.currentGeneratorType_ = 0;
+}
