@@ -9,7 +9,10 @@
 #include "vx/ui/Layer.h"
 #include "vx/ui/Renderer.h"
 #include "vx/ui/NavigationItem.h"
+#include "vx/ui/TestDriver.h"
 #include "vx/ui/UIClasses.h"
+#include "vx/ui/Window.h"
+#include "vx/sys/RunLoop.h"
 
 namespace navi_barview_test {
 
@@ -402,6 +405,41 @@ TEST_F(NavigationBarViewTest, EmptyAreaTouchesFallThroughWhenAsked) {
   const auto buttonFrame = button->convertRectTo(button->bounds(), bar_.get());
   const vx::Point beside{buttonFrame.maxX() + 5, buttonFrame.midY()};
   EXPECT_EQ(bar_->hitTest(beside, nullptr), button);
+}
+
+// In a window, as a person taps: empty bar area over content lets the
+// content take the tap when the bar lets touches through.
+TEST_F(BarViewTest, TapOnEmptyBarAreaReachesTheContentBelow) {
+  vx::Window::resetForTesting();
+  auto window = std::make_shared<vx::Window>();
+  int contentTaps = 0, itemTaps = 0;
+  auto content = std::make_shared<vx::Button>(vx::Rect(0, 0, 375, 120));
+  content->setAccessibilityIdentifier("content");
+  content->addAction([&](vx::Control&) { ++contentTaps; }, vx::ControlEvent::touchUpInside);
+  window->addSubview(content);
+  auto bar = std::make_shared<VXNavigationBar>();
+  window->addSubview(bar);
+  bar->setFrame({0, 44, 375, 44});
+  auto top = std::make_shared<vx::NavigationItem>("Title");
+  auto item = VXNaviBarItem::itemWithTitle("Tap");
+  auto button = VXNavigationBarCustomButton::buttonWithBarItem(item);
+  button->addAction([&](vx::Control&) { ++itemTaps; }, vx::ControlEvent::touchUpInside);
+  top->setRightBarButtonItem(std::make_shared<vx::BarButtonItem>(button));
+  bar->setItems({top});
+  window->makeKeyAndVisible();
+  vx::TestDriver driver(window);
+  driver.runUntilIdle();
+
+  ASSERT_TRUE(driver.tap(button).ok());
+  EXPECT_EQ(itemTaps, 1) << "an item is always delivered";
+  ASSERT_TRUE(driver.tapAt({100, 60}).ok());
+  EXPECT_EQ(contentTaps, 1) << "empty bar area passes the tap on";
+  bar->setNaviHitThrough(false);
+  (void)driver.tapAt({100, 60});
+  EXPECT_EQ(contentTaps, 1) << "the bar takes it";
+  window.reset();
+  vx::Window::resetForTesting();
+  vx::RunLoop::main().runUntilIdle();
 }
 
 }  // namespace navi_barview_test
