@@ -149,6 +149,38 @@ TEST_F(AssemblyTest, ItemsRenderWithTitlesTintsAndStatus) {
   EXPECT_FALSE(own->barItemView());
 }
 
+// The screen's tints fill what the item leaves open, before the slot's
+// appearance: a select tint of the screen wins over one derived from the
+// screen's normal tint, but not over one derived from the item's own.
+TEST_F(AssemblyTest, ScreenTintsFillOpenItemTints) {
+  const vx::Color select = vx::Color::fromRGB255(0x99, 0x00, 0x99), disable = vx::Color::fromRGB255(0x55, 0x55, 0x55);
+  struct Case {
+    const char* name;
+    std::optional<vx::Color> own;
+    vx::Color normal, highlighted, disabled;
+  };
+  const Case cases[] = {
+      {"untinted item", std::nullopt, kScreenTint, select, disable},
+      {"own normal tint", vx::Color::red(), vx::Color::red(), vx::Color::red().withAlphaComponent(0.6), disable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = screen("Root");
+    setVx_topBarItemsNormalTintColor(*root, kScreenTint);
+    setVx_topBarItemsSelectTintColor(*root, select);
+    setVx_topBarItemsDisableTintColor(*root, disable);
+    setVx_topBarRightItem(*root, VXNaviBarItem::itemWithMaker([&](VXNaviBarItemMaker& make) {
+      make.normalTitle("Go").normalTintColor(c.own);
+    }));
+    auto nav = show(root);
+    auto button = buttonIn(root->navigationItem().rightBarButtonItems(), 0);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleColor(vx::ControlState::normal), c.normal);
+    EXPECT_EQ(button->titleColor(vx::ControlState::highlighted), c.highlighted);
+    EXPECT_EQ(button->titleColor(vx::ControlState::disabled), c.disabled);
+  }
+}
+
 TEST_F(AssemblyTest, SharedAppearanceReachesBarsDrawnLater) {
   auto root = screen("Root");
   setVx_topBarRightItem(*root, VXNaviBarItem::itemWithTitle("Edit"));
