@@ -71,6 +71,18 @@ TEST_F(SegmentCellTest, SelectedTitleIsDrawnInTheLargeFontUnselectedAtTheTitleSi
   EXPECT_EQ(cell->accessibilityIdentifier(), "vx_segment");
 }
 
+TEST_F(SegmentCellTest, AScaledTitleIsStillSizedToItsText) {
+  // A fresh cell whose first model is unselected: the label is scaled
+  // before it is ever sized.
+  auto cell = makeCell();
+  cell->reloadData(titleModel(false));
+  auto& label = *cell->titleLabel();
+  EXPECT_FALSE(label.transform().isIdentity());
+  EXPECT_EQ(label.bounds().size, label.sizeThatFits({0, 0}));
+  EXPECT_GT(label.bounds().size.width, 0);
+  EXPECT_NEAR(label.center().x, 40, 1e-9);
+}
+
 TEST_F(SegmentCellTest, ZoomOffUsesTheSelectedFontOnlyForTheSelectedSegment) {
   auto cell = makeCell();
   auto m = titleModel(true);

@@ -179,6 +179,46 @@ TEST_F(SegmentPagingTest, ASelectionElsewhereResetsTheSegmentADragWasHeadingFor)
   EXPECT_FALSE(control_->dataSource()[0]->selected);
 }
 
+// What the screens do: a tap jumps the page container without animation;
+// a person's swipe of the pages moves the selection and the underline.
+struct PageJumper : VXSegmentViewDelegate {
+  std::weak_ptr<vx::ScrollView> page;
+  std::vector<std::int64_t> taps;
+  void segmentedControl(VXSegmentView&, std::int64_t index) override {
+    taps.push_back(index);
+    if (auto p = page.lock()) p->setContentOffset({p->bounds().width() * static_cast<double>(index), 0});
+  }
+};
+
+TEST_F(SegmentPagingTest, TapsJumpThePagesAndSwipesOfThePagesMoveTheSelection) {
+  auto jumper = std::make_shared<PageJumper>();
+  jumper->page = page_;
+  control_->setDelegate(jumper);
+  vx::TestDriver driver(window_);
+
+  auto tapped = driver.tap("p2");
+  ASSERT_TRUE(tapped.ok()) << tapped.error().localizedDescription();
+  EXPECT_EQ(control_->selectedIndex(), 2);
+  EXPECT_EQ(page_->contentOffset().x, 2 * kPage);
+  EXPECT_THAT(jumper->taps, ::testing::ElementsAre(2));
+  driver.wait(0.5);
+
+  // A flick of the pages to the left (the driver's swipes go to gesture
+  // recognizers; a scroll view is dragged as a person's finger drags it).
+  ASSERT_TRUE(page_->simulateDrag({250, 150}, {50, 150}, {-1, 0}));
+  driver.wait(0.5);
+  EXPECT_EQ(page_->contentOffset().x, 3 * kPage);
+  EXPECT_EQ(control_->selectedIndex(), 3);
+  EXPECT_EQ(control_->indicatorView()->frame().origin.x, control_->getTargetCellFrame(3).origin.x);
+  EXPECT_EQ(control_->cellAtIndex(3)->titleLabel()->textColor(), vx::Color::red());
+  EXPECT_EQ(control_->cellAtIndex(2)->titleLabel()->textColor(), vx::Color::black());
+
+  ASSERT_TRUE(page_->simulateDrag({50, 150}, {250, 150}, {1, 0}));
+  driver.wait(0.5);
+  EXPECT_EQ(control_->selectedIndex(), 2);
+  EXPECT_THAT(jumper->taps, ::testing::ElementsAre(2)) << "page follows are not taps";
+}
+
 struct BlendCase {
   const char* name;
   bool zoom, zoomGradient, stroke, colourGradient, backgroundGradient;

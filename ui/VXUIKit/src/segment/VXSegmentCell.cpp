@@ -132,6 +132,13 @@ void VXSegmentCell::setTitleText(const vx::AttributedString& text, double stroke
 
 namespace {
 
+// sizeToFit through the bounds: the labels are usually scaled by the zoom,
+// and a frame set on a transformed view does not resize it.
+void fitToText(vx::Label& label) {
+  vx::Rect b = label.bounds();
+  label.setBounds({b.origin, label.sizeThatFits({0, 0})});
+}
+
 // The large font of the zoom: the title font's face at the selected size.
 std::optional<vx::Font> zoomFont(const VXSegmentCellModel& model) {
   vx::Font base = model.titleFont.value_or(vx::Font::systemFont(17));
@@ -269,7 +276,7 @@ void VXSegmentCell::reloadData(const VXSegmentCellModelRef& model) {
     maskTitleLabel_->setHidden(false);
     titleLabel_->setTextColor(m.titleNormalColor.value_or(vx::Color::black()));
     maskTitleLabel_->setTextColor(m.titleSelectedColor.value_or(vx::Color::black()));
-    maskTitleLabel_->sizeToFit();
+    fitToText(*maskTitleLabel_);
     placeMasks(m);
   } else {
     maskTitleLabel_->setHidden(true);
@@ -294,7 +301,7 @@ void VXSegmentCell::reloadData(const VXSegmentCellModelRef& model) {
 
   startSelectedAnimationIfNeeded(model);
 
-  titleLabel_->sizeToFit();
+  fitToText(*titleLabel_);
   setNeedsLayout();
   layoutIfNeeded();
   setNeedsLayout();
