@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,10 @@
 #include "SegmentTestSupport.h"
 #include "VXUIKit/VXSegmentCell.h"
 #include "VXUIKit/VXSegmentView.h"
+#include "vx/sys/Bundle.h"
 #include "vx/ui/Animation.h"
+#include "vx/ui/ImageView.h"
+#include "vx/ui/Renderer.h"
 #include "vx/ui/ScrollView.h"
 #include "vx/ui/TestDriver.h"
 #include "vx/ui/TextLayout.h"
@@ -324,6 +329,60 @@ TEST_F(SegmentViewTest, RedPointsShowOnTheirSegments) {
   control->layoutIfNeeded();
   EXPECT_TRUE(control->cellAtIndex(1)->redPointView()->isHidden());
   EXPECT_FALSE(control->cellAtIndex(2)->redPointView()->isHidden());
+}
+
+TEST_F(SegmentViewTest, ImageSegmentsLoadTemplatesFromTheirBundleTintedByTheSelection) {
+  // A bundle folder holding one picture.
+  auto dir = std::filesystem::temp_directory_path() /
+             ("segment-images-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  std::filesystem::create_directories(dir);
+  vx::View swatch(vx::Rect{0, 0, 20, 20});
+  swatch.setBackgroundColor(vx::Color::green());
+  ASSERT_TRUE(vx::renderToPng(swatch, (dir / "icon.png").string(), {.scale = 1, .backgroundColor = std::nullopt}).ok());
+
+  auto control = makeOnScreen();
+  control->setSegmentType(VXSegmentTypeImage);
+  control->setImageBundle(vx::Bundle::bundleWithPath(dir.string()));
+  control->setTitleColor(vx::Color::gray());
+  control->setImageNames({"icon", "missing"});
+  control->layoutIfNeeded();
+
+  auto first = control->cellAtIndex(0);
+  auto second = control->cellAtIndex(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first->imageView()->image(), nullptr);
+  EXPECT_EQ(first->imageView()->image()->renderingMode(), vx::ImageRenderingMode::AlwaysTemplate);
+  EXPECT_EQ(second->imageView()->image(), nullptr) << "an unknown name leaves the image empty";
+  EXPECT_EQ(first->imageView()->tintColor(), vx::Color::red());
+  EXPECT_EQ(second->imageView()->tintColor(), vx::Color::gray());
+  EXPECT_EQ(first->imageView()->frame().size, (vx::Size{20, 20}));
+
+  control->selectAtIndex(1);
+  EXPECT_EQ(control->cellAtIndex(0)->imageView()->tintColor(), vx::Color::gray());
+  EXPECT_EQ(control->cellAtIndex(1)->imageView()->tintColor(), vx::Color::red());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SegmentViewTest, APageViewNotYetLaidOutIsLaidOutBeforeItIsMoved) {
+  // A container that sizes its page view only when it lays out.
+  struct Container : vx::View {
+    using vx::View::View;
+    std::shared_ptr<vx::ScrollView> page = std::make_shared<vx::ScrollView>();
+    void layoutSubviews() override { page->setFrame(bounds()); }
+  };
+  auto window = makeWindow();
+  auto container = std::make_shared<Container>(vx::Rect{0, 200, 300, 400});
+  container->addSubview(container->page);
+  container->page->setContentSize({900, 400});
+  window->addSubview(container);
+  auto control = VXSegmentView::create({0, 100, 300, 44});
+  control->setContentScrollView(container->page);
+  control->setTitles({"a", "b", "c"});
+  control->setDefaultSelectedIndex(2);
+  control->reloadData();
+  EXPECT_EQ(container->page->frame().size.width, 300);
+  EXPECT_EQ(container->page->contentOffset().x, 600);
 }
 
 TEST_F(SegmentViewTest, AbsentSelectedFontMeansNoZoom) {
