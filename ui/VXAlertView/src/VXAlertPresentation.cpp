@@ -44,8 +44,9 @@ VXAlertWindow::VXAlertWindow() : vx::Window(vx::Screen::main()->bounds()) {
   setWindowLevel(vx::WindowLevel::statusBar + 1);
 }
 
-VXAlertViewController::VXAlertViewController(std::shared_ptr<VXAlertView> alertView, std::shared_ptr<vx::View> view)
-    : alertView_(std::move(alertView)), container_(std::move(view)) {}
+VXAlertViewController::VXAlertViewController(const std::shared_ptr<VXAlertView>& alertView,
+                                             std::shared_ptr<vx::View> view)
+    : weakAlert_(alertView), container_(std::move(view)) {}
 
 void VXAlertViewController::viewDidLoad() {
   vx::ViewController::viewDidLoad();
@@ -104,6 +105,7 @@ void VXAlertView::showAnimated(bool animated, const std::shared_ptr<vx::View>& v
     alertWindow_->makeKeyAndVisible();
   }
   showing_ = true;
+  viewController_->retainAlertView();
   registerLiveAlert(self);
   addObservers();
   if (willShowHandler_) willShowHandler_(*this);

@@ -228,6 +228,32 @@ TEST_F(AlertPresentation, AFocusedFieldRaisesTheAlertAboveTheKeyboard) {
   EXPECT_NEAR(alert->contentView()->frame().midY(), 812.0 / 2, 1e-6);
 }
 
+TEST_F(AlertPresentation, OnlyAShownAlertKeepsItselfAlive) {
+  std::weak_ptr<VXAlertView> unshown = VXAlertView::initWithTitle("T", std::nullopt, 0, {}, "OK", nullptr);
+  EXPECT_TRUE(unshown.expired()) << "an alert nobody shows or holds is released";
+  std::weak_ptr<VXAlertView> shown;
+  {
+    auto alert = VXAlertView::initWithTitle("Kept", std::nullopt, 1, {"A"}, "Cancel", nullptr);
+    alert->show();
+    shown = alert;
+  }
+  settle();
+  ASSERT_FALSE(shown.expired());
+  ASSERT_TRUE(driver_.tap("Cancel").ok());
+  settle();
+  EXPECT_TRUE(shown.expired()) << "and lets go of itself once dismissed";
+}
+
+TEST_F(AlertPresentation, AnAlertInsideAViewIgnoresTheKeyboard) {
+  auto alert = VXAlertView::initWithTextFieldAndTitle("Name", std::nullopt, 1, nullptr, {"OK"}, "Cancel", nullptr);
+  alert->showInView(below_->rootViewController()->view());
+  settle();
+  const double midY = alert->contentView()->frame().midY();
+  ASSERT_TRUE(vx::Keyboard::shared().isVisible()) << "its first field still takes the focus";
+  EXPECT_EQ(alert->keyboardHeight(), 0);
+  EXPECT_EQ(alert->contentView()->frame().midY(), midY);
+}
+
 TEST_F(AlertPresentation, ClassFactoriesShowAtOnce) {
   std::vector<std::int64_t> got;
   VXAlertView::alertWithTitle("Delete?", "It cannot be undone", "Cancel", {"Delete"},

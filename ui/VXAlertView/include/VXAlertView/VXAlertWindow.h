@@ -29,10 +29,12 @@ class VXAlertViewController : public vx::ViewController {
   VX_DECLARE_CLASS(VXAlertViewController, vx::ViewController)
 
  public:
-  // Holds the alert strongly: the cycle keeps a shown alert alive and is
-  // broken when its dismissal completes.
-  VXAlertViewController(std::shared_ptr<VXAlertView> alertView, std::shared_ptr<vx::View> view);
-  const std::shared_ptr<VXAlertView>& alertView() const { return alertView_; }
+  // Holds the alert strongly only while it shows: that cycle keeps a shown
+  // alert alive without a caller reference and is broken when dismissal
+  // completes, so an alert that is never shown is not kept for ever.
+  VXAlertViewController(const std::shared_ptr<VXAlertView>& alertView, std::shared_ptr<vx::View> view);
+  std::shared_ptr<VXAlertView> alertView() const { return weakAlert_.lock(); }
+  void retainAlertView() { alertView_ = weakAlert_.lock(); }
   void releaseAlertView() { alertView_.reset(); }
 
   // Those of the screen beneath, so an alert never turns differently.
@@ -41,6 +43,7 @@ class VXAlertViewController : public vx::ViewController {
   void viewDidLoad() override;
 
  private:
+  std::weak_ptr<VXAlertView> weakAlert_;
   std::shared_ptr<VXAlertView> alertView_;
   std::shared_ptr<vx::View> container_;
 };
