@@ -123,6 +123,24 @@ TEST_F(AnimatorTest, ACompletionMayDropTheLastReferenceToItsAnimator) {
   EXPECT_EQ(*holder, nullptr);
 }
 
+TEST_F(AnimatorTest, StoppingFromInsideAFrameEndsAtOnceAndOnce) {
+  auto animator = std::make_shared<VXDisplayLinkAnimator>();
+  std::weak_ptr<VXDisplayLinkAnimator> weak = animator;
+  int frames = 0, completions = 0;
+  animator->setProgressCallback([weak, &frames](double) {
+    if (++frames == 3) {
+      if (auto a = weak.lock()) a->stop();
+    }
+  });
+  animator->setCompleteCallback([&completions] { ++completions; });
+  animator->start();
+  animator.reset();
+  advance(0.5);
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(weak.expired());
+}
+
 struct NumberCase {
   double from, to, percent, expected;
 };

@@ -39,12 +39,14 @@ void VXDisplayLinkAnimator::finish() {
 void VXDisplayLinkAnimator::stop() { finish(); }
 
 void VXDisplayLinkAnimator::processDisplayLink(vx::DisplayLink& link) {
+  // The blocks may drop the last outside reference (a cell replacing its
+  // animator from inside a step): stay alive until this frame is done.
+  auto self = weak_from_this().lock();
   if (firstTimestamp_ == 0) firstTimestamp_ = link.timestamp();
   // A duration of zero (or less) would make the first progress 0/0; such an
   // animation is over at its first frame.
   double progress = duration_ > 0 ? (link.timestamp() - firstTimestamp_) / duration_ : 1;
   if (progress >= 1) {
-    auto self = weak_from_this().lock();
     if (auto report = progressCallback_) report(progress);
     finish();
     return;
