@@ -254,6 +254,23 @@ TEST_F(AlertPresentation, AnAlertInsideAViewIgnoresTheKeyboard) {
   EXPECT_EQ(alert->contentView()->frame().midY(), midY);
 }
 
+// A screen that keeps to portrait.
+class PortraitScreen : public vx::ViewController {
+ public:
+  bool shouldAutorotate() const override { return false; }
+  unsigned supportedInterfaceOrientations() const override { return vx::kOrientationMaskPortrait; }
+};
+
+TEST_F(AlertPresentation, TheAlertTurnsOnlyAsTheScreenBeneathDoes) {
+  below_->setRootViewController(std::make_shared<PortraitScreen>());
+  settle();
+  auto alert = VXAlertView::initWithTitle("T", std::nullopt, 0, {}, "OK", nullptr);
+  alert->show();
+  settle();
+  EXPECT_FALSE(alert->viewController()->shouldAutorotate());
+  EXPECT_EQ(alert->viewController()->supportedInterfaceOrientations(), vx::kOrientationMaskPortrait);
+}
+
 TEST_F(AlertPresentation, ClassFactoriesShowAtOnce) {
   std::vector<std::int64_t> got;
   VXAlertView::alertWithTitle("Delete?", "It cannot be undone", "Cancel", {"Delete"},
