@@ -244,6 +244,23 @@ TEST_F(AlertPresentation, OnlyAShownAlertKeepsItselfAlive) {
   EXPECT_TRUE(shown.expired()) << "and lets go of itself once dismissed";
 }
 
+TEST_F(AlertPresentation, AnInstantFrameChangeOnlyRecordsTheKeyboardHeight) {
+  auto alert = VXAlertView::initWithTextFieldAndTitle("Name", std::nullopt, 1, nullptr, {"OK"}, "Cancel", nullptr);
+  alert->show();
+  settle();
+  const vx::Rect panel = alert->contentView()->frame();
+  auto post = [](double duration, double height) {
+    vx::Dictionary info{{vx::Keyboard::kFrameEndKey, vx::Keyboard::valueFromRect({0, 812 - height, 375, height})},
+                        {vx::Keyboard::kAnimationDurationKey, vx::Value(duration)}};
+    vx::NotificationCenter::defaultCenter().post(vx::Keyboard::kWillChangeFrameNotification, vx::Value(), info);
+  };
+  post(0.25, 100);
+  EXPECT_EQ(alert->keyboardHeight(), vx::Keyboard::shared().frame().size.height) << "an animated change waits";
+  post(0, 100);
+  EXPECT_EQ(alert->keyboardHeight(), 100);
+  EXPECT_EQ(alert->contentView()->frame(), panel) << "without a new layout";
+}
+
 TEST_F(AlertPresentation, AnAlertInsideAViewIgnoresTheKeyboard) {
   auto alert = VXAlertView::initWithTextFieldAndTitle("Name", std::nullopt, 1, nullptr, {"OK"}, "Cancel", nullptr);
   alert->showInView(below_->rootViewController()->view());
