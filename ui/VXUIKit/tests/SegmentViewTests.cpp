@@ -271,6 +271,12 @@ TEST_F(SegmentViewTest, TappingASegmentSelectsItAndTellsTheDelegate) {
   EXPECT_EQ(control->cellAtIndex(2)->titleLabel()->textColor(), vx::Color::red());
   EXPECT_EQ(control->cellAtIndex(0)->titleLabel()->textColor(), vx::Color::black());
 
+  EXPECT_THAT(driver.dump(), ::testing::HasSubstr("VXSegmentCell [vx_segment] (174, 100, 67, 44) selected"));
+  control->selectAtIndex(1);
+  EXPECT_THAT(driver.dump(), ::testing::Not(::testing::HasSubstr("(174, 100, 67, 44) selected")));
+  control->selectAtIndex(2);
+  driver.wait(0.5);  // taps wait for the selection animation
+
   // Again on the selected one: the delegate hears it, nothing else moves.
   ASSERT_TRUE(driver.tap("Kitchen").ok());
   EXPECT_THAT(recorder->taps, ::testing::ElementsAre(2, 2));

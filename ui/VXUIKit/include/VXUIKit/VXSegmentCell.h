@@ -83,6 +83,9 @@ class VXSegmentCell : public vx::CollectionViewCell {
 
   void prepareForReuse() override;
   void layoutSubviews() override;
+  // "selected" for the segment the control has selected (the strip's own
+  // item selection only follows taps).
+  vx::DumpDescription debugDescriptionForDump() const override;
 
  private:
   void setUp();

@@ -307,6 +307,12 @@ void VXSegmentCell::reloadData(const VXSegmentCellModelRef& model) {
   setNeedsLayout();
 }
 
+vx::DumpDescription VXSegmentCell::debugDescriptionForDump() const {
+  vx::DumpDescription d = vx::CollectionReusableView::debugDescriptionForDump();
+  if (model_ && model_->selected) d.state = "selected";
+  return d;
+}
+
 void VXSegmentCell::placeMasks(const VXSegmentCellModel& model) {
   vx::Rect m = model.backgroundViewMaskFrame;
   m.origin.y = 0;
