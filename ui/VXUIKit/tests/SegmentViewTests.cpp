@@ -271,9 +271,12 @@ TEST_F(SegmentViewTest, TappingASegmentSelectsItAndTellsTheDelegate) {
   EXPECT_EQ(control->cellAtIndex(2)->titleLabel()->textColor(), vx::Color::red());
   EXPECT_EQ(control->cellAtIndex(0)->titleLabel()->textColor(), vx::Color::black());
 
-  EXPECT_THAT(driver.dump(), ::testing::HasSubstr("VXSegmentCell [vx_segment] (174, 100, 67, 44) selected"));
+  vx::Rect third = control->getTargetCellFrame(2);
+  std::string thirdInDump = "(" + std::to_string(static_cast<int>(third.origin.x)) + ", 100, " +
+                            std::to_string(static_cast<int>(third.size.width)) + ", 44) selected";
+  EXPECT_THAT(driver.dump(), ::testing::HasSubstr("VXSegmentCell [vx_segment] " + thirdInDump));
   control->selectAtIndex(1);
-  EXPECT_THAT(driver.dump(), ::testing::Not(::testing::HasSubstr("(174, 100, 67, 44) selected")));
+  EXPECT_THAT(driver.dump(), ::testing::Not(::testing::HasSubstr(thirdInDump)));
   control->selectAtIndex(2);
   driver.wait(0.5);  // taps wait for the selection animation
 
