@@ -599,5 +599,6 @@ void VXAlertView::layoutViewsWithSize(vx::Size size) {
   if (style_ == 1) {
     // Only the top corners of a sheet are rounded.
     blurView_->layer().setCornerRadius(10);
+    blurView_->layer().setMaskedCorners(vx::kCornerMinXMinY | vx::kCornerMaxXMinY);
   }
 }

@@ -6,6 +6,7 @@
 #include "AlertTestFixture.h"
 #include "vx/ui/Button.h"
 #include "vx/ui/Label.h"
+#include "vx/ui/Layer.h"
 #include "vx/ui/ProgressView.h"
 #include "vx/ui/ScrollView.h"
 
@@ -124,6 +125,9 @@ TEST_F(AlertLayout, SheetCancelButtonReachesTheBottomBelowItsBand) {
   EXPECT_NEAR(sheet->cancelSeperateView()->frame().maxY(), 812 - 84, 0.5);
   EXPECT_NEAR(sheet->contentView()->frame().maxY(), 812 - 84 - 8, 1e-6) << "the panel ends 8 above the cancel";
   EXPECT_EQ(sheet->contentView()->frame().size.width, 375);
+  EXPECT_EQ(sheet->blurView()->layer().cornerRadius(), 10);
+  EXPECT_EQ(sheet->blurView()->layer().maskedCorners(), unsigned{vx::kCornerMinXMinY | vx::kCornerMaxXMinY})
+      << "only the top corners of a sheet are rounded";
   auto buttons = buttonsOf(*sheet);
   ASSERT_EQ(buttons.size(), 2u) << "the cancel button is not in the list";
   // Sheet hairlines are inset 15 on each side.
