@@ -20,6 +20,8 @@
 #include "VXReleaseDebugger/VXReleaseDebugger.h"
 #include "VXOOMMonitor/VXOOMMonitorImpl.h"
 #include "VXSmartBasicModule/VXSmartBasicModuleImpl.h"
+#include "VXSmartBusinessMaskModule/VXSmartBusinessMaskModuleImpl.h"
+#include "VXSmartClientConfigModule/VXSmartClientConfigModuleImpl.h"
 #include "VXSplashModule/VXSplashModuleImpl.h"
 #include "VXTestFlight/VXTestFlightImpl.h"
 #include "VXUIAutoTester/VXUIAutoTester.h"
@@ -47,7 +49,8 @@ vx::Status vxRegisterBuildModules() {
         &vxRegisterLanguageDynamicBizClasses, &vxRegisterLanguageDynamicUpdateClasses,
         &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses,
         &VXSplashModuleRegisterClasses, &VXOOMMonitorRegisterClasses, &VXTestFlightRegisterClasses,
-        &VXUIAutoTesterRegisterClasses}) {
+        &VXUIAutoTesterRegisterClasses, &VXSmartClientConfigModuleRegisterClasses,
+        &VXSmartBusinessMaskModuleRegisterClasses}) {
     if (auto status = registerClasses(); !status.ok()) return status;
   }
   // What the modules do as they load: guard unknown messages, apply the

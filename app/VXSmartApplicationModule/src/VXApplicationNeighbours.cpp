@@ -57,6 +57,7 @@ ThemeColors themeColors() {
   colors.appBackground = theme->app_bg_color();
   colors.m1 = theme->M1();
   colors.b1 = theme->B1();
+  colors.b1Text = N2(theme->B1());
   return colors;
 }
 

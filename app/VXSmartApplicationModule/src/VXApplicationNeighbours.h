@@ -38,6 +38,7 @@ struct ThemeColors {
   std::optional<vx::Color> centerItemHighlighted, centerItemSelected;
   std::optional<vx::Color> tabSelected, tabBackground, tabNotSelected;
   std::optional<vx::Color> appBackground, m1, b1;
+  std::optional<vx::Color> b1Text;  // N2 on the background B1
 };
 ThemeColors themeColors();
 

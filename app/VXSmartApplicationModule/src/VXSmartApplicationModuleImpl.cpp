@@ -241,6 +241,10 @@ bool VXSmartApplicationModuleImpl::application(const vx::Value& application, con
     VXSearchBarAppearance::appearance()->setTintColor(colors.m1);
     VXSearchAppearance::appearance()->searchBarAppearance()->setTintColor(colors.m1);
     VXSearchAppearance::appearance()->setSearchTableClass(&VXSearchListViewController::staticClass());
+    // The search list's no-result panel wears the theme; the kit cannot
+    // read the theme itself.
+    VXSearchAppearance::appearance()->setEmptyBackgroundColor(colors.b1);
+    VXSearchAppearance::appearance()->setEmptyTextColor(colors.b1Text);
     vxapp::tabStyle("VXSmartApplicationModule.bundle/vx_tab_shadow", colors);
     VXUserNotificationCenter::currentNotificationCenter().setDelegate(
         VXModuleCenter::serviceOf<VXSmartPushNotificationModuleProtocol>());
