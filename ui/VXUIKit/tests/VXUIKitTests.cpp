@@ -174,7 +174,9 @@ TEST(SearchAppearance, SharedSettingsAndResultListByName) {
   auto appearance = VXSearchAppearance::appearance();
   EXPECT_EQ(appearance, VXSearchAppearance::appearance());
   appearance->searchBarAppearance()->setTintColor(vx::Color::red());
-  EXPECT_EQ(VXSearchBarAppearance::appearance()->tintColor(), vx::Color::red());
+  // Search screens have a bar appearance of their own, kept across reads.
+  EXPECT_EQ(appearance->searchBarAppearance()->tintColor(), vx::Color::red());
+  EXPECT_NE(appearance->searchBarAppearance(), VXSearchBarAppearance::appearance());
   appearance->setSearchTableClass(&VXSearchListViewController::staticClass());
   ASSERT_TRUE(VXUIKitRegisterClasses());
   EXPECT_EQ(vx::ClassRegistry::shared().classNamed("VXSearchListViewController"), appearance->searchTableClass());

@@ -13,22 +13,9 @@
 #include "vx/runtime/Result.h"
 #include "vx/ui/Color.h"
 #include "vx/ui/ViewController.h"
+#include "VXUIKit/VXSearchBar.h"
 // Callers that name the result list through this header keep compiling.
 #include "VXUIKit/VXSearchListViewController.h"
-
-class VXSearchBarAppearance : public vx::Object {
-  VX_DECLARE_CLASS(VXSearchBarAppearance, vx::Object)
-
- public:
-  static std::shared_ptr<VXSearchBarAppearance> appearance();
-
-  // No tint: the search bar keeps the system tint.
-  const std::optional<vx::Color>& tintColor() const { return tintColor_; }
-  void setTintColor(std::optional<vx::Color> color) { tintColor_ = std::move(color); }
-
- private:
-  std::optional<vx::Color> tintColor_;
-};
 
 class VXSearchAppearance : public vx::Object {
   VX_DECLARE_CLASS(VXSearchAppearance, vx::Object)
@@ -36,8 +23,14 @@ class VXSearchAppearance : public vx::Object {
  public:
   static std::shared_ptr<VXSearchAppearance> appearance();
 
-  // The search bar look used by search screens (the shared bar appearance).
-  std::shared_ptr<VXSearchBarAppearance> searchBarAppearance() const { return VXSearchBarAppearance::appearance(); }
+  // The search bar look of search screens, built on first read: field and
+  // cancel insets for the bar at the top of a search screen, the theme's
+  // text colours, a corner of 14.
+  std::shared_ptr<VXSearchBarAppearance> searchBarAppearance();
+  // Top 12 once the bar appearance is built.
+  const vx::EdgeInsets& searchBarBoundsInsets() const { return searchBarBoundsInsets_; }
+  void setSearchBarBoundsInsets(const vx::EdgeInsets& insets) { searchBarBoundsInsets_ = insets; }
+  static void resetForTesting();
 
   // The class that makes the result table of search screens (a
   // VXSearchTableProviderProtocol); null until set, when search screens use
@@ -54,6 +47,8 @@ class VXSearchAppearance : public vx::Object {
   void setEmptyTextColor(std::optional<vx::Color> color) { emptyTextColor_ = std::move(color); }
 
  private:
+  std::shared_ptr<VXSearchBarAppearance> searchBarAppearance_;
+  vx::EdgeInsets searchBarBoundsInsets_;
   const vx::ClassInfo* searchTableClass_ = nullptr;
   std::optional<vx::Color> emptyBackgroundColor_;
   std::optional<vx::Color> emptyTextColor_;

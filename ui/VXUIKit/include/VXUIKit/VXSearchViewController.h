@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "VXUIKit/VXSearchBar.h"
 #include "vx/ui/SearchBar.h"
 #include "vx/ui/TableView.h"
 #include "vx/ui/ViewController.h"
@@ -40,7 +41,7 @@ class VXSearchTableProviderProtocol {
 class VXSearchViewController : public vx::ViewController,
                                public vx::TableViewDataSource,
                                public vx::TableViewDelegate,
-                               public vx::SearchBarDelegate {
+                               public VXSearchBarDelegate {
   VX_DECLARE_CLASS(VXSearchViewController, vx::ViewController)
 
  public:
@@ -51,7 +52,7 @@ class VXSearchViewController : public vx::ViewController,
 
   // Made when the view loads.
   const std::shared_ptr<vx::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<vx::SearchBar>& searchBar() const { return searchBar_; }
+  const std::shared_ptr<VXSearchBar>& searchBar() const { return searchBar_; }
   // Set before the view loads.
   vx::TableViewStyle tableStyle() const { return tableStyle_; }
   void setTableStyle(vx::TableViewStyle style) { tableStyle_ = style; }
@@ -72,6 +73,13 @@ class VXSearchViewController : public vx::ViewController,
   // Hooks for subclasses.
   virtual void searchControllerStatusDidChanged() {}
   virtual void searchControllerTableViewInitial() {}
+  // After the cancel button has been styled.
+  virtual void searchControllerRightButtonInitial() {}
+
+  // The interactive back gesture only while no search runs.
+  bool vx_naviPopGestureShouldBegin() const { return searchStatus_ == kSearchStatusIdle; }
+  // Styles the cancel button from the bar appearance of the search screens.
+  void vx_searchBarCancelButtonInitial() override;
 
   // Table data source of the base: no sections, no rows.
   int numberOfSections(vx::TableView& tableView) override;
@@ -89,12 +97,13 @@ class VXSearchViewController : public vx::ViewController,
   void viewWillAppear(bool animated) override;
 
  private:
+  void applyBarAppearance();
   void setUpTable();
   void setUpHeader();
   void endSearch();
 
   std::shared_ptr<vx::TableView> tableView_;
-  std::shared_ptr<vx::SearchBar> searchBar_;
+  std::shared_ptr<VXSearchBar> searchBar_;
   std::shared_ptr<vx::View> searchBarContainer_;
   std::shared_ptr<VXSearchTableProviderProtocol> tableFrom_;
   vx::TableViewStyle tableStyle_ = vx::TableViewStyle::plain;

@@ -2,7 +2,10 @@
 
 #include "VXUIKit/VXSearchAppearance.h"
 #include "vx/ui/NavigationController.h"
+#include "vx/ui/Button.h"
+#include "vx/ui/Label.h"
 #include "vx/ui/TableViewCell.h"
+#include "vx/ui/TextField.h"
 
 VXSearchViewController::VXSearchViewController() = default;
 
@@ -39,14 +42,55 @@ void VXSearchViewController::viewDidLoad() {
   vx::ViewController::viewDidLoad();
   view()->setBackgroundColor(vx::Color::white());
   auto self = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
-  searchBar_ = std::make_shared<vx::SearchBar>();
-  searchBar_->setAccessibilityIdentifier("vx_search_bar");
+  searchBar_ = std::make_shared<VXSearchBar>();
   searchBar_->sizeToFit();
   searchBar_->setDelegate(std::weak_ptr<vx::SearchBarDelegate>(self));
-  if (auto tint = VXSearchBarAppearance::appearance()->tintColor()) searchBar_->setTintColor(*tint);
+  applyBarAppearance();
   setUpTable();
   setUpHeader();
   searchStatus_ = kSearchStatusIdle;
+}
+
+void VXSearchViewController::applyBarAppearance() {
+  const auto look = VXSearchAppearance::appearance()->searchBarAppearance();
+  const auto theme = VXSearchBarAppearance::themeColors();
+  searchBar_->setAccessibilityIdentifier(look->searchAccessibilityIdentifier);
+  searchBar_->setVx_textFieldInsets(look->searchFieldInsets);
+  searchBar_->setVx_cancelButtonInsets(look->cancelButtonInsets);
+  if (auto tint = look->tintColor() ? look->tintColor() : VXSearchBarAppearance::appearance()->tintColor()) {
+    searchBar_->setTintColor(*tint);
+  }
+  searchBar_->setVx_separatorColor(look->separatorColor);
+  searchBar_->setTranslucent(look->translucent);
+  if (auto field = searchBar_->vx_textField()) {
+    if (look->searchFieldCorner >= 0) field->layer().setCornerRadius(look->searchFieldCorner);
+    if (look->searchTextFont) field->setFont(*look->searchTextFont);
+    if (look->searchTextColor) field->setTextColor(*look->searchTextColor);
+    if (look->searchFieldBackgroundColor) field->setBackgroundColor(*look->searchFieldBackgroundColor);
+    if (look->placeholder) {
+      vx::TextAttributes attributes;
+      attributes.foregroundColor = theme.textColor(theme.b6, 3);
+      field->setAttributedPlaceholder(vx::AttributedString(*look->placeholder, attributes));
+    }
+  }
+  searchBar_->setSearchTextPositionAdjustment(look->searchTextOffset);
+}
+
+void VXSearchViewController::vx_searchBarCancelButtonInitial() {
+  auto button = searchBar_ ? searchBar_->vx_cancelButton() : nullptr;
+  if (button) {
+    const auto look = VXSearchAppearance::appearance()->searchBarAppearance();
+    if (look->cancelButtonFont) button->titleLabel()->setFont(*look->cancelButtonFont);
+    if (look->cancelButtonNormalColor) button->setTitleColor(*look->cancelButtonNormalColor);
+    if (look->cancelButtonHighlightColor) {
+      button->setTitleColor(*look->cancelButtonHighlightColor, vx::ControlState::highlighted);
+    }
+    if (look->cancelButtonDisableColor) {
+      button->setTitleColor(*look->cancelButtonDisableColor, vx::ControlState::disabled);
+    }
+    button->setAccessibilityIdentifier(look->cancelAccessibilityIdentifier);
+  }
+  searchControllerRightButtonInitial();
 }
 
 void VXSearchViewController::setUpTable() {
