@@ -96,6 +96,8 @@ TEST_F(AlertPresentation, RemoveAllNotificationSparesOnlyAlertsThatAskedToStay) 
   EXPECT_TRUE(alerts[2]->isShowing());
   settle();
   EXPECT_TRUE(driver_.isShowing("Keep"));
+  alerts[2]->dismiss();  // before the recorder goes
+  EXPECT_EQ(rec.log.back(), "didDismiss Keep");
 }
 
 TEST_F(AlertPresentation, WithoutAnimationEverythingHappensBeforeTheCallReturns) {
