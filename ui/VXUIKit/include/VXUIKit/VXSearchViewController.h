@@ -11,6 +11,8 @@
 #include <string>
 
 #include "VXUIKit/VXSearchBar.h"
+#include "VXUIKit/VXSearchReadyViewController.h"
+#include "vx/sys/NotificationCenter.h"
 #include "vx/ui/SearchBar.h"
 #include "vx/ui/TableView.h"
 #include "vx/ui/ViewController.h"
@@ -70,6 +72,15 @@ class VXSearchViewController : public vx::ViewController,
   // when it answers the status change, else searchControllerStatusDidChanged.
   void setSearchStatus(std::uint64_t status);
 
+  // The overlay shown while the field is empty (a VXSearchReadyViewController
+  // by default); a new one is told its screen, the old one forgets it.
+  const std::shared_ptr<vx::ViewController>& searchReadyController() const { return searchReadyController_; }
+  void setSearchReadyController(std::shared_ptr<vx::ViewController> controller);
+  // Part of the table's bottom inset added for the keyboard.
+  double keyboardInset() const { return keyboardInset_; }
+  void keyboardDidShow(const vx::Notification& notification);
+  void keyboardWillHide(const vx::Notification& notification);
+
   // Hooks for subclasses.
   virtual void searchControllerStatusDidChanged() {}
   virtual void searchControllerTableViewInitial() {}
@@ -98,6 +109,8 @@ class VXSearchViewController : public vx::ViewController,
 
  private:
   void applyBarAppearance();
+  VXSearchChildControllerProtocol* readyChild() const;
+  void addReadyView();
   void setUpTable();
   void setUpHeader();
   void endSearch();
@@ -109,4 +122,8 @@ class VXSearchViewController : public vx::ViewController,
   vx::TableViewStyle tableStyle_ = vx::TableViewStyle::plain;
   bool disableApperanceTableClass_ = false;
   std::uint64_t searchStatus_ = kSearchStatusIdle;
+  std::shared_ptr<vx::ViewController> searchReadyController_;
+  double keyboardInset_ = 0;
+  vx::ObserverToken keyboardDidShow_;
+  vx::ObserverToken keyboardWillHide_;
 };

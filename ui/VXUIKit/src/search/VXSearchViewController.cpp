@@ -2,12 +2,63 @@
 
 #include "VXUIKit/VXSearchAppearance.h"
 #include "vx/ui/NavigationController.h"
+#include <algorithm>
+
 #include "vx/ui/Button.h"
+#include "vx/ui/Keyboard.h"
+#include "vx/ui/Screen.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/TableViewCell.h"
 #include "vx/ui/TextField.h"
 
-VXSearchViewController::VXSearchViewController() = default;
+VXSearchViewController::VXSearchViewController()
+    : searchReadyController_(std::make_shared<VXSearchReadyViewController>()) {}
+
+void VXSearchViewController::setSearchReadyController(std::shared_ptr<vx::ViewController> controller) {
+  if (controller == searchReadyController_) return;
+  if (auto* old = readyChild()) old->setSearchController({});
+  searchReadyController_ = std::move(controller);
+  if (auto* fresh = readyChild()) {
+    fresh->setSearchController(std::static_pointer_cast<VXSearchViewController>(shared_from_this()));
+  }
+}
+
+VXSearchChildControllerProtocol* VXSearchViewController::readyChild() const {
+  return dynamic_cast<VXSearchChildControllerProtocol*>(searchReadyController_.get());
+}
+
+void VXSearchViewController::addReadyView() {
+  if (!searchReadyController_ || !searchBar_) return;
+  auto& overlay = searchReadyController_->view();
+  if (overlay->superview() != view().get()) {
+    addChild(searchReadyController_);
+    view()->addSubview(overlay);
+  }
+  // Below the search bar, to the view's other edges.
+  const double top = searchBar_->convertPointTo({0, searchBar_->bounds().size.height}, view().get()).y;
+  const auto b = view()->bounds();
+  overlay->setFrame({0, top, b.size.width, std::max(0.0, b.size.height - top)});
+  view()->bringSubviewToFront(overlay.get());
+}
+
+void VXSearchViewController::keyboardDidShow(const vx::Notification& notification) {
+  if (!tableView_) return;
+  auto found = notification.userInfo.find(vx::Keyboard::kFrameEndKey);
+  const auto end = vx::Keyboard::rectFromValue(found != notification.userInfo.end() ? found->second : vx::Value());
+  const double inset = std::max(0.0, vx::Screen::main()->bounds().size.height - end.origin.y);
+  auto insets = tableView_->contentInset();
+  insets.bottom += inset - keyboardInset_;
+  keyboardInset_ = inset;
+  tableView_->setContentInset(insets);
+}
+
+void VXSearchViewController::keyboardWillHide(const vx::Notification&) {
+  if (!tableView_) return;
+  auto insets = tableView_->contentInset();
+  insets.bottom -= keyboardInset_;
+  keyboardInset_ = 0;
+  tableView_->setContentInset(insets);
+}
 
 VXSearchViewController::~VXSearchViewController() = default;
 
@@ -49,6 +100,16 @@ void VXSearchViewController::viewDidLoad() {
   setUpTable();
   setUpHeader();
   searchStatus_ = kSearchStatusIdle;
+  if (auto* ready = readyChild()) ready->setSearchController(std::static_pointer_cast<VXSearchViewController>(self));
+  auto& center = vx::NotificationCenter::defaultCenter();
+  std::weak_ptr<VXSearchViewController> weak = self;
+  // The tokens end the observation when the screen goes.
+  keyboardDidShow_ = center.addObserver(vx::Keyboard::kDidShowNotification, [weak](const vx::Notification& n) {
+    if (auto screen = weak.lock()) screen->keyboardDidShow(n);
+  });
+  keyboardWillHide_ = center.addObserver(vx::Keyboard::kWillHideNotification, [weak](const vx::Notification& n) {
+    if (auto screen = weak.lock()) screen->keyboardWillHide(n);
+  });
 }
 
 void VXSearchViewController::applyBarAppearance() {
@@ -140,12 +201,32 @@ bool VXSearchViewController::searchBarShouldBeginEditing(vx::SearchBar& bar) {
 }
 
 void VXSearchViewController::searchBarTextDidBeginEditing(vx::SearchBar& bar) {
-  setSearchStatus(bar.text().empty() ? kSearchStatusReady : kSearchStatusSearching);
+  const bool empty = bar.text().empty();
+  if (empty) {
+    addReadyView();
+    if (auto* ready = readyChild()) ready->viewControllerWillAppearWithAnimation(true);
+  }
+  setSearchStatus(empty ? kSearchStatusReady : kSearchStatusSearching);
+  if (empty) {
+    if (auto* ready = readyChild()) ready->viewControllerDidAppear();
+  }
 }
 
 void VXSearchViewController::searchBarTextDidChange(vx::SearchBar&, const std::string& text) {
   const auto previous = searchStatus_;
   setSearchStatus(text.empty() ? kSearchStatusReady : kSearchStatusSearching);
+  if (searchStatus_ == kSearchStatusReady && previous != kSearchStatusReady) {
+    addReadyView();
+    if (auto* ready = readyChild()) {
+      ready->viewControllerWillAppearWithAnimation(false);
+      ready->viewControllerDidAppear();
+    }
+  } else if (previous == kSearchStatusReady && searchStatus_ == kSearchStatusSearching) {
+    if (auto* ready = readyChild()) {
+      ready->viewControllerWillDisappearWithAnimation(false);
+      ready->viewControllerDidDisappear();
+    }
+  }
   if (text.empty() && tableView_) tableView_->setContentOffset({0, 0}, false);
   if (tableFrom_ && tableFrom_->respondsToSearchControllerTextDidChange()) {
     tableFrom_->searchControllerTextDidChange(*this, text);
@@ -164,7 +245,14 @@ void VXSearchViewController::endSearch() {
     searchBar_->setText("");
     searchBar_->setShowsCancelButton(false, true);
   }
+  const auto previous = searchStatus_;
   setSearchStatus(kSearchStatusIdle);
+  if (previous == kSearchStatusReady) {
+    if (auto* ready = readyChild()) {
+      ready->viewControllerWillDisappearWithAnimation(true);
+      ready->viewControllerDidDisappear();
+    }
+  }
   if (tableView_) {
     tableView_->setContentOffset({0, 0}, false);
     tableView_->reloadData();
