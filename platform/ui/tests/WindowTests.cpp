@@ -2,6 +2,7 @@
 
 #include "CoreTestFixture.h"
 #include "vx/ui/Screen.h"
+#include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
 #include "vx/sys/NotificationCenter.h"
 
@@ -78,14 +79,8 @@ TEST_F(WindowTest, ShownWindowsStayAliveUntilHidden) {
 
 TEST_F(WindowTest, RootViewControllerGoesThroughTheHook) {
   auto window = makeWindow();
-  // The controller type belongs to another module; the window only passes
-  // pointers around, so stand-in objects of another type do here.
-  auto controller = [] {
-    return std::shared_ptr<ViewController>(reinterpret_cast<ViewController*>(new int(0)),
-                                           [](ViewController* p) { delete reinterpret_cast<int*>(p); });
-  };
-  auto first = controller();
-  auto second = controller();
+  auto first = std::make_shared<ViewController>();
+  auto second = std::make_shared<ViewController>();
   std::vector<std::pair<ViewController*, ViewController*>> calls;
   auto installed = Window::setRootViewControllerHook(
       [&calls](Window&, const std::shared_ptr<ViewController>& previous, const std::shared_ptr<ViewController>& now) {
