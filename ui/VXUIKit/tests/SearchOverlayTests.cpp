@@ -136,4 +136,34 @@ TEST_F(SearchOverlayTest, KeyboardGrowsTheBottomInsetAndGivesItBack) {
   EXPECT_EQ(screen_->keyboardInset(), 0);
 }
 
+TEST_F(SearchOverlayTest, HeaderSnapsOpenOrShutAfterADrag) {
+  screen_->rooms.assign(40, "Room");
+  screen_->tableView()->reloadData();
+  window_->layoutIfNeeded();
+  auto& table = *screen_->tableView();
+  const double h = screen_->searchContainerHeight();
+  ASSERT_GT(h, 0);
+  struct Case {
+    const char* name;
+    double from, to;  // offsets the drag passes through
+    double expected;
+  } cases[] = {
+      {"hiding past a third", 0, h * 0.55, h},
+      {"hiding less than a third", 0, h * 0.25, 0},
+      {"back from the header, past a third", h, h * 0.4, h},
+      {"past the header, left alone", 0, h + 40, h + 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.setContentOffset({0, c.from});
+    screen_->scrollViewDidScroll(table);
+    // The end of a drag that leaves no deceleration behind.
+    table.setContentOffset({0, c.to});
+    screen_->scrollViewDidScroll(table);
+    screen_->scrollViewDidEndDragging(table, false);
+    EXPECT_NEAR(table.contentOffset().y, c.expected, 0.5);
+    EXPECT_EQ(screen_->dragDirection(), 0) << "reset after every drag";
+  }
+}
+
 }  // namespace search_overlay_test

@@ -81,6 +81,14 @@ class VXSearchViewController : public vx::ViewController,
   void keyboardDidShow(const vx::Notification& notification);
   void keyboardWillHide(const vx::Notification& notification);
 
+  // -1 while a drag reveals the header, 1 while it hides it, 0 otherwise.
+  std::int64_t dragDirection() const { return dragDirection_; }
+  vx::Point lastCotentOffset() const { return lastCotentOffset_; }
+  // Subclasses overriding these call the base first.
+  void scrollViewDidScroll(vx::ScrollView& scrollView) override;
+  // A drag that stops with the header partly hidden snaps it open or shut.
+  void scrollViewDidEndDragging(vx::ScrollView& scrollView, bool willDecelerate) override;
+
   // Hooks for subclasses.
   virtual void searchControllerStatusDidChanged() {}
   virtual void searchControllerTableViewInitial() {}
@@ -124,6 +132,8 @@ class VXSearchViewController : public vx::ViewController,
   std::uint64_t searchStatus_ = kSearchStatusIdle;
   std::shared_ptr<vx::ViewController> searchReadyController_;
   double keyboardInset_ = 0;
+  std::int64_t dragDirection_ = 0;
+  vx::Point lastCotentOffset_;
   vx::ObserverToken keyboardDidShow_;
   vx::ObserverToken keyboardWillHide_;
 };

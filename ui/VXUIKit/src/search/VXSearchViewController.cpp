@@ -52,6 +52,31 @@ void VXSearchViewController::keyboardDidShow(const vx::Notification& notificatio
   tableView_->setContentInset(insets);
 }
 
+void VXSearchViewController::scrollViewDidScroll(vx::ScrollView& scrollView) {
+  if (&scrollView != tableView_.get()) return;
+  const auto offset = scrollView.contentOffset();
+  if (scrollView.isDragging()) {
+    if (offset.y < lastCotentOffset_.y) {
+      dragDirection_ = -1;
+    } else if (offset.y > lastCotentOffset_.y) {
+      dragDirection_ = 1;
+    }
+  }
+  lastCotentOffset_ = offset;
+}
+
+void VXSearchViewController::scrollViewDidEndDragging(vx::ScrollView& scrollView, bool willDecelerate) {
+  if (&scrollView == tableView_.get() && !willDecelerate && !(searchBar_ && searchBar_->isFirstResponder())) {
+    const double y = scrollView.contentOffset().y;
+    const double h = searchContainerHeight();
+    if (y < h) {
+      const double threshold = dragDirection_ == -1 ? h / 3 * 2 : h / 3;
+      scrollView.setContentOffset({scrollView.contentOffset().x, y > threshold ? h : 0}, true);
+    }
+  }
+  dragDirection_ = 0;
+}
+
 void VXSearchViewController::keyboardWillHide(const vx::Notification&) {
   if (!tableView_) return;
   auto insets = tableView_->contentInset();
