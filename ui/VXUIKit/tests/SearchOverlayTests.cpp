@@ -96,6 +96,16 @@ TEST_F(SearchOverlayTest, OverlayDimsTheListUntilTextIsTypedAndCancelRestores) {
   EXPECT_TRUE(screen_->vx_naviPopGestureShouldBegin());
 }
 
+TEST_F(SearchOverlayTest, StartingWithTextSearchesWithoutTheOverlay) {
+  vx::TestDriver driver(window_);
+  screen_->searchBar()->setText("Bed");
+  ASSERT_TRUE(driver.tap(screen_->searchBar()->searchTextField()).ok());
+  drain();
+  EXPECT_EQ(screen_->searchStatus(), 2u);
+  EXPECT_DOUBLE_EQ(overlayAlpha(), 0);
+  EXPECT_FALSE(screen_->vx_naviPopGestureShouldBegin());
+}
+
 TEST_F(SearchOverlayTest, TappingTheOverlayEndsTheSearch) {
   vx::TestDriver driver(window_);
   ASSERT_TRUE(driver.tap(screen_->searchBar()->searchTextField()).ok());
