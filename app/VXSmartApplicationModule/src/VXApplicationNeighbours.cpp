@@ -8,6 +8,7 @@
 #include "VXOEMConfig_iOS/VXCustomConfig.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "VXUIKit/VXSearchBar.h"
 #include "VXModuleManager/VXTabService.h"
 #include "vx/sys/Bundle.h"
 #include "vx/ui/Image.h"
@@ -59,6 +60,21 @@ ThemeColors themeColors() {
   colors.b1 = theme->B1();
   colors.b1Text = N2(theme->B1());
   return colors;
+}
+
+void installSearchThemeColors() {
+  VXSearchBarAppearance::setThemeColorsProvider([] {
+    VXSearchThemeColors colors;
+    auto theme = VXTheme::theme();
+    if (!theme) return colors;
+    colors.appBackground = theme->app_bg_color();
+    colors.b6 = theme->B6();
+    colors.textColorOfLevel = [](const vx::Color& background, int level) {
+      return vx_textColorOfLevel(background, level);
+    };
+    colors.isDark = [](const vx::Color& color) { return vx_isDarkcolor(color); };
+    return colors;
+  });
 }
 
 std::optional<std::string> keyValueString(std::string_view key) {

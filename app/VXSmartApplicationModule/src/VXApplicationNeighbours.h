@@ -41,6 +41,8 @@ struct ThemeColors {
   std::optional<vx::Color> b1Text;  // N2 on the background B1
 };
 ThemeColors themeColors();
+// Lets the search bars of the kit read the theme (the kit cannot link it).
+void installSearchThemeColors();
 
 // Texts of the application-wide key-value store.
 std::optional<std::string> keyValueString(std::string_view key);

@@ -238,6 +238,7 @@ bool VXSmartApplicationModuleImpl::application(const vx::Value& application, con
   try {
     _vx_setupAppearance();
     const auto colors = vxapp::themeColors();
+    vxapp::installSearchThemeColors();
     VXSearchBarAppearance::appearance()->setTintColor(colors.m1);
     VXSearchAppearance::appearance()->searchBarAppearance()->setTintColor(colors.m1);
     VXSearchAppearance::appearance()->setSearchTableClass(&VXSearchListViewController::staticClass());

@@ -107,8 +107,6 @@ TEST(VXImageAESCoder, BadInputFailsWithAReason) {
       {"header only", vx::Bytes(good.begin(), good.begin() + 64), "right key", VXImageAESCoderErrorShortData},
       {"short header", vx::Bytes(good.begin(), good.begin() + 30), "right key", VXImageAESCoderErrorShortData},
       {"cipher not whole blocks", truncated, "right key", VXImageAESCoderErrorCipher},
-      {"bad padding", badPadding, "right key", VXImageAESCoderErrorCipher},
-      {"wrong key", good, "wrong key", VXImageAESCoderErrorCipher},
       {"empty key", good, "", VXImageAESCoderErrorBadKey},
       {"33-byte key", good, std::string(33, 'k'), VXImageAESCoderErrorBadKey},
       {"17 characters of 34 bytes", good, "ключключключключк", VXImageAESCoderErrorBadKey},
@@ -120,6 +118,21 @@ TEST(VXImageAESCoder, BadInputFailsWithAReason) {
     EXPECT_EQ(out.error().code(), c.expected) << c.name;
     EXPECT_FALSE(out.error().localizedDescription().empty()) << c.name;
     EXPECT_FALSE(VXImageAESCoder::decryptWithData(c.data, c.key)) << c.name;
+  }
+  // A damaged last block or a wrong key is caught by the padding check only
+  // most of the time (the layout carries no MAC, and the IV is random): when
+  // it is, the reason is the cipher; the picture never comes back either way.
+  const std::vector<BadInputCase> garbled = {
+      {"bad padding", badPadding, "right key", VXImageAESCoderErrorCipher},
+      {"wrong key", good, "wrong key", VXImageAESCoderErrorCipher},
+  };
+  for (const auto& c : garbled) {
+    auto out = VXImageAESCoder::decrypt(c.data, c.key);
+    if (out.ok()) {
+      EXPECT_NE(out.value(), counting(40)) << c.name;
+    } else {
+      EXPECT_EQ(out.error().code(), c.expected) << c.name;
+    }
   }
 }
 
