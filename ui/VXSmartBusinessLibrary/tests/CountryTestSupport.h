@@ -33,6 +33,7 @@
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkCloudFixture.h"
 
 namespace services_test {
 
@@ -42,42 +43,12 @@ inline std::filesystem::path sourceResources() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources";
 }
 
-class SandboxFixture : public ::testing::Test {
+class SandboxFixture : public vx::testing::SdkSandboxFixture {
  protected:
-  void SetUp() override {
-    vx::DispatchQueue::setRunAllOnMainForTesting(true);
-    sandbox_ = std::make_unique<vx::TemporarySandbox>();
-    bundleDir_ = sandbox_->root() / "bundle";
-    std::filesystem::create_directories(bundleDir_);
-    std::ofstream(bundleDir_ / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        << "<key>CFBundleIdentifier</key><string>com.example.smart</string></dict></plist>\n";
+  // The library's packaged files, as the application carries them.
+  void fillBundle() override {
     std::filesystem::copy(sourceResources() / "VXSmartBusinessLibrary", bundleDir_ / "VXSmartBusinessLibrary",
                           std::filesystem::copy_options::recursive);
-    resetBundles();
-    vx::Locale::setPreferredLanguages({"en"});
-    VXKVInstance::resetForTesting();
-    vx::UserDefaults::resetForTesting();
-    vx::Keychain::resetForTesting();
-  }
-  void TearDown() override {
-    vx::RunLoop::main().runUntilIdle();
-    VXLocalizedBundleManager::sharedInstance()->resetForTesting();
-    VXKVInstance::resetForTesting();
-    vx::UserDefaults::resetForTesting();
-    vx::Keychain::resetForTesting();
-    vx::Locale::setPreferredLanguages({});
-    vx::Bundle::setMainBundlePath("");
-    vx::Bundle::resetForTesting();
-    vx::RunLoop::main().resetForTesting();
-    vx::DispatchQueue::setRunAllOnMainForTesting(false);
-    sandbox_.reset();
-  }
-
-  void resetBundles() {
-    vx::Bundle::resetForTesting();
-    vx::Bundle::setMainBundlePath(bundleDir_.string());
-    VXLocalizedBundleManager::sharedInstance()->resetForTesting();
   }
 
   // The application shows `language` from now on (a language folder
@@ -99,55 +70,9 @@ class SandboxFixture : public ::testing::Test {
     std::filesystem::remove(bundleDir_ / relative);
     resetBundles();
   }
-
-  // Drives the main loop until the condition holds; false after the guard.
-  static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  std::unique_ptr<vx::TemporarySandbox> sandbox_;
-  std::filesystem::path bundleDir_;
 };
 
 // The sandbox plus the cloud client talking to the stand-in.
-class CloudFixture : public SandboxFixture {
- protected:
-  void SetUp() override {
-    SandboxFixture::SetUp();
-    resetSdk();
-    ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    vx::RunLoop::main().runUntilIdle();
-    cloud_.clearCalls();
-  }
-  void TearDown() override {
-    cloud_.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    resetSdk();
-    KavoSmartSDK::sharedInstance()->resetForTesting();
-    SandboxFixture::TearDown();
-  }
-  static void resetSdk() {
-    VXAppEnvConfig::resetForTesting();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-  }
-
-  vx::testing::CloudStandIn cloud_;
-};
+class CloudFixture : public vx::testing::SdkCloudFixture<SandboxFixture> {};
 
 }  // namespace services_test

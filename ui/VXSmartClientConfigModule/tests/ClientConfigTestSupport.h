@@ -32,93 +32,11 @@
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/SdkCloudFixture.h"
 
 namespace client_config_test {
 
-class SandboxFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vx::DispatchQueue::setRunAllOnMainForTesting(true);
-    sandbox_ = std::make_unique<vx::TemporarySandbox>();
-    bundleDir_ = sandbox_->root() / "bundle";
-    std::filesystem::create_directories(bundleDir_);
-    std::ofstream(bundleDir_ / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        << "<key>CFBundleIdentifier</key><string>com.example.smart</string></dict></plist>\n";
-    resetBundles();
-    vx::Locale::setPreferredLanguages({"en"});
-    VXKVInstance::resetForTesting();
-    vx::UserDefaults::resetForTesting();
-    vx::Keychain::resetForTesting();
-  }
-  void TearDown() override {
-    vx::RunLoop::main().runUntilIdle();
-    VXLocalizedBundleManager::sharedInstance()->resetForTesting();
-    VXKVInstance::resetForTesting();
-    vx::UserDefaults::resetForTesting();
-    vx::Keychain::resetForTesting();
-    vx::Locale::setPreferredLanguages({});
-    vx::Bundle::setMainBundlePath("");
-    vx::Bundle::resetForTesting();
-    vx::RunLoop::main().resetForTesting();
-    vx::DispatchQueue::setRunAllOnMainForTesting(false);
-    sandbox_.reset();
-  }
-
-  void resetBundles() {
-    vx::Bundle::resetForTesting();
-    vx::Bundle::setMainBundlePath(bundleDir_.string());
-    VXLocalizedBundleManager::sharedInstance()->resetForTesting();
-  }
-
-  // Drives the main loop until the condition holds; false after the guard.
-  static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (vx::RunLoop::main().runUntilIdle() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  std::unique_ptr<vx::TemporarySandbox> sandbox_;
-  std::filesystem::path bundleDir_;
-};
-
-// The sandbox plus the cloud client talking to the stand-in.
-class CloudFixture : public SandboxFixture {
- protected:
-  void SetUp() override {
-    SandboxFixture::SetUp();
-    resetSdk();
-    ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(vx::TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
-    vx::RunLoop::main().runUntilIdle();
-    cloud_.clearCalls();
-  }
-  void TearDown() override {
-    cloud_.stop();
-    waitFor([] { return VXURLSessionManager::manager().runningTaskCount() == 0; });
-    vx::TrustAnchors::removeAll();
-    resetSdk();
-    KavoSmartSDK::sharedInstance()->resetForTesting();
-    SandboxFixture::TearDown();
-  }
-  static void resetSdk() {
-    VXAppEnvConfig::resetForTesting();
-    KavoUser::resetForTesting();
-    VXAppKeyStore::sharedInstance()->resetForTesting();
-  }
-
-  vx::testing::CloudStandIn cloud_;
-};
+using SandboxFixture = vx::testing::SdkSandboxFixture;
+class CloudFixture : public vx::testing::SdkCloudFixture<> {};
 
 }  // namespace client_config_test
