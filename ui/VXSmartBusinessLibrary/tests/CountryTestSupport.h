@@ -32,16 +32,13 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "SourceResources.h"
 #include "vx/testing/CloudStandIn.h"
 #include "vx/testing/SdkCloudFixture.h"
 
 namespace services_test {
 
-// The project's packaged resources (the source tree's resources/ folder).
-inline std::filesystem::path sourceResources() {
-  if (const char* dir = std::getenv("VX_SOURCE_DIR")) return std::filesystem::path(dir) / "resources";
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources";
-}
+using business_test::sourceResources;
 
 class SandboxFixture : public vx::testing::SdkSandboxFixture {
  protected:

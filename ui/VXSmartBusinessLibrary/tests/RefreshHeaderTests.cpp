@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SourceResources.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXSmartBusinessLibrary/UIView+VXBusinessCategories.h"
 #include "VXSmartBusinessLibrary/VXSmartRefreshHeader.h"
@@ -35,9 +36,7 @@ namespace fs = std::filesystem;
 using State = vx::RefreshState;
 
 fs::path packagedAnimations() {
-  const char* source = std::getenv("VX_SOURCE_DIR");
-  fs::path root = source ? fs::path(source) : fs::path(".");
-  return root / "resources/VXSmartBusinessLibrary/VXSmartBusinessLibraryRes.bundle/VXSmartRefreshHeader";
+  return business_test::sourceResources() / "VXSmartBusinessLibrary/VXSmartBusinessLibraryRes.bundle/VXSmartRefreshHeader";
 }
 
 class RefreshHeaderTest : public ::testing::Test {
