@@ -194,7 +194,8 @@ TEST_F(LabelButtonTest, SpacingLabelStylesItsTextAndPadsItsSize) {
 
   label->setVx_lineSpace(4);
   ASSERT_TRUE(label->hasAttributedText());
-  const auto& style = label->attributedText().attributesAt(0).paragraphStyle;
+  const auto styled = label->attributedText();
+  const auto& style = styled.attributesAt(0).paragraphStyle;
   ASSERT_TRUE(style);
   EXPECT_EQ(style->lineSpacing, 4);
   EXPECT_FALSE(label->vx_needRefreshParagraphStyle());
