@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AlertTestFixture.h"
 #include "VXAlertView/VXAlertView.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
@@ -14,25 +15,8 @@
 
 namespace alert_action_test {
 
-class AlertActionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vx::Clock::setShared(std::make_shared<vx::ManualClock>());
-    vx::Window::resetForTesting();
-    below_ = std::make_shared<vx::Window>();
-    below_->setRootViewController(std::make_shared<vx::ViewController>());
-    below_->makeKeyAndVisible();
-    vx::RunLoop::main().runUntilIdle();
-  }
-  void TearDown() override {
-    VXAlertView::dismissAllForTesting();
-    vx::RunLoop::main().runUntilIdle();
-    vx::Window::resetForTesting();
-    vx::RunLoop::main().resetForTesting();
-    vx::Clock::setShared(nullptr);
-  }
-  std::shared_ptr<vx::Window> below_;
-};
+// A screen below the alerts, the manual clock and a clean slate after each test.
+class AlertActionTest : public alert_fixture::AlertFixture {};
 
 struct IndexCase {
   const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AlertTestFixture.h"
 #include "VXAlertView/VXAlertView.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
@@ -8,25 +9,8 @@
 
 namespace {
 
-class AlertViewTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vx::Clock::setShared(std::make_shared<vx::ManualClock>());
-    vx::Window::resetForTesting();
-    below_ = std::make_shared<vx::Window>();
-    below_->setRootViewController(std::make_shared<vx::ViewController>());
-    below_->makeKeyAndVisible();
-    vx::RunLoop::main().runUntilIdle();
-  }
-  void TearDown() override {
-    VXAlertView::dismissAllForTesting();
-    vx::RunLoop::main().runUntilIdle();
-    vx::Window::resetForTesting();
-    vx::RunLoop::main().resetForTesting();
-    vx::Clock::setShared(nullptr);
-  }
-  std::shared_ptr<vx::Window> below_;
-};
+// A screen below the alerts, the manual clock and a clean slate after each test.
+class AlertViewTest : public alert_fixture::AlertFixture {};
 
 // Which index each button reports: cancel 0, the others 1.. in order.
 TEST_F(AlertViewTest, HandlerGetsCancelZeroAndButtonsFromOne) {

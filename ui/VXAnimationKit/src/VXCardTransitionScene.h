@@ -40,7 +40,7 @@ struct CardScene {
   std::shared_ptr<vx::ImageView> tabBarImage;     // T
   std::shared_ptr<vx::Label> nameCopy;            // N
 
-  // Parts by name; null when the card or header lacks them.
+  // Pieces by name; null when the card or header lacks them.
   std::shared_ptr<vx::Label> cardName() const;
   std::shared_ptr<vx::View> cardEditImage() const;
   std::shared_ptr<vx::View> cardAction() const;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "VXNavigationController/VXNaviBarView.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
@@ -32,45 +33,9 @@ class OwnAnswerScreen : public vx::ViewController, public VXNaviRenderScreen {
   int backTaps = 0;
 };
 
-class NaviRenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vx::Clock::setShared(std::make_shared<vx::ManualClock>());
-    vx::Window::resetForTesting();
-    VXNaviBarAppearance::shareAppearance().resetForTesting();
-    bundleDir_ = std::filesystem::temp_directory_path() / ("navi_render_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(bundleDir_);
-    useInfo("");
-  }
-  void TearDown() override {
-    vx::RunLoop::main().runUntilIdle();
-    vx::Window::resetForTesting();
-    VXNaviBarAppearance::shareAppearance().resetForTesting();
-    vx::RunLoop::main().resetForTesting();
-    vx::Clock::setShared(nullptr);
-    vx::Bundle::setMainBundlePath("");
-    vx::Bundle::resetForTesting();
-    std::filesystem::remove_all(bundleDir_);
-  }
-  // An Info.plist whose dictionary holds `entries` (XML plist body).
-  void useInfo(const std::string& entries) {
-    std::ofstream(bundleDir_ / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << entries
-        << "</dict></plist>\n";
-    vx::Bundle::resetForTesting();
-    vx::Bundle::setMainBundlePath(bundleDir_.string());
-  }
-  std::shared_ptr<VXAppNavigationController> show(const std::shared_ptr<vx::ViewController>& root) {
-    auto nav = VXAppNavigationController::initWithRootViewController(root);
-    window_ = std::make_shared<vx::Window>();
-    window_->setRootViewController(nav);
-    window_->makeKeyAndVisible();
-    vx::RunLoop::main().runUntilIdle();
-    return nav;
-  }
-  std::filesystem::path bundleDir_;
-  std::shared_ptr<vx::Window> window_;
-};
+// A clean slate of windows, bar appearance and refreshes, and a main bundle
+// whose Info.plist the test writes.
+class NaviRenderTest : public navi_render_support::RenderFixture {};
 
 TEST_F(NaviRenderTest, OptInFollowsStoredFlagThenPrefixThenInfoKey) {
   auto plain = std::make_shared<vx::ViewController>();

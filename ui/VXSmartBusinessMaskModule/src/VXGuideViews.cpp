@@ -74,13 +74,13 @@ double VXHeaderIconGuideView::notchOffset() { return vxIsNotchScreen() ? 24 : 0;
 
 VXHeaderIconGuideView::VXHeaderIconGuideView() : vx::View(screenFrame()) {}
 
-void VXHeaderIconGuideView::build(const Spec& spec) {
+void VXHeaderIconGuideView::build(const Look& look) {
   const double notch = notchOffset();
   const double width = bounds().size.width;
-  setBackgroundColor(spec.background);
+  setBackgroundColor(look.background);
 
-  icon_ = std::make_shared<vx::ImageView>(spec.icon);
-  icon_->setFrame({width - spec.iconRightInset - spec.iconSide, spec.iconTop, spec.iconSide, spec.iconSide});
+  icon_ = std::make_shared<vx::ImageView>(look.icon);
+  icon_->setFrame({width - look.iconRightInset - look.iconSide, look.iconTop, look.iconSide, look.iconSide});
   icon_->setAccessibilityIdentifier("vxmask_icon");
   addSubview(icon_);
 
@@ -89,26 +89,26 @@ void VXHeaderIconGuideView::build(const Spec& spec) {
   addSubview(pointer_);
   placePointer();
 
-  title_ = whiteLabel(vx::Font::boldSystemFont(20), spec.titleKey);
+  title_ = whiteLabel(vx::Font::boldSystemFont(20), look.titleKey);
   title_->sizeToFit();
   title_->setFrame({(width - vx_width(*title_)) / 2, notch + 127, vx_width(*title_), vx_height(*title_)});
   addSubview(title_);
 
-  tip_ = whiteLabel(vx::Font::systemFont(15), spec.tipKey);
-  if (spec.tipSideInset > 0) {
+  tip_ = whiteLabel(vx::Font::systemFont(15), look.tipKey);
+  if (look.tipSideInset > 0) {
     tip_->setNumberOfLines(0);
     tip_->setTextAlignment(vx::TextAlignment::center);
-    const double tipWidth = std::max(0.0, width - 2 * spec.tipSideInset);
+    const double tipWidth = std::max(0.0, width - 2 * look.tipSideInset);
     const auto size = tip_->sizeThatFits({tipWidth, 0});
-    tip_->setFrame({spec.tipSideInset, notch + 163, tipWidth, size.height});
+    tip_->setFrame({look.tipSideInset, notch + 163, tipWidth, size.height});
   } else {
     tip_->sizeToFit();
     tip_->setFrame({(width - vx_width(*tip_)) / 2, notch + 163, vx_width(*tip_), vx_height(*tip_)});
   }
   addSubview(tip_);
 
-  button_ = gotItButton(spec.boldButtonFont, spec.buttonCornerRadius.value_or(VXTheme::theme()->C1_2()));
-  button_->setFrame({(width - 98) / 2, 0, 98, spec.buttonHeight});
+  button_ = gotItButton(look.boldButtonFont, look.buttonCornerRadius.value_or(VXTheme::theme()->C1_2()));
+  button_->setFrame({(width - 98) / 2, 0, 98, look.buttonHeight});
   button_->addAction(
       [this](vx::Control&) {
         // The action may remove the guide, which owns the button: keep it
@@ -142,15 +142,15 @@ double VXEnergyEntranceGuideView::iconRightInset(const VXGuideHeaderSwitches& sw
 }
 
 VXEnergyEntranceGuideView::VXEnergyEntranceGuideView(const VXGuideHeaderSwitches& switches) {
-  Spec spec;
-  spec.background = dimColor();
-  spec.icon = vxmask_imageNamed("vx_home_energy_icon");
-  spec.iconRightInset = iconRightInset(switches);
-  spec.iconTop = notchOffset() + 23;
-  spec.titleKey = "vx_energy_manager";
-  spec.tipKey = "vx_energy_guide_tip";
-  spec.tipSideInset = 30;
-  build(spec);
+  Look look;
+  look.background = dimColor();
+  look.icon = vxmask_imageNamed("vx_home_energy_icon");
+  look.iconRightInset = iconRightInset(switches);
+  look.iconTop = notchOffset() + 23;
+  look.titleKey = "vx_energy_manager";
+  look.tipKey = "vx_energy_guide_tip";
+  look.tipSideInset = 30;
+  build(look);
 }
 
 double VXIPCPreviewGuideView::iconRightInset(const VXGuideHeaderSwitches& switches) {
@@ -158,15 +158,15 @@ double VXIPCPreviewGuideView::iconRightInset(const VXGuideHeaderSwitches& switch
 }
 
 VXIPCPreviewGuideView::VXIPCPreviewGuideView(const VXGuideHeaderSwitches& switches) {
-  Spec spec;
-  spec.background = dimColor();
-  spec.icon = vxmask_imageNamed("vx_home_ipc_icon");
-  spec.iconRightInset = iconRightInset(switches);
-  spec.iconTop = notchOffset() + 23;
-  spec.titleKey = "hn_homepage_ipc_preview";
-  spec.tipKey = "hn_homepage_ipc_preview_tip";
-  spec.buttonHeight = 40;
-  build(spec);
+  Look look;
+  look.background = dimColor();
+  look.icon = vxmask_imageNamed("vx_home_ipc_icon");
+  look.iconRightInset = iconRightInset(switches);
+  look.iconTop = notchOffset() + 23;
+  look.titleKey = "hn_homepage_ipc_preview";
+  look.tipKey = "hn_homepage_ipc_preview_tip";
+  look.buttonHeight = 40;
+  build(look);
 }
 
 double VXSecurityGuideView::iconRightInset(const VXGuideHeaderSwitches& switches) {
@@ -175,16 +175,16 @@ double VXSecurityGuideView::iconRightInset(const VXGuideHeaderSwitches& switches
 }
 
 VXSecurityGuideView::VXSecurityGuideView(const VXGuideHeaderSwitches& switches) {
-  Spec spec;
-  spec.background = dimColor();
-  spec.icon = vxmask_imageNamed("vx_home_security_icon");
-  spec.iconRightInset = iconRightInset(switches);
-  spec.iconTop = notchOffset() + 23;
-  spec.titleKey = "homepage_security_preview_title";
-  spec.tipKey = "homepage_security_preview_content";
-  spec.buttonCornerRadius = 21;
-  spec.boldButtonFont = false;
-  build(spec);
+  Look look;
+  look.background = dimColor();
+  look.icon = vxmask_imageNamed("vx_home_security_icon");
+  look.iconRightInset = iconRightInset(switches);
+  look.iconTop = notchOffset() + 23;
+  look.titleKey = "homepage_security_preview_title";
+  look.tipKey = "homepage_security_preview_content";
+  look.buttonCornerRadius = 21;
+  look.boldButtonFont = false;
+  build(look);
 }
 
 vx::ImageRef vxmask_addButtonImage() {
@@ -194,17 +194,17 @@ vx::ImageRef vxmask_addButtonImage() {
 }
 
 VXSceneAddGuideView::VXSceneAddGuideView() {
-  Spec spec;
-  spec.background = vx::Color::clear();
-  spec.icon = vxmask_addButtonImage();
-  spec.iconRightInset = 16;
-  spec.iconTop = vxStatusBarHeight() + 10;
-  spec.iconSide = 24;
-  spec.titleKey = "vx_add_smart";
-  spec.tipKey = "vx_scene_guide_tip";
-  spec.tipSideInset = 59;
-  spec.buttonHeight = 40;
-  build(spec);
+  Look look;
+  look.background = vx::Color::clear();
+  look.icon = vxmask_addButtonImage();
+  look.iconRightInset = 16;
+  look.iconTop = vxStatusBarHeight() + 10;
+  look.iconSide = 24;
+  look.titleKey = "vx_add_smart";
+  look.tipKey = "vx_scene_guide_tip";
+  look.tipSideInset = 59;
+  look.buttonHeight = 40;
+  build(look);
   auto theme = VXTheme::theme();
   icon_->setBackgroundColor(theme->M1());
   icon_->setTintColor(N1(theme->M1()));

@@ -73,7 +73,7 @@ class VXFloatPopupView : public vx::View {
   // popup; does nothing after the first call.
   void dismiss();
 
-  // ---- Parts
+  // ---- Pieces
   const std::shared_ptr<vx::View>& backgroundView() const { return backgroundView_; }
   const std::shared_ptr<vx::View>& containerView() const { return containerView_; }
   std::shared_ptr<vx::View> parentView() const { return parentView_.lock(); }

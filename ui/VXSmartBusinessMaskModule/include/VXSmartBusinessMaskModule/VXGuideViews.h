@@ -51,7 +51,7 @@ class VXHeaderIconGuideView : public vx::View {
 
  protected:
   // What differs between the members of the family.
-  struct Spec {
+  struct Look {
     vx::Color background;
     vx::ImageRef icon;
     double iconRightInset = 0;
@@ -68,7 +68,7 @@ class VXHeaderIconGuideView : public vx::View {
   };
   VXHeaderIconGuideView();
   // Builds the content; subclasses call it from their constructor.
-  void build(const Spec& spec);
+  void build(const Look& look);
   // Where pointer and button go; the base places them as on the home page.
   virtual void placePointer();
   virtual void placeButton();

@@ -70,7 +70,7 @@ class VXSegmentCell : public vx::CollectionViewCell {
   void addSelectedAnimationBlock(AnimationStep step);
   void startSelectedAnimationIfNeeded(const VXSegmentCellModelRef& model);
 
-  // ---- Parts, for the control and for tests
+  // ---- Pieces, for the control and for tests
   const std::shared_ptr<VXSegmentTitleLabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<vx::ImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<vx::View>& redPointView() const { return redPoint_; }
