@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev
   mosquitto libmosquitto-dev
   libcairo2-dev libfreetype-dev libpng-dev libjpeg-dev fonts-dejavu-core
+  libqrencode-dev
 )
 
 missing=()

@@ -1,6 +1,11 @@
 #include "VXUIKit/VXImageHelpers.h"
 
+#include <qrencode.h>
+
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "vx/ui/Layer.h"
 #include "vx/ui/Renderer.h"
@@ -24,6 +29,62 @@ vx::ImageRef flipped(const vx::ImageRef& image, double sx, double sy) {
   canvas.scaleBy(sx, sy);
   canvas.drawImage(*image, imageRect(*image));
   return canvas.makeImage();
+}
+
+// The light border a reader needs around a QR symbol, in modules. Two on
+// each side make a version-1 symbol (21 modules) 25 modules across.
+constexpr int kQRQuietZone = 2;
+// No QR symbol holds more bytes than this (version 40 at level L); longer
+// text is refused before the encoder copies it.
+constexpr std::size_t kQRMaxBytes = 2953;
+
+struct QRInputFree {
+  void operator()(QRinput* input) const { QRinput_free(input); }
+};
+struct QRCodeFree {
+  void operator()(QRcode* code) const { QRcode_free(code); }
+};
+using QRCodePtr = std::unique_ptr<QRcode, QRCodeFree>;
+
+// The symbol of the bytes in byte mode at level M, in the smallest version
+// that holds them; null when none does or the encoder fails.
+QRCodePtr encodeQRCode(std::string_view bytes) {
+  if (bytes.size() > kQRMaxBytes) return nullptr;
+  std::unique_ptr<QRinput, QRInputFree> input(QRinput_new2(0, QR_ECLEVEL_M));
+  if (!input) return nullptr;
+  // The encoder refuses an empty byte segment but encodes an input without
+  // segments, so empty text still gives the smallest symbol.
+  if (!bytes.empty() && QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data())) != 0) {
+    return nullptr;
+  }
+  QRCodePtr code(QRcode_encodeInput(input.get()));
+  if (!code || code->width <= 0 || !code->data) return nullptr;
+  return code;
+}
+
+// One pixel per module, quiet zone included: dark modules black, the rest
+// white.
+vx::ImageRef qrModuleImage(const QRcode& code) {
+  const int symbol = code.width;
+  const int side = symbol + 2 * kQRQuietZone;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4, 255);
+  for (int y = 0; y < symbol; ++y) {
+    for (int x = 0; x < symbol; ++x) {
+      // Bit 0 of each module byte is its colour; the others only say what
+      // part of the symbol it belongs to.
+      if ((code.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(symbol) + static_cast<std::size_t>(x)] &
+           1) == 0) {
+        continue;
+      }
+      const auto at = (static_cast<std::size_t>(y + kQRQuietZone) * static_cast<std::size_t>(side) +
+                       static_cast<std::size_t>(x + kQRQuietZone)) *
+                      4;
+      rgba[at] = rgba[at + 1] = rgba[at + 2] = 0;
+    }
+  }
+  auto image = vx::Image::fromRgba(side, side, rgba.data());
+  return image.ok() ? image.value() : nullptr;
 }
 
 }  // namespace
@@ -60,6 +121,34 @@ vx::ImageRef vx_imageWithLayer(const vx::Layer& layer) {
 vx::ImageRef vx_imageWithView(vx::View& view) {
   view.layoutIfNeeded();
   return vx_imageWithLayer(view.layer());
+}
+
+vx::ImageRef vx_qrCodeWithString(std::string_view text, double width) {
+  if (!std::isfinite(width) || !(width >= 1)) return nullptr;
+  const QRCodePtr code = encodeQRCode(text);
+  if (!code) return nullptr;
+  const auto modules = qrModuleImage(*code);
+  if (!modules) return nullptr;
+  // The extent (symbol plus quiet zone) is square, so the smaller of the
+  // two quotients is this one.
+  const double extent = modules->pixelWidth();
+  const double factor = width / extent;
+  // The bitmap is the extent times the factor rounded down to whole pixels,
+  // so a fractional width loses its fraction; the tolerance keeps a product
+  // such as 25 x 8.4 from landing a hair under 210.
+  const double pixels = std::floor(extent * factor + 1e-6);
+  vx::Canvas canvas({pixels, pixels}, 1, true);
+  if (!canvas.isValid()) return nullptr;
+  canvas.fill(vx::Rect{0, 0, pixels, pixels}, vx::Color::white());
+  // Drawn without smoothing, pixel p (from 0) shows module
+  // floor((p + 0.5) * extent / pixels): a module is the run of pixels whose
+  // centres fall inside it. With a fractional factor (8.4 for 210 pixels
+  // over 25 modules) modules are 8 or 9 pixels wide, each edge at the pixel
+  // boundary nearest its multiple of the factor, the same in every row and
+  // column.
+  canvas.setInterpolation(vx::Interpolation::None);
+  canvas.drawImage(*modules, vx::Rect{0, 0, pixels, pixels});
+  return canvas.makeImage();
 }
 
 vx::ImageRef vx_imageApplyingScale(const vx::ImageRef& image, double factor) {

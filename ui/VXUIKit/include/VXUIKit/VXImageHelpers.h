@@ -38,6 +38,14 @@ vx::ImageRef vx_imageWithCornerRadius(double radius, vx::Size size, const std::o
 vx::ImageRef vx_imageWithLayer(const vx::Layer& layer);
 // vx_imageWithLayer of the view's layer, after its pending layout.
 vx::ImageRef vx_imageWithView(vx::View& view);
+// A QR code of the text's UTF-8 bytes (byte mode, error correction level M,
+// the smallest version that holds them) with a white quiet zone of 2 modules
+// on every side, as a grey opaque bitmap of `width` pixels square (rounded
+// down) at scale 1: dark modules 0, light ones 255, each a sharp block of
+// pixels. Null when the text does not fit in any QR symbol or when the width
+// is not a finite number of at least one pixel or is beyond the image
+// limits. A width below the module count gives an unreadable picture.
+vx::ImageRef vx_qrCodeWithString(std::string_view text, double width);
 
 // ---- Derived images (the source's scale unless noted)
 
