@@ -92,7 +92,9 @@ TEST_F(SearchControllerTest, TypingAndCancellingMoveThroughTheStatuses) {
   auto screen = showScreen<NamesScreen>(window);
   vx::TestDriver driver(window);
   EXPECT_EQ(screen->searchStatus(), 0u);
-  EXPECT_EQ(screen->searchContainerHeight(), screen->searchBar()->frame().size.height);
+  // The bounds insets of the bar reach beyond its header.
+  const auto insets = VXSearchAppearance::appearance()->searchBarBoundsInsets();
+  EXPECT_EQ(screen->searchContainerHeight(), screen->searchBar()->frame().size.height - insets.top - insets.bottom);
   EXPECT_GT(screen->searchContainerHeight(), 0);
   EXPECT_EQ(screen->tableView()->dataSource().get(), screen.get());
   EXPECT_TRUE(driver.isShowing("Plug"));

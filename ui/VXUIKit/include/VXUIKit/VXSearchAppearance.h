@@ -22,6 +22,8 @@ class VXSearchAppearance : public vx::Object {
 
  public:
   static std::shared_ptr<VXSearchAppearance> appearance();
+  // Reads the theme's app background for the table background.
+  VXSearchAppearance();
 
   // The search bar look of search screens, built on first read: field and
   // cancel insets for the bar at the top of a search screen, the theme's
@@ -38,6 +40,10 @@ class VXSearchAppearance : public vx::Object {
   const vx::ClassInfo* searchTableClass() const { return searchTableClass_; }
   void setSearchTableClass(const vx::ClassInfo* cls) { searchTableClass_ = cls; }
 
+  // Background of the search screens' tables; none: white.
+  const std::optional<vx::Color>& searchTableBackgroundColor() const { return searchTableBackgroundColor_; }
+  void setSearchTableBackgroundColor(std::optional<vx::Color> color) { searchTableBackgroundColor_ = std::move(color); }
+
   // Colours of the no-result panel of the result list (the application sets
   // them from its theme: B1 and B1's N2 text colour). None: white panel,
   // grey text.
@@ -50,6 +56,7 @@ class VXSearchAppearance : public vx::Object {
   std::shared_ptr<VXSearchBarAppearance> searchBarAppearance_;
   vx::EdgeInsets searchBarBoundsInsets_;
   const vx::ClassInfo* searchTableClass_ = nullptr;
+  std::optional<vx::Color> searchTableBackgroundColor_;
   std::optional<vx::Color> emptyBackgroundColor_;
   std::optional<vx::Color> emptyTextColor_;
 };

@@ -28,6 +28,9 @@ class Button;
 struct VXSearchThemeColors {
   vx::Color appBackground = vx::Color::white();
   vx::Color b6 = vx::Color::white();
+  // Behind the status bar (search screens put their bar there); none: the
+  // app background.
+  std::optional<vx::Color> statusBar;
   // Text colour of neutral level 1..8 on a background.
   std::function<vx::Color(const vx::Color& background, int level)> textColorOfLevel;
   // The theme's darkness test.

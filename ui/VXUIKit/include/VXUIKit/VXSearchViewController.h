@@ -6,6 +6,7 @@
 // VXSearchAppearance::setSearchTableClass.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +15,26 @@
 #include "VXUIKit/VXSearchReadyViewController.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/ui/SearchBar.h"
+#include "vx/ui/LayoutConstraint.h"
 #include "vx/ui/TableView.h"
 #include "vx/ui/ViewController.h"
 
 class VXSearchViewController;
+
+// The per-screen navigation bar values a search screen writes and reads.
+// They belong to the bar rendering, which builds on this kit, so whoever
+// links both installs them (VXSearchViewController::setTopBarAccess) before
+// the first search screen loads. A missing member leaves that value alone.
+struct VXSearchTopBarAccess {
+  // Stores the screen's opt-in to the per-screen bar rendering.
+  std::function<void(vx::ViewController&, bool)> setEnableVXNaviRender;
+  std::function<void(vx::ViewController&, double)> setTopBarSeparatorAlpha;
+  // The separator alpha the screen's bar shows (the effective value).
+  std::function<double(vx::ViewController&)> naviPresentSeparatorAlpha;
+  std::function<void(vx::ViewController&, double)> setTopBarBlurAlpha;
+  std::function<void(vx::ViewController&, std::optional<vx::Color>)> setTopBarBackgroundColor;
+  std::function<std::optional<vx::Color>(const vx::ViewController&)> topBarBackgroundColor;
+};
 
 // What a search screen asks of the object that supplies its table. Made by
 // the class registry (a default constructor), then given its controller.
@@ -55,6 +72,16 @@ class VXSearchViewController : public vx::ViewController,
   // Made when the view loads.
   const std::shared_ptr<vx::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<VXSearchBar>& searchBar() const { return searchBar_; }
+  // The table header holding the bar while no search runs.
+  const std::shared_ptr<VXSearchBarContainerView>& searchBarContainer() const { return searchBarContainer_; }
+  // Fills the space above the table with the bar's colour.
+  const std::shared_ptr<vx::View>& statusBarFillView() const { return statusBarFillView_; }
+  // How far the table's top sits below the view's top: 0 while idle, room
+  // for the status bar while the bar is at the top of the screen.
+  double tableTopOffset() const;
+
+  static void setTopBarAccess(VXSearchTopBarAccess access);
+  static const VXSearchTopBarAccess& topBarAccess();
   // Set before the view loads.
   vx::TableViewStyle tableStyle() const { return tableStyle_; }
   void setTableStyle(vx::TableViewStyle style) { tableStyle_ = style; }
@@ -76,6 +103,12 @@ class VXSearchViewController : public vx::ViewController,
   // by default); a new one is told its screen, the old one forgets it.
   const std::shared_ptr<vx::ViewController>& searchReadyController() const { return searchReadyController_; }
   void setSearchReadyController(std::shared_ptr<vx::ViewController> controller);
+  // Shows the results itself when set: text changes then neither scroll
+  // nor reload the table, and ending a search does not reload it.
+  const std::shared_ptr<vx::ViewController>& searchResultController() const { return searchResultController_; }
+  void setSearchResultController(std::shared_ptr<vx::ViewController> controller) {
+    searchResultController_ = std::move(controller);
+  }
   // Part of the table's bottom inset added for the keyboard.
   double keyboardInset() const { return keyboardInset_; }
   void keyboardDidShow(const vx::Notification& notification);
@@ -89,12 +122,24 @@ class VXSearchViewController : public vx::ViewController,
   // A drag that stops with the header partly hidden snaps it open or shut.
   void scrollViewDidEndDragging(vx::ScrollView& scrollView, bool willDecelerate) override;
 
+  // The bar rendering's own setter (when installed), then the search bar
+  // and the fill view take the resulting colour.
+  void setVx_topBarBackgroundColor(std::optional<vx::Color> color);
+  // Paints the search bar with the screen's top bar colour and the fill
+  // view like the bar; for a rendering that stored the colour itself.
+  void topBarBackgroundColorDidChange();
+
   // Hooks for subclasses.
   virtual void searchControllerStatusDidChanged() {}
   virtual void searchControllerTableViewInitial() {}
   // After the cancel button has been styled.
   virtual void searchControllerRightButtonInitial() {}
 
+  // Fixed answers of every search screen.
+  bool vx_enableVXNaviRender() const { return true; }
+  bool shouldAutorotate() const override { return true; }
+  unsigned supportedInterfaceOrientations() const override { return vx::kOrientationMaskPortrait; }
+  vx::ModalPresentationStyle modalPresentationStyle() const override { return vx::ModalPresentationStyle::fullScreen; }
   // The interactive back gesture only while no search runs.
   bool vx_naviPopGestureShouldBegin() const { return searchStatus_ == kSearchStatusIdle; }
   // Styles the cancel button from the bar appearance of the search screens.
@@ -108,24 +153,43 @@ class VXSearchViewController : public vx::ViewController,
 
   // Search bar: subclasses call the base first.
   bool searchBarShouldBeginEditing(vx::SearchBar& bar) override;
-  void searchBarTextDidBeginEditing(vx::SearchBar& bar) override;
   void searchBarTextDidChange(vx::SearchBar& bar, const std::string& text) override;
   void searchBarCancelButtonClicked(vx::SearchBar& bar) override;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
 
  private:
+  class OffsetObserver;
+
   void applyBarAppearance();
   VXSearchChildControllerProtocol* readyChild() const;
   void addReadyView();
+  void placeReadyView();
   void setUpTable();
   void setUpHeader();
+  void setUpStatusBarFill();
+  void setTableTopOffset(double offset);
+  double searchingTopOffset() const;
+  bool barInHeader() const;
+  void moveBarToView();
+  void moveBarToHeader();
+  // The bar's bottom in the header: the container height plus the bounds
+  // insets' bottom plus the table's offset (only a pull-down while idle).
+  void placeBarInHeader();
+  void setBarBottom(double bottom);
+  void tableContentOffsetDidChange();
+  void updateTopBarSeparator();
   void endSearch();
 
   std::shared_ptr<vx::TableView> tableView_;
   std::shared_ptr<VXSearchBar> searchBar_;
-  std::shared_ptr<vx::View> searchBarContainer_;
+  std::shared_ptr<VXSearchBarContainerView> searchBarContainer_;
+  std::shared_ptr<vx::View> statusBarFillView_;
+  vx::LayoutConstraintRef tableTop_;
+  std::shared_ptr<OffsetObserver> offsetObserver_;
+  std::shared_ptr<vx::ViewController> searchResultController_;
   std::shared_ptr<VXSearchTableProviderProtocol> tableFrom_;
   vx::TableViewStyle tableStyle_ = vx::TableViewStyle::plain;
   bool disableApperanceTableClass_ = false;

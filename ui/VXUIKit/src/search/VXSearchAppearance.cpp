@@ -7,6 +7,9 @@ std::shared_ptr<VXSearchAppearance>& sharedSearchAppearance() {
 }
 }  // namespace
 
+VXSearchAppearance::VXSearchAppearance()
+    : searchTableBackgroundColor_(VXSearchBarAppearance::themeColors().appBackground) {}
+
 std::shared_ptr<VXSearchAppearance> VXSearchAppearance::appearance() {
   auto& shared = sharedSearchAppearance();
   if (!shared) shared = std::make_shared<VXSearchAppearance>();

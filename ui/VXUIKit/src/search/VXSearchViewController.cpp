@@ -1,18 +1,60 @@
 #include "VXUIKit/VXSearchViewController.h"
 
-#include "VXUIKit/VXSearchAppearance.h"
-#include "vx/ui/NavigationController.h"
 #include <algorithm>
+#include <cmath>
 
+#include "VXUIKit/VXScreenMetrics.h"
+#include "VXUIKit/VXSearchAppearance.h"
+#include "vx/ui/Animation.h"
+#include "vx/ui/Application.h"
 #include "vx/ui/Button.h"
 #include "vx/ui/Keyboard.h"
-#include "vx/ui/Screen.h"
 #include "vx/ui/Label.h"
+#include "vx/ui/NavigationController.h"
+#include "vx/ui/PanGestureRecognizer.h"
+#include "vx/ui/Screen.h"
 #include "vx/ui/TableViewCell.h"
 #include "vx/ui/TextField.h"
 
+namespace {
+
+// How long the platform's navigation bar takes to slide in or out; the bar
+// of the search screen moves along with it.
+constexpr double kNavigationBarHideShowDuration = 0.2;
+
+VXSearchTopBarAccess& sharedTopBarAccess() {
+  static VXSearchTopBarAccess access;
+  return access;
+}
+
+}  // namespace
+
+// Hears the table's offset also when another object is the table's delegate
+// (a table provider's own table).
+class VXSearchViewController::OffsetObserver : public vx::ScrollViewDelegate {
+ public:
+  explicit OffsetObserver(std::weak_ptr<VXSearchViewController> screen) : screen_(std::move(screen)) {}
+  void scrollViewDidScroll(vx::ScrollView& scrollView) override {
+    auto screen = screen_.lock();
+    if (screen && scrollView.delegate().get() != static_cast<vx::ScrollViewDelegate*>(screen.get())) {
+      screen->tableContentOffsetDidChange();
+    }
+  }
+
+ private:
+  std::weak_ptr<VXSearchViewController> screen_;
+};
+
+void VXSearchViewController::setTopBarAccess(VXSearchTopBarAccess access) { sharedTopBarAccess() = std::move(access); }
+
+const VXSearchTopBarAccess& VXSearchViewController::topBarAccess() { return sharedTopBarAccess(); }
+
 VXSearchViewController::VXSearchViewController()
     : searchReadyController_(std::make_shared<VXSearchReadyViewController>()) {}
+
+VXSearchViewController::~VXSearchViewController() {
+  if (tableView_ && offsetObserver_) tableView_->removeScrollListener(offsetObserver_.get());
+}
 
 void VXSearchViewController::setSearchReadyController(std::shared_ptr<vx::ViewController> controller) {
   if (controller == searchReadyController_) return;
@@ -33,12 +75,27 @@ void VXSearchViewController::addReadyView() {
   if (overlay->superview() != view().get()) {
     addChild(searchReadyController_);
     view()->addSubview(overlay);
+    searchReadyController_->didMoveToParent(this);
   }
+  placeReadyView();
+  view()->bringSubviewToFront(overlay.get());
+  // The bar stays above the overlay once it sits in the view.
+  if (!barInHeader()) view()->bringSubviewToFront(searchBar_.get());
+}
+
+void VXSearchViewController::placeReadyView() {
+  if (!searchReadyController_ || !searchBar_) return;
+  auto overlay = searchReadyController_->viewIfLoaded();
+  if (!overlay || overlay->superview() != view().get()) return;
   // Below the search bar, to the view's other edges.
   const double top = searchBar_->convertPointTo({0, searchBar_->bounds().size.height}, view().get()).y;
   const auto b = view()->bounds();
   overlay->setFrame({0, top, b.size.width, std::max(0.0, b.size.height - top)});
-  view()->bringSubviewToFront(overlay.get());
+}
+
+void VXSearchViewController::viewDidLayoutSubviews() {
+  vx::ViewController::viewDidLayoutSubviews();
+  placeReadyView();
 }
 
 void VXSearchViewController::keyboardDidShow(const vx::Notification& notification) {
@@ -52,10 +109,22 @@ void VXSearchViewController::keyboardDidShow(const vx::Notification& notificatio
   tableView_->setContentInset(insets);
 }
 
+void VXSearchViewController::keyboardWillHide(const vx::Notification&) {
+  if (!tableView_) return;
+  auto insets = tableView_->contentInset();
+  insets.bottom -= keyboardInset_;
+  keyboardInset_ = 0;
+  tableView_->setContentInset(insets);
+}
+
 void VXSearchViewController::scrollViewDidScroll(vx::ScrollView& scrollView) {
-  if (&scrollView != tableView_.get()) return;
-  const auto offset = scrollView.contentOffset();
-  if (scrollView.isDragging()) {
+  if (&scrollView == tableView_.get()) tableContentOffsetDidChange();
+}
+
+void VXSearchViewController::tableContentOffsetDidChange() {
+  if (!tableView_) return;
+  const auto offset = tableView_->contentOffset();
+  if (tableView_->isDragging()) {
     if (offset.y < lastCotentOffset_.y) {
       dragDirection_ = -1;
     } else if (offset.y > lastCotentOffset_.y) {
@@ -63,6 +132,23 @@ void VXSearchViewController::scrollViewDidScroll(vx::ScrollView& scrollView) {
     }
   }
   lastCotentOffset_ = offset;
+  if (barInHeader()) placeBarInHeader();
+  updateTopBarSeparator();
+}
+
+void VXSearchViewController::updateTopBarSeparator() {
+  const auto& access = topBarAccess();
+  auto* nav = navigationController();
+  if (!access.setTopBarSeparatorAlpha || !nav || !searchBar_ || !tableView_) return;
+  auto* navView = nav->view().get();
+  const auto& navBar = nav->navigationBar();
+  const double navBottom = navBar.convertRectTo(navBar.bounds(), navView).maxY();
+  const double barBottom = searchBar_->convertRectTo(searchBar_->bounds(), navView).maxY();
+  const auto origin = tableView_->frame().origin;
+  // Shown once the search bar has scrolled under the navigation bar.
+  const double alpha = (navBottom >= barBottom && origin.x >= 0 && origin.y >= 0) ? 1 : 0;
+  if (access.naviPresentSeparatorAlpha && std::abs(access.naviPresentSeparatorAlpha(*this) - alpha) < 1e-6) return;
+  access.setTopBarSeparatorAlpha(*this, alpha);
 }
 
 void VXSearchViewController::scrollViewDidEndDragging(vx::ScrollView& scrollView, bool willDecelerate) {
@@ -77,21 +163,27 @@ void VXSearchViewController::scrollViewDidEndDragging(vx::ScrollView& scrollView
   dragDirection_ = 0;
 }
 
-void VXSearchViewController::keyboardWillHide(const vx::Notification&) {
-  if (!tableView_) return;
-  auto insets = tableView_->contentInset();
-  insets.bottom -= keyboardInset_;
-  keyboardInset_ = 0;
-  tableView_->setContentInset(insets);
-}
-
-VXSearchViewController::~VXSearchViewController() = default;
-
 double VXSearchViewController::searchContainerHeight() const {
   if (searchBarContainer_) return searchBarContainer_->frame().size.height;
-  // Asked while the table is made, before the header exists: the header
-  // will be as high as the bar.
-  return searchBar_ ? searchBar_->frame().size.height : 0;
+  // Asked while the table is made, before the header exists: what the
+  // header will be.
+  if (!searchBar_) return 0;
+  const auto insets = VXSearchAppearance::appearance()->searchBarBoundsInsets();
+  return searchBar_->frame().size.height - insets.top - insets.bottom;
+}
+
+double VXSearchViewController::tableTopOffset() const { return tableTop_ ? tableTop_->constant() : 0; }
+
+void VXSearchViewController::setTableTopOffset(double offset) {
+  if (tableTop_) tableTop_->setConstant(offset);
+}
+
+double VXSearchViewController::searchingTopOffset() const {
+  if (vxIsNotchScreen()) return vxSafeAreaTop();
+  if (vx::Application::shared()->effectiveStatusBarHidden()) return 0;
+  auto appearance = VXSearchAppearance::appearance();
+  const auto look = appearance->searchBarAppearance();
+  return appearance->searchBarBoundsInsets().top - (look->searchFieldInsets.top + 10) + kVXPlainStatusBarHeight;
 }
 
 void VXSearchViewController::setSearchStatus(std::uint64_t status) {
@@ -116,14 +208,28 @@ std::shared_ptr<vx::TableViewCell> VXSearchViewController::cellForRowAtIndexPath
 
 void VXSearchViewController::viewDidLoad() {
   vx::ViewController::viewDidLoad();
-  view()->setBackgroundColor(vx::Color::white());
+  const auto& access = topBarAccess();
+  if (access.setEnableVXNaviRender) access.setEnableVXNaviRender(*this, vx_enableVXNaviRender());
+  setEdgesForExtendedLayout(vx::kRectEdgeNone);
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  setDefinesPresentationContext(true);
+  const auto theme = VXSearchBarAppearance::themeColors();
+  view()->setBackgroundColor(theme.appBackground);
+  if (access.setTopBarSeparatorAlpha) access.setTopBarSeparatorAlpha(*this, 0);
+
   auto self = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
   searchBar_ = std::make_shared<VXSearchBar>();
   searchBar_->sizeToFit();
   searchBar_->setDelegate(std::weak_ptr<vx::SearchBarDelegate>(self));
+  searchBar_->setBackgroundColor(theme.statusBar.value_or(theme.appBackground));
+  if (access.setTopBarBlurAlpha) access.setTopBarBlurAlpha(*this, 0);
   applyBarAppearance();
+  // Drags that start on the bar do not scroll the list under it.
+  searchBar_->addGestureRecognizer(std::make_shared<vx::PanGestureRecognizer>());
+
   setUpTable();
   setUpHeader();
+  setUpStatusBarFill();
   searchStatus_ = kSearchStatusIdle;
   if (auto* ready = readyChild()) ready->setSearchController(std::static_pointer_cast<VXSearchViewController>(self));
   auto& center = vx::NotificationCenter::defaultCenter();
@@ -135,6 +241,8 @@ void VXSearchViewController::viewDidLoad() {
   keyboardWillHide_ = center.addObserver(vx::Keyboard::kWillHideNotification, [weak](const vx::Notification& n) {
     if (auto screen = weak.lock()) screen->keyboardWillHide(n);
   });
+  offsetObserver_ = std::make_shared<OffsetObserver>(weak);
+  tableView_->addScrollListener(offsetObserver_);
 }
 
 void VXSearchViewController::applyBarAppearance() {
@@ -179,9 +287,29 @@ void VXSearchViewController::vx_searchBarCancelButtonInitial() {
   searchControllerRightButtonInitial();
 }
 
+void VXSearchViewController::setVx_topBarBackgroundColor(std::optional<vx::Color> color) {
+  const auto& access = topBarAccess();
+  if (access.setTopBarBackgroundColor) {
+    access.setTopBarBackgroundColor(*this, color);
+    topBarBackgroundColorDidChange();
+    return;
+  }
+  if (!searchBar_) return;
+  searchBar_->setBackgroundColor(color.value_or(vx::Color::clear()));
+  if (statusBarFillView_) statusBarFillView_->setBackgroundColor(searchBar_->backgroundColor());
+}
+
+void VXSearchViewController::topBarBackgroundColorDidChange() {
+  const auto& access = topBarAccess();
+  if (!searchBar_ || !access.topBarBackgroundColor) return;
+  searchBar_->setBackgroundColor(access.topBarBackgroundColor(*this).value_or(vx::Color::clear()));
+  if (statusBarFillView_) statusBarFillView_->setBackgroundColor(searchBar_->backgroundColor());
+}
+
 void VXSearchViewController::setUpTable() {
   auto self = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
-  const auto* tableClass = VXSearchAppearance::appearance()->searchTableClass();
+  auto appearance = VXSearchAppearance::appearance();
+  const auto* tableClass = appearance->searchTableClass();
   if (tableClass && !disableApperanceTableClass_) {
     // A class that cannot be made, or that is no table provider, leaves the
     // screen with its own plain table rather than none.
@@ -193,26 +321,93 @@ void VXSearchViewController::setUpTable() {
   }
   if (!tableView_) tableView_ = std::make_shared<vx::TableView>(vx::Rect::zero(), tableStyle_);
   tableView_->setAccessibilityIdentifier("vx_search_table");
+  tableView_->setBackgroundColor(appearance->searchTableBackgroundColor().value_or(vx::Color::white()));
   searchControllerTableViewInitial();
+  if (tableView_->contentInset() == vx::EdgeInsets{}) {
+    // The last rows stay clear of the home indicator.
+    tableView_->setContentInset({0, 0, vxSafeAreaBottom(), 0});
+  }
+  tableView_->setContentInsetAdjustmentBehavior(vx::ContentInsetAdjustmentBehavior::never);
   if (!tableView_->tableDelegate()) tableView_->setDelegate(std::weak_ptr<vx::TableViewDelegate>(self));
   if (!tableView_->dataSource()) tableView_->setDataSource(std::weak_ptr<vx::TableViewDataSource>(self));
-  tableView_->setFrame(view()->bounds());
-  tableView_->setAutoresizingMask(vx::kAutoresizingFlexibleWidth | vx::kAutoresizingFlexibleHeight);
   if (tableView_->superview() != view().get()) view()->addSubview(tableView_);
+  auto& root = *view();
+  tableView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+  tableTop_ = tableView_->topAnchor().constraintEqualTo(root.topAnchor(), 0);
+  vx::LayoutConstraint::activate({
+      tableTop_,
+      tableView_->leftAnchor().constraintEqualTo(root.leftAnchor()),
+      tableView_->rightAnchor().constraintEqualTo(root.rightAnchor()),
+      tableView_->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
+  });
 }
 
 void VXSearchViewController::setUpHeader() {
-  const double height = searchBar_->frame().size.height;
-  searchBarContainer_ = std::make_shared<vx::View>(vx::Rect{0, 0, view()->bounds().size.width, height});
-  searchBar_->setFrame({0, 0, searchBarContainer_->bounds().size.width, height});
+  const auto insets = VXSearchAppearance::appearance()->searchBarBoundsInsets();
+  searchBarContainer_ = std::make_shared<VXSearchBarContainerView>(searchBar_);
+  const double barHeight = searchBar_->frame().size.height;
+  // The bounds insets are parts of the bar that reach beyond the header.
+  const double height = barHeight - insets.top - insets.bottom;
+  searchBarContainer_->setFrame({0, 0, view()->bounds().size.width, height});
+  searchBar_->setFrame({0, 0, view()->bounds().size.width, barHeight});
   searchBar_->setAutoresizingMask(vx::kAutoresizingFlexibleWidth);
-  searchBarContainer_->addSubview(searchBar_);
+  setBarBottom(height + insets.bottom);
   tableView_->setTableHeaderView(searchBarContainer_);
+}
+
+void VXSearchViewController::setUpStatusBarFill() {
+  statusBarFillView_ = std::make_shared<vx::View>();
+  statusBarFillView_->setBackgroundColor(searchBar_->backgroundColor());
+  statusBarFillView_->setAccessibilityIdentifier("vx_search_status_fill");
+  view()->insertSubview(statusBarFillView_, 0);
+  auto& root = *view();
+  statusBarFillView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+  vx::LayoutConstraint::activate({
+      statusBarFillView_->topAnchor().constraintEqualTo(root.topAnchor()),
+      statusBarFillView_->leftAnchor().constraintEqualTo(root.leftAnchor()),
+      statusBarFillView_->rightAnchor().constraintEqualTo(root.rightAnchor()),
+      statusBarFillView_->bottomAnchor().constraintEqualTo(tableView_->topAnchor()),
+  });
+}
+
+bool VXSearchViewController::barInHeader() const {
+  return searchBar_ && searchBarContainer_ && searchBar_->superview() == searchBarContainer_.get();
+}
+
+void VXSearchViewController::setBarBottom(double bottom) {
+  auto frame = searchBar_->frame();
+  frame.origin.y = bottom - frame.size.height;
+  searchBar_->setFrame(frame);
+}
+
+void VXSearchViewController::placeBarInHeader() {
+  if (!tableView_) return;
+  const auto insets = VXSearchAppearance::appearance()->searchBarBoundsInsets();
+  double y = tableView_->contentOffset().y;
+  // While idle only a pull-down counts: the bar stays where it is on screen
+  // and leaves with the header when the list scrolls up.
+  if (searchStatus_ == kSearchStatusIdle) y = std::min(y, 0.0);
+  setBarBottom(searchContainerHeight() + insets.bottom + y);
+}
+
+void VXSearchViewController::moveBarToView() {
+  if (!barInHeader()) return;
+  const auto onScreen = searchBar_->convertRectTo(searchBar_->bounds(), view().get());
+  view()->addSubview(searchBar_);
+  searchBar_->setFrame(onScreen);
+}
+
+void VXSearchViewController::moveBarToHeader() {
+  if (!searchBar_ || !searchBarContainer_ || barInHeader()) return;
+  const auto frame = searchBar_->frame();
+  searchBarContainer_->addSubview(searchBar_);
+  searchBar_->setFrame({0, frame.origin.y, searchBarContainer_->bounds().size.width, frame.size.height});
+  placeBarInHeader();
 }
 
 void VXSearchViewController::viewWillAppear(bool animated) {
   vx::ViewController::viewWillAppear(animated);
-  if (!searchBar_ || !searchBar_->isEditing()) {
+  if (!searchBar_ || !searchBar_->isFirstResponder()) {
     setSearchStatus(kSearchStatusIdle);
   } else {
     setSearchStatus(searchBar_->text().empty() ? kSearchStatusReady : kSearchStatusSearching);
@@ -222,19 +417,28 @@ void VXSearchViewController::viewWillAppear(bool animated) {
 bool VXSearchViewController::searchBarShouldBeginEditing(vx::SearchBar& bar) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, true);
   bar.setShowsCancelButton(true, true);
+  setTableTopOffset(searchingTopOffset());
+  std::weak_ptr<VXSearchViewController> weak = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
+  vx::View::animate(
+      kNavigationBarHideShowDuration,
+      [this] {
+        view()->layoutIfNeeded();
+        if (searchBar_->text().empty()) {
+          addReadyView();
+          if (auto* ready = readyChild()) ready->viewControllerWillAppearWithAnimation(true);
+        }
+      },
+      [weak](bool) {
+        auto self = weak.lock();
+        if (!self || !self->searchBar_) return;
+        const bool empty = self->searchBar_->text().empty();
+        self->setSearchStatus(empty ? kSearchStatusReady : kSearchStatusSearching);
+        self->moveBarToView();
+        if (empty) {
+          if (auto* ready = self->readyChild()) ready->viewControllerDidAppear();
+        }
+      });
   return true;
-}
-
-void VXSearchViewController::searchBarTextDidBeginEditing(vx::SearchBar& bar) {
-  const bool empty = bar.text().empty();
-  if (empty) {
-    addReadyView();
-    if (auto* ready = readyChild()) ready->viewControllerWillAppearWithAnimation(true);
-  }
-  setSearchStatus(empty ? kSearchStatusReady : kSearchStatusSearching);
-  if (empty) {
-    if (auto* ready = readyChild()) ready->viewControllerDidAppear();
-  }
 }
 
 void VXSearchViewController::searchBarTextDidChange(vx::SearchBar&, const std::string& text) {
@@ -252,12 +456,13 @@ void VXSearchViewController::searchBarTextDidChange(vx::SearchBar&, const std::s
       ready->viewControllerDidDisappear();
     }
   }
-  if (text.empty() && tableView_) tableView_->setContentOffset({0, 0}, false);
+  if (text.empty() && tableView_ && !searchResultController_) tableView_->setContentOffset({0, 0}, false);
   if (tableFrom_ && tableFrom_->respondsToSearchControllerTextDidChange()) {
     tableFrom_->searchControllerTextDidChange(*this, text);
     return;
   }
-  if (tableView_ && (previous == kSearchStatusSearching || searchStatus_ == kSearchStatusSearching)) {
+  if (tableView_ && !searchResultController_ &&
+      (previous == kSearchStatusSearching || searchStatus_ == kSearchStatusSearching)) {
     tableView_->reloadData();
   }
 }
@@ -265,22 +470,34 @@ void VXSearchViewController::searchBarTextDidChange(vx::SearchBar&, const std::s
 void VXSearchViewController::searchBarCancelButtonClicked(vx::SearchBar&) { endSearch(); }
 
 void VXSearchViewController::endSearch() {
-  if (searchBar_) {
-    searchBar_->resignFirstResponder();
-    searchBar_->setText("");
-    searchBar_->setShowsCancelButton(false, true);
-  }
+  if (!searchBar_) return;
   const auto previous = searchStatus_;
+  searchBar_->resignFirstResponder();
+  searchBar_->setText("");
   setSearchStatus(kSearchStatusIdle);
-  if (previous == kSearchStatusReady) {
-    if (auto* ready = readyChild()) {
-      ready->viewControllerWillDisappearWithAnimation(true);
-      ready->viewControllerDidDisappear();
-    }
-  }
   if (tableView_) {
     tableView_->setContentOffset({0, 0}, false);
-    tableView_->reloadData();
+    if (!searchResultController_) tableView_->reloadData();
   }
+  searchBar_->setShowsCancelButton(false, true);
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+  setTableTopOffset(0);
+  std::weak_ptr<VXSearchViewController> weak = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
+  vx::View::animate(
+      kNavigationBarHideShowDuration,
+      [this, previous] {
+        view()->layoutIfNeeded();
+        if (previous == kSearchStatusReady) {
+          if (auto* ready = readyChild()) ready->viewControllerWillDisappearWithAnimation(true);
+        }
+        setBarBottom(searchContainerHeight());
+      },
+      [weak, previous](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->moveBarToHeader();
+        if (previous == kSearchStatusReady) {
+          if (auto* ready = self->readyChild()) ready->viewControllerDidDisappear();
+        }
+      });
 }
