@@ -219,6 +219,27 @@ TEST_F(SearchLayoutTest, BarMovesIntoTheViewWhereItWasOnScreen) {
   EXPECT_DOUBLE_EQ(bar.frame().maxY(), screen_->searchContainerHeight());
 }
 
+TEST_F(SearchLayoutTest, CancelBeforeTheBarHasMovedLeavesTheScreenIdle) {
+  usePlainScreen();
+  show();
+  vx::Animation::setImmediate(false);
+  auto& bar = *screen_->searchBar();
+  screen_->searchBarShouldBeginEditing(bar);
+  EXPECT_DOUBLE_EQ(overlayAlpha(), 0.8);
+  clock_->advance(std::chrono::milliseconds(50));
+  drain();
+  screen_->searchBarCancelButtonClicked(bar);
+  clock_->advance(std::chrono::milliseconds(500));
+  drain();
+  EXPECT_EQ(screen_->searchStatus(), 0u) << "the start's late end does not revive the search";
+  EXPECT_TRUE(barInHeader());
+  EXPECT_DOUBLE_EQ(bar.frame().maxY(), screen_->searchContainerHeight());
+  EXPECT_DOUBLE_EQ(overlayAlpha(), 0) << "the overlay shown by the start is lifted";
+  EXPECT_TRUE(screen_->vx_naviPopGestureShouldBegin());
+  EXPECT_FALSE(nav_->isNavigationBarHidden());
+  EXPECT_DOUBLE_EQ(screen_->tableTopOffset(), 0);
+}
+
 TEST_F(SearchLayoutTest, PulledListKeepsTheIdleBarInPlace) {
   show();
   window_->layoutIfNeeded();

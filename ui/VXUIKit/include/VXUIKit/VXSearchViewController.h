@@ -175,6 +175,8 @@ class VXSearchViewController : public vx::ViewController,
   bool barInHeader() const;
   void moveBarToView();
   void moveBarToHeader();
+  void readyWillAppear(bool animated);
+  void readyWillDisappear(bool animated);
   // The bar's bottom in the header: the container height plus the bounds
   // insets' bottom plus the table's offset (only a pull-down while idle).
   void placeBarInHeader();
@@ -194,6 +196,11 @@ class VXSearchViewController : public vx::ViewController,
   vx::TableViewStyle tableStyle_ = vx::TableViewStyle::plain;
   bool disableApperanceTableClass_ = false;
   std::uint64_t searchStatus_ = kSearchStatusIdle;
+  // Counts starts and ends of searches, so that the end of a start's
+  // animation knows whether the search is still on.
+  std::uint64_t searchRun_ = 0;
+  // The overlay was last told to appear.
+  bool readyShown_ = false;
   std::shared_ptr<vx::ViewController> searchReadyController_;
   double keyboardInset_ = 0;
   std::int64_t dragDirection_ = 0;

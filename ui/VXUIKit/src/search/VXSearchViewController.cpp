@@ -398,11 +398,23 @@ void VXSearchViewController::moveBarToView() {
 }
 
 void VXSearchViewController::moveBarToHeader() {
-  if (!searchBar_ || !searchBarContainer_ || barInHeader()) return;
-  const auto frame = searchBar_->frame();
-  searchBarContainer_->addSubview(searchBar_);
-  searchBar_->setFrame({0, frame.origin.y, searchBarContainer_->bounds().size.width, frame.size.height});
+  if (!searchBar_ || !searchBarContainer_) return;
+  if (!barInHeader()) {
+    const auto frame = searchBar_->frame();
+    searchBarContainer_->addSubview(searchBar_);
+    searchBar_->setFrame({0, frame.origin.y, searchBarContainer_->bounds().size.width, frame.size.height});
+  }
   placeBarInHeader();
+}
+
+void VXSearchViewController::readyWillAppear(bool animated) {
+  readyShown_ = true;
+  if (auto* ready = readyChild()) ready->viewControllerWillAppearWithAnimation(animated);
+}
+
+void VXSearchViewController::readyWillDisappear(bool animated) {
+  readyShown_ = false;
+  if (auto* ready = readyChild()) ready->viewControllerWillDisappearWithAnimation(animated);
 }
 
 void VXSearchViewController::viewWillAppear(bool animated) {
@@ -418,6 +430,7 @@ bool VXSearchViewController::searchBarShouldBeginEditing(vx::SearchBar& bar) {
   if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, true);
   bar.setShowsCancelButton(true, true);
   setTableTopOffset(searchingTopOffset());
+  const auto run = ++searchRun_;
   std::weak_ptr<VXSearchViewController> weak = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
   vx::View::animate(
       kNavigationBarHideShowDuration,
@@ -425,12 +438,13 @@ bool VXSearchViewController::searchBarShouldBeginEditing(vx::SearchBar& bar) {
         view()->layoutIfNeeded();
         if (searchBar_->text().empty()) {
           addReadyView();
-          if (auto* ready = readyChild()) ready->viewControllerWillAppearWithAnimation(true);
+          readyWillAppear(true);
         }
       },
-      [weak](bool) {
+      [weak, run](bool) {
         auto self = weak.lock();
-        if (!self || !self->searchBar_) return;
+        // A search ended before the bar got to the top stays ended.
+        if (!self || !self->searchBar_ || self->searchRun_ != run) return;
         const bool empty = self->searchBar_->text().empty();
         self->setSearchStatus(empty ? kSearchStatusReady : kSearchStatusSearching);
         self->moveBarToView();
@@ -446,15 +460,11 @@ void VXSearchViewController::searchBarTextDidChange(vx::SearchBar&, const std::s
   setSearchStatus(text.empty() ? kSearchStatusReady : kSearchStatusSearching);
   if (searchStatus_ == kSearchStatusReady && previous != kSearchStatusReady) {
     addReadyView();
-    if (auto* ready = readyChild()) {
-      ready->viewControllerWillAppearWithAnimation(false);
-      ready->viewControllerDidAppear();
-    }
+    readyWillAppear(false);
+    if (auto* ready = readyChild()) ready->viewControllerDidAppear();
   } else if (previous == kSearchStatusReady && searchStatus_ == kSearchStatusSearching) {
-    if (auto* ready = readyChild()) {
-      ready->viewControllerWillDisappearWithAnimation(false);
-      ready->viewControllerDidDisappear();
-    }
+    readyWillDisappear(false);
+    if (auto* ready = readyChild()) ready->viewControllerDidDisappear();
   }
   if (text.empty() && tableView_ && !searchResultController_) tableView_->setContentOffset({0, 0}, false);
   if (tableFrom_ && tableFrom_->respondsToSearchControllerTextDidChange()) {
@@ -472,6 +482,10 @@ void VXSearchViewController::searchBarCancelButtonClicked(vx::SearchBar&) { endS
 void VXSearchViewController::endSearch() {
   if (!searchBar_) return;
   const auto previous = searchStatus_;
+  // Also an overlay a start shows before its animation ends, when the
+  // search is cancelled that early.
+  const bool overlayShown = previous == kSearchStatusReady || readyShown_;
+  ++searchRun_;
   searchBar_->resignFirstResponder();
   searchBar_->setText("");
   setSearchStatus(kSearchStatusIdle);
@@ -485,18 +499,16 @@ void VXSearchViewController::endSearch() {
   std::weak_ptr<VXSearchViewController> weak = std::static_pointer_cast<VXSearchViewController>(shared_from_this());
   vx::View::animate(
       kNavigationBarHideShowDuration,
-      [this, previous] {
+      [this, overlayShown] {
         view()->layoutIfNeeded();
-        if (previous == kSearchStatusReady) {
-          if (auto* ready = readyChild()) ready->viewControllerWillDisappearWithAnimation(true);
-        }
+        if (overlayShown) readyWillDisappear(true);
         setBarBottom(searchContainerHeight());
       },
-      [weak, previous](bool) {
+      [weak, overlayShown](bool) {
         auto self = weak.lock();
         if (!self) return;
         self->moveBarToHeader();
-        if (previous == kSearchStatusReady) {
+        if (overlayShown) {
           if (auto* ready = self->readyChild()) ready->viewControllerDidDisappear();
         }
       });
