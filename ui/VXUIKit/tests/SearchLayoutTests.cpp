@@ -68,6 +68,21 @@ struct RecordedTopBar {
   }
 };
 
+// A provider whose table answers to the provider, not to the screen.
+class DelegatingProvider : public vx::Object, public VXSearchTableProviderProtocol, public vx::TableViewDelegate {
+  VX_DECLARE_CLASS(DelegatingProvider, vx::Object)
+
+ public:
+  std::shared_ptr<vx::TableView> tableViewWithFrame(const vx::Rect& frame, vx::TableViewStyle style) override {
+    table_ = std::make_shared<vx::TableView>(frame, style);
+    table_->setDelegate(std::static_pointer_cast<DelegatingProvider>(shared_from_this()));
+    return table_;
+  }
+
+ private:
+  std::shared_ptr<vx::TableView> table_;
+};
+
 class SearchLayoutTest : public uikit_test::UIKitTest {
  protected:
   void SetUp() override {
@@ -273,6 +288,17 @@ TEST_F(SearchLayoutTest, PulledListKeepsTheIdleBarInPlace) {
   table.endDrag();
   drain();
   EXPECT_EQ(screen_->dragDirection(), 0);
+}
+
+TEST_F(SearchLayoutTest, BarFollowsTheListAlsoWhenTheProviderIsItsDelegate) {
+  VXSearchAppearance::appearance()->setSearchTableClass(&DelegatingProvider::staticClass());
+  show();
+  ASSERT_TRUE(screen_->tableFrom());
+  ASSERT_NE(screen_->tableView()->delegate().get(), static_cast<vx::ScrollViewDelegate*>(screen_.get()));
+  window_->layoutIfNeeded();
+  screen_->tableView()->setContentOffset({0, -25});
+  EXPECT_DOUBLE_EQ(screen_->searchBar()->frame().maxY(), screen_->searchContainerHeight() - 25);
+  EXPECT_DOUBLE_EQ(screen_->lastCotentOffset().y, -25);
 }
 
 TEST_F(SearchLayoutTest, TopBarValuesGoThroughTheInstalledAccess) {
