@@ -94,6 +94,7 @@ class SearchLayoutTest : public uikit_test::UIKitTest {
     nav_.reset();
     window_.reset();
     VXSearchViewController::setTopBarAccess({});
+    VXSearchBarAppearance::setThemeColorsProvider(nullptr);
     VXSearchAppearance::resetForTesting();
     vxResetNotchScreenForTesting();
     UIKitTest::TearDown();
@@ -141,6 +142,36 @@ TEST_F(SearchLayoutTest, HeaderHoldsTheBarWithItsBoundsInsetsOutside) {
   EXPECT_EQ(screen_->tableView()->frame(), screen_->view()->bounds());
   EXPECT_EQ(screen_->tableView()->contentInsetAdjustmentBehavior(), vx::ContentInsetAdjustmentBehavior::never);
   EXPECT_DOUBLE_EQ(screen_->tableView()->contentInset().bottom, vxSafeAreaBottom());
+}
+
+TEST_F(SearchLayoutTest, ThemeColoursTheScreenAndFixedAnswersHold) {
+  const auto dark = vx::Color::rgba(0.1, 0.1, 0.1, 1);
+  const auto statusBar = vx::Color::rgba(0.2, 0.2, 0.3, 1);
+  VXSearchBarAppearance::setThemeColorsProvider([=] {
+    VXSearchThemeColors colors;
+    colors.appBackground = dark;
+    colors.statusBar = statusBar;
+    colors.statusBarStyle = vx::StatusBarStyle::lightContent;
+    return colors;
+  });
+  VXSearchAppearance::resetForTesting();
+  show();
+  EXPECT_EQ(screen_->view()->backgroundColor(), dark);
+  EXPECT_EQ(screen_->searchBar()->backgroundColor(), statusBar);
+  EXPECT_EQ(screen_->statusBarFillView()->backgroundColor(), statusBar);
+  EXPECT_EQ(screen_->tableView()->backgroundColor(), dark) << "the appearance's table background";
+  EXPECT_EQ(screen_->preferredStatusBarStyle(), vx::StatusBarStyle::lightContent);
+
+  screen_->setModalPresentationStyle(vx::ModalPresentationStyle::pageSheet);
+  EXPECT_EQ(screen_->modalPresentationStyle(), vx::ModalPresentationStyle::fullScreen);
+  EXPECT_EQ(screen_->supportedInterfaceOrientations(), vx::kOrientationMaskPortrait);
+  EXPECT_TRUE(screen_->shouldAutorotate());
+  EXPECT_TRUE(screen_->vx_enableVXNaviRender());
+
+  // No table background in the appearance: white.
+  VXSearchAppearance::appearance()->setSearchTableBackgroundColor(std::nullopt);
+  show();
+  EXPECT_EQ(screen_->tableView()->backgroundColor(), vx::Color::white());
 }
 
 TEST_F(SearchLayoutTest, StatesThroughASearchCycle) {

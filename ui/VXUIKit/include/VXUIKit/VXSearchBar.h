@@ -16,6 +16,7 @@
 #include "vx/ui/SearchBar.h"
 
 namespace vx {
+enum class StatusBarStyle : int;
 class ImageView;
 class TextField;
 class Button;
@@ -31,6 +32,8 @@ struct VXSearchThemeColors {
   // Behind the status bar (search screens put their bar there); none: the
   // app background.
   std::optional<vx::Color> statusBar;
+  // What search screens answer for the status bar; none: the platform's.
+  std::optional<vx::StatusBarStyle> statusBarStyle;
   // Text colour of neutral level 1..8 on a background.
   std::function<vx::Color(const vx::Color& background, int level)> textColorOfLevel;
   // The theme's darkness test.

@@ -140,6 +140,8 @@ class VXSearchViewController : public vx::ViewController,
   bool shouldAutorotate() const override { return true; }
   unsigned supportedInterfaceOrientations() const override { return vx::kOrientationMaskPortrait; }
   vx::ModalPresentationStyle modalPresentationStyle() const override { return vx::ModalPresentationStyle::fullScreen; }
+  // The theme's.
+  vx::StatusBarStyle preferredStatusBarStyle() const override;
   // The interactive back gesture only while no search runs.
   bool vx_naviPopGestureShouldBegin() const { return searchStatus_ == kSearchStatusIdle; }
   // Styles the cancel button from the bar appearance of the search screens.

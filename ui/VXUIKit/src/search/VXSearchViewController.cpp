@@ -172,6 +172,10 @@ double VXSearchViewController::searchContainerHeight() const {
   return searchBar_->frame().size.height - insets.top - insets.bottom;
 }
 
+vx::StatusBarStyle VXSearchViewController::preferredStatusBarStyle() const {
+  return VXSearchBarAppearance::themeColors().statusBarStyle.value_or(vx::ViewController::preferredStatusBarStyle());
+}
+
 double VXSearchViewController::tableTopOffset() const { return tableTop_ ? tableTop_->constant() : 0; }
 
 void VXSearchViewController::setTableTopOffset(double offset) {
