@@ -35,14 +35,14 @@ std::optional<std::int64_t> selectedOf(const vx::Dictionary& config) {
 
 }  // namespace
 
-// Controls and the wheel keep their own taps: a tap on them never reaches
-// the close-on-tap of the controller's view, as the phone's controls win
-// over a tap recognizer of their ancestors.
+// The wheel keeps its own taps (a tap on a row picks it): such a tap never
+// reaches the close-on-tap of the controller's view. The buttons need no
+// filter, as a control's tap always wins over its ancestors' tap.
 class H5AlertPickerTapFilter : public vx::GestureRecognizerDelegate {
  public:
   bool shouldReceiveTouch(vx::GestureRecognizer& /*recognizer*/, const vx::Touch& touch) override {
     for (const vx::View* v = touch.view().get(); v; v = v->superview()) {
-      if (dynamic_cast<const vx::Control*>(v) || dynamic_cast<const vx::PickerView*>(v)) return false;
+      if (dynamic_cast<const vx::PickerView*>(v)) return false;
     }
     return true;
   }

@@ -4,6 +4,8 @@
 
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/ui/Control.h"
+#include "vx/ui/TapGestureRecognizer.h"
 #include "vx/ui/View.h"
 #include "vx/ui/Window.h"
 
@@ -28,6 +30,21 @@ void eraseWeak(std::vector<std::weak_ptr<T>>& list, const T* item) {
 
 std::shared_ptr<GestureRecognizer> strong(GestureRecognizer& g) {
   return std::static_pointer_cast<GestureRecognizer>(g.weak_from_this().lock());
+}
+
+// A plain tap (one tap, one finger) is what a button and its kind turn
+// into their own action; such a recognizer above an enabled one would
+// otherwise swallow the tap (cancelling the control's touch) and the
+// control's action would never run. A tap recognizer on the control itself
+// or below it, or any other kind of gesture, still takes part.
+bool isPlainTap(const GestureRecognizer& g) {
+  auto* tap = dynamic_cast<const TapGestureRecognizer*>(&g);
+  return tap && tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1;
+}
+
+bool ownsPlainTaps(const View& view) {
+  auto* control = dynamic_cast<const Control*>(&view);
+  return control && control->isEnabled() && control->ownsPlainTaps();
 }
 
 }  // namespace
@@ -141,15 +158,19 @@ void GestureArena::gather(Window& window, const TouchRef& touch, const Event& ev
   record.touch = touch;
   record.key = touch.get();
   auto hit = touch->view();
+  // A control owning plain taps at or below the view being looked at.
+  bool controlBelow = false;
   for (View* view = hit.get(); view; view = view->superview()) {
     auto recognizers = view->gestureRecognizers();
     for (auto& g : recognizers) {
       if (!isActive(*g, g->state_) || g->pending_) continue;
+      if (controlBelow && isPlainTap(*g)) continue;
       if (auto delegate = g->delegate(); delegate && !delegate->shouldReceiveTouch(*g, *touch)) continue;
       record.recognizers.push_back(g);
       g->touches_.push_back(touch);
       engage(g);
     }
+    controlBelow = controlBelow || ownsPlainTaps(*view);
   }
   records_.push_back(std::move(record));
 }

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "ExtrasTestFixture.h"
+#include "vx/ui/Button.h"
 #include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/LongPressGestureRecognizer.h"
 #include "vx/ui/PanGestureRecognizer.h"
 #include "vx/ui/ScreenEdgePanGestureRecognizer.h"
 #include "vx/ui/SwipeGestureRecognizer.h"
+#include "vx/ui/Switch.h"
 #include "vx/ui/TapGestureRecognizer.h"
+#include "vx/ui/TextField.h"
 #include "vx/ui/TouchDispatcher.h"
 
 namespace vx::testing {
@@ -703,6 +706,122 @@ TEST_F(GestureTest, BeginPolicyCanVetoRecognizers) {
   drain();
   TouchDispatcher::tap(window, centre);
   EXPECT_EQ(w->actions, Strings{"ended"});
+}
+
+// ---- Controls and their ancestors' taps
+
+namespace gesture_control_taps {
+
+// Which control, where the recognizer sits and what it is, and where the
+// finger lands relative to the control inside the box.
+struct ControlTapCase {
+  const char* name;
+  std::shared_ptr<Control> (*make)();
+  enum class Owner { box, control, inner } owner;
+  int tapsRequired;
+  int touchesRequired;
+  enum class Target { control, innerView, beside } target;
+  bool controlEnabled;
+  int taps;  // taps of one finger at the target
+  bool recognizerFires;
+  int controlActions;  // touch-up-inside
+};
+
+std::shared_ptr<Control> makeButton() { return std::make_shared<Button>(); }
+std::shared_ptr<Control> makeSwitch() { return std::make_shared<Switch>(); }
+std::shared_ptr<Control> makePlainControl() { return std::make_shared<Control>(); }
+std::shared_ptr<Control> makeTextField() { return std::make_shared<TextField>(); }
+
+using Owner = ControlTapCase::Owner;
+using Target = ControlTapCase::Target;
+
+const ControlTapCase kControlTapCases[] = {
+    {"ancestor single tap on a button", makeButton, Owner::box, 1, 1, Target::control, true, 1, false, 1},
+    {"ancestor single tap on a view inside a button", makeButton, Owner::box, 1, 1, Target::innerView, true, 1, false,
+     1},
+    {"ancestor single tap on a switch", makeSwitch, Owner::box, 1, 1, Target::control, true, 1, false, 1},
+    {"ancestor single tap beside the button", makeButton, Owner::box, 1, 1, Target::beside, true, 1, true, 0},
+    // A greyed-out button passes its touches on, so the ancestor takes them.
+    {"ancestor single tap on a disabled button", makeButton, Owner::box, 1, 1, Target::control, false, 1, true, 0},
+    // Only the plain tap yields; a double tap is not what a button does.
+    {"ancestor double tap on a button", makeButton, Owner::box, 2, 1, Target::control, true, 2, true, 1},
+    // Controls whose action is not a plain tap leave their ancestors alone.
+    {"ancestor single tap on a plain control", makePlainControl, Owner::box, 1, 1, Target::control, true, 1, true, 0},
+    {"ancestor single tap on a text field", makeTextField, Owner::box, 1, 1, Target::control, true, 1, true, 0},
+    // The button's own recognizer wins over its touch-up-inside.
+    {"single tap of the button itself", makeButton, Owner::control, 1, 1, Target::control, true, 1, true, 0},
+    // A recognizer on a view inside the control is below it, not an ancestor.
+    {"single tap of a view inside the button", makeButton, Owner::inner, 1, 1, Target::innerView, true, 1, true, 0},
+};
+
+TEST_F(GestureTest, PlainTapsOfAncestorsLeaveButtonsTheirTouches) {
+  for (const auto& c : kControlTapCases) {
+    SCOPED_TRACE(c.name);
+    auto host = std::make_shared<TouchLogView>(Rect{0, 0, 200, 200});
+    box->addSubview(host);
+    auto control = c.make();
+    control->setFrame({20, 20, 100, 40});
+    control->setEnabled(c.controlEnabled);
+    int actions = 0;
+    control->addAction([&actions](Control&) { ++actions; }, ControlEvent::touchUpInside);
+    host->addSubview(control);
+    auto inner = std::make_shared<View>(Rect{10, 10, 20, 20});
+    control->addSubview(inner);
+
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->setNumberOfTapsRequired(c.tapsRequired);
+    tap->setNumberOfTouchesRequired(c.touchesRequired);
+    auto w = watch(*tap);
+    View* owner = c.owner == Owner::box       ? host.get()
+                  : c.owner == Owner::control ? static_cast<View*>(control.get())
+                                              : inner.get();
+    owner->addGestureRecognizer(tap);
+
+    // In window coordinates: the box is at (100, 100). A switch keeps its
+    // own size, so the finger lands near the controls' corner.
+    Point at = c.target == Target::control     ? Point{100 + 20 + 5, 100 + 20 + 5}
+               : c.target == Target::innerView ? Point{100 + 20 + 15, 100 + 20 + 15}
+                                               : Point{100 + 150, 100 + 150};
+    TouchDispatcher::tap(window, at, c.taps);
+    advanceLoop(1.0);  // let a waiting multi-tap decide
+
+    EXPECT_EQ(w->actions, c.recognizerFires ? Strings{"ended"} : Strings{});
+    EXPECT_EQ(actions, c.controlActions);
+    EXPECT_FALSE(control->isHighlighted());
+    control->resignFirstResponder();
+    host->removeFromSuperview();
+    drain();
+    TouchDispatcher::resetForTesting();
+  }
+}
+
+}  // namespace gesture_control_taps
+
+TEST_F(GestureTest, OtherGesturesOfAncestorsStillFollowATouchOnAControl) {
+  auto button = std::make_shared<Button>(Rect{20, 20, 100, 40});
+  int actions = 0;
+  button->addAction([&actions](Control&) { ++actions; }, ControlEvent::touchUpInside);
+  box->addSubview(button);
+  auto pan = std::make_shared<PanGestureRecognizer>();
+  auto tap = std::make_shared<TapGestureRecognizer>();
+  auto wp = watch(*pan);
+  auto wt = watch(*tap);
+  box->addGestureRecognizer(pan);
+  box->addGestureRecognizer(tap);
+
+  // A drag that starts on the button is the ancestor's pan; the button's
+  // touch is cancelled, so no action runs.
+  TouchDispatcher::pan(window, {150, 140}, {250, 140});
+  EXPECT_EQ(wp->actions.front(), "began");
+  EXPECT_EQ(wp->actions.back(), "ended");
+  EXPECT_EQ(actions, 0);
+  EXPECT_FALSE(button->isTracking());
+  drain();
+
+  // The plain tap on the button is the button's alone.
+  TouchDispatcher::tap(window, {150, 140});
+  EXPECT_TRUE(wt->actions.empty());
+  EXPECT_EQ(actions, 1);
 }
 
 // ---- Touches of the views

@@ -84,6 +84,7 @@ class Button : public Control {
 
   void drawContent(Canvas& canvas, const Rect& rect) const override;
   DumpDescription debugDescriptionForDump() const override;
+  bool ownsPlainTaps() const override { return true; }
   // The title (the attributed title's text when one is shown), else the
   // accessibility label.
   std::string visibleText() const override;

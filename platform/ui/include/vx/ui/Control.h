@@ -153,6 +153,14 @@ class Control : public View {
 
   DumpDescription debugDescriptionForDump() const override;
 
+  // Whether a plain tap (one finger, one tap) is this control's own action:
+  // a touch that begins on it (or inside it) while it is enabled is then
+  // kept from the one-finger single-tap recognizers of its ancestors, so
+  // the control's action runs instead of theirs. Buttons, switches,
+  // segmented controls and page controls answer yes, as on the phone; other
+  // controls (text fields, sliders) leave their ancestors' taps alone.
+  virtual bool ownsPlainTaps() const { return false; }
+
  protected:
   // Called after enabled, selected or highlighted changed, so subclasses
   // can update their look.

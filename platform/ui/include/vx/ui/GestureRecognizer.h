@@ -102,8 +102,9 @@ class GestureRecognizer : public Object {
     Action action;
   };
   // Extra condition for every recognizer about to begin, after its delegate
-  // (e.g. the controls module keeps taps on a button from beginning a tap
-  // recognizer of the button's superview). Null: always true.
+  // (e.g. a test keeping one recognizer out). Null: always true. Buttons
+  // need none: a plain tap recognizer above a button never gets the
+  // button's touches (TouchDispatcher.h).
   using BeginPolicy = std::function<bool(GestureRecognizer& recognizer)>;
 
   GestureRecognizer();

@@ -36,6 +36,7 @@ class PageControl : public Control {
   Size sizeThatFits(Size) const override { return sizeForNumberOfPages(pages_); }
   void drawContent(Canvas& canvas, const Rect& rect) const override;
   DumpDescription debugDescriptionForDump() const override;
+  bool ownsPlainTaps() const override { return true; }
 
  protected:
   void endTracking(const Touch* touch, const Event* event) override;

@@ -114,6 +114,7 @@ class SegmentedControl : public Control {
   Size sizeThatFits(Size size) const override;
   void drawContent(Canvas& canvas, const Rect& rect) const override;
   DumpDescription debugDescriptionForDump() const override;
+  bool ownsPlainTaps() const override { return true; }
   // The titles, " | " between them.
   std::string visibleText() const override;
 

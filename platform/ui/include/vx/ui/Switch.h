@@ -33,6 +33,7 @@ class Switch : public Control {
 
   void drawContent(Canvas& canvas, const Rect& rect) const override;
   DumpDescription debugDescriptionForDump() const override;
+  bool ownsPlainTaps() const override { return true; }
 
  protected:
   // The size stays the switch's own whatever frame is set.

@@ -5,7 +5,10 @@
 // that begins is hit-tested in its window (unless it already names a view);
 // the recognizers of that view and its ancestors (deepest first, each view's
 // in the order they were added) that are enabled, undecided and whose
-// delegate accepts the touch follow it from then on. For every event the
+// delegate accepts the touch follow it from then on; a plain tap recognizer
+// (one tap, one finger) above an enabled button (or another control owning
+// plain taps, Control::ownsPlainTaps) the touch began on or inside is left
+// out, so the control's own action wins, as on the phone. For every event the
 // recognizers get their touches first, then the views get theirs
 // (touchesBegan/Moved/Ended/Cancelled of the hit view, which pass them up the
 // responder chain when not overridden) unless a recognizer cancelled or is
