@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "CoreTestFixture.h"
 #include "vx/ui/Screen.h"
 #include "vx/ui/ViewController.h"
@@ -124,6 +128,31 @@ TEST_F(WindowTest, ShowingAWindowIsAnnouncedWithTheWindow) {
   window->setHidden(false);
   EXPECT_EQ(shown, (std::vector<const Object*>{window.get(), window.get()}));
   window->setHidden(true);
+}
+
+TEST_F(WindowTest, HidingAShownWindowIsAnnouncedWithTheWindow) {
+  std::vector<std::string> heard;
+  auto& center = NotificationCenter::defaultCenter();
+  auto window = std::make_shared<Window>();
+  auto note = [&](const char* what) {
+    return [&heard, what, &window](const Notification& n) {
+      heard.push_back(std::string(what) + (n.object.asObject().get() == window.get() ? " window" : " other"));
+      // Still on the list of shown windows when visible, off it when hidden.
+      auto shown = Window::windows();
+      bool listed = std::find(shown.begin(), shown.end(), window) != shown.end();
+      if (listed != (std::string(what) == "visible")) heard.push_back("listed wrongly");
+    };
+  };
+  auto visible = center.addObserver(kWindowDidBecomeVisibleNotification, note("visible"));
+  auto hidden = center.addObserver(kWindowDidBecomeHiddenNotification, note("hidden"));
+
+  window->setHidden(true);  // never shown: no change, nothing to announce
+  window->makeKeyAndVisible();
+  window->setHidden(true);
+  window->setHidden(true);  // already hidden
+  window->setHidden(false);
+  window->setHidden(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"visible window", "hidden window", "visible window", "hidden window"}));
 }
 
 TEST_F(WindowTest, WindowAtPointIsTheTopmostThatTakesTheTouch) {

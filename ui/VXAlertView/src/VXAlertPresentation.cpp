@@ -211,10 +211,10 @@ void VXAlertView::dismissComplete() {
   viewController_.reset();
   alertWindow_.reset();
   view_.reset();
-  if (window) {
-    VXAlertWindowTracker::sharedInstance()->forgetWindow(window);
-    vx::NotificationCenter::defaultCenter().post(kVXWindowDidBecomeHiddenNotification, vx::Value(vx::ObjectRef(window)));
-  }
+  // Hiding the window above posted the platform's hidden notification; by
+  // the tracker's deferred check the window is released, or at least no
+  // longer tracked, so the alert it covered comes back.
+  if (window) VXAlertWindowTracker::sharedInstance()->forgetWindow(window);
 }
 
 // ---- Observers
@@ -322,7 +322,7 @@ void VXAlertWindowTracker::startObserving() {
   tokens_.push_back(center.addObserver(vx::kWindowDidBecomeVisibleNotification, [weak](const vx::Notification& note) {
     if (auto self = weak.lock()) self->windowVisibleChanged(note, true);
   }));
-  tokens_.push_back(center.addObserver(kVXWindowDidBecomeHiddenNotification, [weak](const vx::Notification& note) {
+  tokens_.push_back(center.addObserver(vx::kWindowDidBecomeHiddenNotification, [weak](const vx::Notification& note) {
     if (auto self = weak.lock()) self->windowVisibleChanged(note, false);
   }));
 }

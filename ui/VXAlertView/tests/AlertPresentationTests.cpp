@@ -76,6 +76,46 @@ TEST_F(AlertPresentation, DismissingTheCoveredAlertLeavesNothingToRestore) {
   EXPECT_FALSE(first->isShowing()) << "and is not shown again";
 }
 
+// A window of some other part of the application whose class name says it
+// is an alert: the tracker stacks it with the alerts' own windows.
+class ForeignAlertWindow : public vx::Window {
+  VX_DECLARE_CLASS(ForeignAlertWindow, vx::Window)
+};
+
+TEST_F(AlertPresentation, AForeignAlertWindowCoversTheAlertUntilItIsReleased) {
+  struct Case {
+    const char* name;
+    bool released;  // the foreign window's owner lets go of it once hidden
+    bool restored;
+  };
+  for (const Case& c : {Case{"released", true, true}, Case{"kept by its owner", false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto alert = VXAlertView::initWithTitle("Covered", std::nullopt, 0, {}, "OK", nullptr);
+    alert->show();
+    settle();
+    auto foreign = std::make_shared<ForeignAlertWindow>();
+    foreign->setRootViewController(std::make_shared<vx::ViewController>());
+    foreign->makeKeyAndVisible();
+    driver_.runUntilIdle();
+    EXPECT_TRUE(alert->alertWindow()->isHidden()) << "the foreign alert window covers the alert";
+    EXPECT_TRUE(alert->isShowing());
+
+    foreign->setHidden(true);
+    if (c.released) foreign.reset();
+    driver_.runUntilIdle();
+    EXPECT_EQ(!alert->alertWindow()->isHidden(), c.restored);
+    EXPECT_EQ(driver_.isShowing("Covered"), c.restored);
+    if (c.restored) {
+      EXPECT_EQ(vx::Window::keyWindow(), alert->alertWindow());
+    }
+
+    alert->dismiss();
+    foreign.reset();
+    driver_.runUntilIdle();
+    VXAlertWindowTracker::sharedInstance()->resetForTesting();
+  }
+}
+
 TEST_F(AlertPresentation, RemoveAllNotificationSparesOnlyAlertsThatAskedToStay) {
   Recorder rec;
   std::vector<std::shared_ptr<VXAlertView>> alerts;

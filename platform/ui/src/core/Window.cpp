@@ -102,8 +102,9 @@ void Window::didChangeHidden() {
     registerShown();
   }
   notifyWindowVisibility(!isHidden());
-  if (!isHidden() && keep) {
-    NotificationCenter::defaultCenter().post(kWindowDidBecomeVisibleNotification, Value(ObjectRef(keep)));
+  if (keep) {
+    NotificationCenter::defaultCenter().post(
+        isHidden() ? kWindowDidBecomeHiddenNotification : kWindowDidBecomeVisibleNotification, Value(ObjectRef(keep)));
   }
 }
 

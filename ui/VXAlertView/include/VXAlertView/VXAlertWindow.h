@@ -14,10 +14,6 @@
 
 class VXAlertView;
 
-// Posted (object: the window) when an alert window has been hidden, so the
-// tracker can bring back the one it covered.
-inline constexpr const char* kVXWindowDidBecomeHiddenNotification = "VXWindowDidBecomeHiddenNotification";
-
 class VXAlertWindow : public vx::Window {
   VX_DECLARE_CLASS(VXAlertWindow, vx::Window)
 
@@ -68,7 +64,8 @@ class VXAlertWindowTracker : public vx::Object {
 
  public:
   static std::shared_ptr<VXAlertWindowTracker> sharedInstance();
-  // Listens to every window becoming visible or hidden; once per process.
+  // Listens to every window becoming visible or hidden (the platform's
+  // window notifications); once per process.
   void startObserving();
   // Drops released windows and answers the newest remaining one.
   std::shared_ptr<vx::Window> lastWindow();

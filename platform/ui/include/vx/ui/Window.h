@@ -27,6 +27,9 @@ class Screen;
 // Posted (object: the window) each time a window is shown, so that code
 // styling every window, such as a theme, can reach windows made later.
 inline constexpr const char* kWindowDidBecomeVisibleNotification = "VXWindowDidBecomeVisibleNotification";
+// Posted (object: the window) each time a shown window is hidden, so that
+// code keeping windows stacked can bring back the one it covered.
+inline constexpr const char* kWindowDidBecomeHiddenNotification = "VXWindowDidBecomeHiddenNotification";
 
 // Levels are numbers, so that code can place a window just above another.
 namespace WindowLevel {
