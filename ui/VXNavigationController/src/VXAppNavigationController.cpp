@@ -52,7 +52,10 @@ VXAppNavigationController::VXAppNavigationController()
 
 VXAppNavigationController::~VXAppNavigationController() = default;
 
-void VXAppNavigationController::commonInit() { setVx_refreshEnable(*this, true); }
+void VXAppNavigationController::commonInit() {
+  setVx_refreshEnable(*this, true);
+  vx_naviObserveTitles();
+}
 
 std::shared_ptr<VXAppNavigationController> VXAppNavigationController::initWithRootViewController(
     const std::shared_ptr<vx::ViewController>& root) {

@@ -3,7 +3,9 @@
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXNaviBarItem.h"
 #include "VXNavigationController/VXViewControllerProxy.h"
+#include "vx/ui/Label.h"
 #include "vx/ui/Layer.h"
+#include "vx/ui/NavigationItem.h"
 
 // Screen classes named like the platform's own.
 class UIRenderPickerScreen : public vx::ViewController {
@@ -269,7 +271,39 @@ TEST_F(RenderTitle, ANewTitleShowsInTheBarTheSameTitleAsksForNothing) {
   auto root = std::make_shared<HookScreen>("Home");
   show(root);
   EXPECT_TRUE(driver_.isShowing("Home"));
-  vx_navi_setTitle(*root, "Devices");
+  root->setTitle("Devices");
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Devices"));
+  EXPECT_FALSE(driver_.isShowing("Home", vx::TextMatch::exact));
+
+  // A title view put in place by hand stays while the title is set again
+  // unchanged: no refresh was asked for.
+  auto own = std::make_shared<vx::Label>();
+  own->setText("Mine");
+  own->sizeToFit();
+  root->navigationItem().setTitleView(own);
+  idle();
+  ASSERT_TRUE(driver_.isShowing("Mine"));
+  root->setTitle("Devices");
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Mine"));
+  root->setTitle("Rooms");
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Rooms"));
+  EXPECT_FALSE(driver_.isShowing("Mine"));
+}
+
+TEST_F(RenderTitle, ATitleChangedBelowAPushedScreenShowsWhenItIsOnTopAgain) {
+  auto root = std::make_shared<HookScreen>("Home");
+  auto nav = show(root);
+  auto pushed = std::make_shared<HookScreen>("Detail");
+  nav->pushViewController(pushed, false);
+  idle();
+  root->setTitle("Devices");
+  idle();
+  EXPECT_TRUE(driver_.isShowing("Detail"));
+  EXPECT_FALSE(driver_.isShowing("Devices", vx::TextMatch::exact));
+  nav->popViewController(false);
   idle();
   EXPECT_TRUE(driver_.isShowing("Devices"));
   EXPECT_FALSE(driver_.isShowing("Home", vx::TextMatch::exact));

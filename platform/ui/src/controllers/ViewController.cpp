@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "ControllerInternal.h"
 #include "vx/sys/RunLoop.h"
@@ -117,10 +118,25 @@ void ViewController::forwardAppearanceBegin(bool appearing, bool animated) {
 
 // ---- Title and items
 
+namespace {
+ViewController::TitleObserver& titleObserver() {
+  static ViewController::TitleObserver observer;
+  return observer;
+}
+}  // namespace
+
+ViewController::TitleObserver ViewController::setTitleObserver(TitleObserver observer) {
+  return std::exchange(titleObserver(), std::move(observer));
+}
+
 void ViewController::setTitle(std::string title) {
+  const bool changed = title != title_;
   title_ = std::move(title);
   navigationItem().setTitle(title_);
   tabBarItem().setTitle(title_);
+  if (!changed) return;
+  // A copy: the observer may replace itself while it runs.
+  if (auto observer = titleObserver()) observer(*this);
 }
 
 NavigationItem& ViewController::navigationItem() { return *navigationItemRef(); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ControllerTestSupport.h"
 #include "vx/ui/NavigationItem.h"
 #include "vx/ui/TabBarItem.h"
@@ -55,6 +58,37 @@ TEST_F(ViewControllerTest, TitleFeedsNavigationAndTabItems) {
   EXPECT_EQ(vc->tabBarItem().title(), "Devices");
   vc->navigationItem().setTitle("Other");
   EXPECT_EQ(vc->title(), "Devices");
+}
+
+TEST_F(ViewControllerTest, TitleObserverHearsChangesOnlyAfterTheItemsFollowed) {
+  std::vector<std::string> heard;
+  auto previous = ViewController::setTitleObserver([&heard](ViewController& vc) {
+    heard.push_back(vc.title() + "/" + vc.navigationItem().title());
+  });
+  EXPECT_FALSE(previous) << "none installed by default";
+  auto vc = std::make_shared<ViewController>();
+  vc->setTitle("");  // same as the starting title
+  vc->setTitle("Devices");
+  vc->setTitle("Devices");
+  vc->setTitle("Scenes");
+  vc->setTitle("");
+  EXPECT_EQ(heard, (std::vector<std::string>{"Devices/Devices", "Scenes/Scenes", "/"}));
+
+  // A newcomer gets the previous one back and can pass changes on.
+  std::vector<std::string> second;
+  auto first = ViewController::setTitleObserver(nullptr);
+  ASSERT_TRUE(first);
+  ViewController::setTitleObserver([&second, first](ViewController& vc) {
+    second.push_back(vc.title());
+    first(vc);
+  });
+  vc->setTitle("Rooms");
+  EXPECT_EQ(second, std::vector<std::string>{"Rooms"});
+  EXPECT_EQ(heard.back(), "Rooms/Rooms");
+
+  ViewController::setTitleObserver(nullptr);
+  vc->setTitle("Quiet");
+  EXPECT_EQ(second.size(), 1u);
 }
 
 TEST_F(ViewControllerTest, RootControllerFillsShownWindowAndAppears) {

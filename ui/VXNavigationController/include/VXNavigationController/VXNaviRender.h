@@ -139,10 +139,12 @@ inline void vx_refreshStatusBar(vx::ViewController&) {}
 
 // ---- Title
 
-// Sets the screen's title; when it differs from the current one, the
-// navigation controller renders the center item again (a screen whose
-// center item is its title shows the new title).
-void vx_navi_setTitle(vx::ViewController& controller, std::string title);
+// From then on every title change (ViewController::setTitle with a new
+// title) asks the screen's navigation controller to render the center item
+// again, so a screen whose center item is its title shows the new one.
+// Installed once per process, by the item refreshes and the application's
+// navigation controller; a title observer installed before is still called.
+void vx_naviObserveTitles();
 
 // ---- Hooks a screen may answer
 

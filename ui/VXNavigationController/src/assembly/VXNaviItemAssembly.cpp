@@ -299,6 +299,8 @@ void _vx_refreshRightItem(vx::NavigationController& nav) {
 }
 
 void _vx_refreshCenterItem(vx::NavigationController& nav) {
+  // A title shown here must follow later title changes.
+  vx_naviObserveTitles();
   if (!vx_refreshEnable(nav)) return;
   auto top = nav.topViewController();
   if (!top) return;

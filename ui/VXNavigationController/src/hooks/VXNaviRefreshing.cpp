@@ -373,6 +373,7 @@ void setVx_naviApperance(vx::NavigationController& nav, std::shared_ptr<VXNaviBa
 // ---- Refreshes
 
 void vx_naviRefresh(vx::NavigationController& nav, VXNaviRefresh refresh) {
+  vx_naviObserveTitles();
   if (!isItemGroup(refresh)) {
     runBarLevel(nav, refresh);
     return;

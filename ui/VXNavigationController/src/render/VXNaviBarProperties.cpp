@@ -581,8 +581,14 @@ VX_NAVI_ITEM_GROUP(Right, rightItems, VXNaviRefresh::rightItem, false)
 
 // ---- Title
 
-void vx_navi_setTitle(vx::ViewController& controller, std::string title) {
-  if (!controller.title().empty() && controller.title() == title) return;
-  controller.setTitle(std::move(title));
-  if (auto* nav = controller.navigationController()) vx_refreshCenterItem(*nav);
+void vx_naviObserveTitles() {
+  static const bool installed = [] {
+    auto previous = vx::ViewController::setTitleObserver(nullptr);
+    vx::ViewController::setTitleObserver([previous](vx::ViewController& controller) {
+      if (previous) previous(controller);
+      if (auto* nav = controller.navigationController()) vx_refreshCenterItem(*nav);
+    });
+    return true;
+  }();
+  (void)installed;
 }

@@ -140,8 +140,15 @@ class ViewController : public Responder, public ViewOwnerHooks {
 
   // ---- Title and items
   const std::string& title() const { return title_; }
-  // Also the title of the navigation item and the tab item.
+  // Also the title of the navigation item and the tab item. When the title
+  // changed, the title observer hears of it afterwards.
   void setTitle(std::string title);
+  // One process-wide observer of title changes, for code that draws a
+  // screen's title itself (such as a navigation bar showing it as a custom
+  // item) and must not depend on screens calling anything else. Answers
+  // the previous observer, so a newcomer can call it on. Null: none.
+  using TitleObserver = std::function<void(ViewController& controller)>;
+  static TitleObserver setTitleObserver(TitleObserver observer);
   NavigationItem& navigationItem();
   const std::shared_ptr<NavigationItem>& navigationItemRef();
   TabBarItem& tabBarItem();
