@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VXAlertPickerComponent/VXShadowBorderView.h"
 #include "VXAlertView/VXAlertView.h"
 #include "VXAlertView/VXAlertWindow.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
@@ -198,8 +199,7 @@ std::shared_ptr<vx::Button> VXAlertView::createTopButtonWithAction(const std::sh
 }
 
 void VXAlertView::addCancelButton() {
-  shadowCancelView_ = std::make_shared<vx::View>();
-  shadowCancelView_->setUserInteractionEnabled(false);
+  shadowCancelView_ = makeShadowView();
   view_->insertSubviewBelow(shadowCancelView_, contentView_.get());
 
   blurCancelView_ = std::make_shared<vx::View>();
@@ -230,6 +230,27 @@ void VXAlertView::addCancelButton() {
 
 // ---- Building
 
+std::vector<vx::View*> VXAlertView::panelViews() const {
+  return {contentView_.get(), shadowView_.get(), blurView_.get()};
+}
+
+std::vector<vx::View*> VXAlertView::cancelViews() const {
+  return {cancelButton_.get(), shadowCancelView_.get(), blurCancelView_.get()};
+}
+
+std::shared_ptr<VXShadowBorderView> VXAlertView::makeShadowView() const {
+  auto shadow = std::make_shared<VXShadowBorderView>();
+  // The shadow is drawn inside the view, which is outset by the blur.
+  shadow->setClipsToBounds(true);
+  shadow->setCornerRadius(layerCornerRadius_);
+  shadow->setStrokeColor(layerBorderColor_);
+  shadow->setStrokeWidth(layerBorderWidth_);
+  shadow->setShadowColor(layerShadowColor_);
+  shadow->setShadowBlur(layerShadowRadius_);
+  shadow->setShadowOffset(layerShadowOffset_);
+  return shadow;
+}
+
 void VXAlertView::setupViewsWithSize(vx::Size /*size*/) {
   if (exists_) return;
   exists_ = true;
@@ -238,12 +259,7 @@ void VXAlertView::setupViewsWithSize(vx::Size /*size*/) {
 
   backgroundView_->setBackgroundColor(coverColor_);
 
-  shadowView_ = std::make_shared<vx::View>();
-  shadowView_->setUserInteractionEnabled(false);
-  shadowView_->setClipsToBounds(true);
-  shadowView_->layer().setCornerRadius(layerCornerRadius_);
-  if (layerShadowColor_) shadowView_->layer().setShadowColor(*layerShadowColor_);
-  shadowView_->layer().setShadowRadius(layerShadowRadius_);
+  shadowView_ = makeShadowView();
   view_->addSubview(shadowView_);
 
   blurView_ = std::make_shared<vx::View>();

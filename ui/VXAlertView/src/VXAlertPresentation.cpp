@@ -131,17 +131,17 @@ void VXAlertView::animationViews() {
   if (!view_) return;
   backgroundView_->setAlpha(coverAlpha_);
   if (style_ == 0) {
-    for (auto* panel : {contentView_.get(), shadowView_.get(), blurView_.get()}) {
+    for (vx::View* panel : panelViews()) {
       panel->setTransform(vx::AffineTransform::identity());
       panel->setAlpha(1);
     }
   } else {
-    for (auto* panel : {contentView_.get(), shadowView_.get(), blurView_.get()}) {
+    for (vx::View* panel : panelViews()) {
       panel->setCenter(scrollViewCenterShowed_);
     }
   }
   if (style_ == 1 && cancelButtonOffsetY_ != 0 && cancelButton_) {
-    for (auto* part : {static_cast<vx::View*>(cancelButton_.get()), shadowCancelView_.get(), blurCancelView_.get()}) {
+    for (vx::View* part : cancelViews()) {
       part->setCenter(cancelButtonCenterShowed_);
     }
     cancelSeperateView_->setCenter(cancelSepViewCenterShowed_);
@@ -174,18 +174,18 @@ void VXAlertView::dismissAnimationView() {
   if (!view_) return;
   backgroundView_->setAlpha(0);
   if (style_ == 0) {
-    for (auto* panel : {contentView_.get(), shadowView_.get(), blurView_.get()}) {
+    for (vx::View* panel : panelViews()) {
       panel->setTransform(vx::AffineTransform::makeScale(0.9, 0.9));
       panel->setAlpha(0);
     }
   } else {
-    for (auto* panel : {contentView_.get(), shadowView_.get(), blurView_.get()}) {
+    for (vx::View* panel : panelViews()) {
       panel->setCenter(scrollViewCenterHidden_);
     }
     if (cancelSeperateView_) cancelSeperateView_->setCenter(cancelSepViewCenterHidden_);
   }
   if (style_ == 1 && cancelButtonOffsetY_ != 0 && cancelButton_) {
-    for (auto* part : {static_cast<vx::View*>(cancelButton_.get()), shadowCancelView_.get(), blurCancelView_.get()}) {
+    for (vx::View* part : cancelViews()) {
       part->setCenter(cancelButtonCenterHidden_);
     }
   }

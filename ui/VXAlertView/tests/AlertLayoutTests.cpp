@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AlertTestFixture.h"
+#include "VXAlertPickerComponent/VXShadowBorderView.h"
 #include "vx/ui/Button.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/Layer.h"
@@ -140,6 +142,56 @@ TEST_F(AlertLayout, SheetCancelButtonReachesTheBottomBelowItsBand) {
   const double D = sheet->contentView()->frame().size.height + 8 + 50 + 34;
   EXPECT_NEAR(sheet->scrollViewCenterHidden().y - sheet->scrollViewCenterShowed().y, D, 1e-6);
   EXPECT_NEAR(sheet->cancelButtonCenterHidden().y - sheet->cancelButtonCenterShowed().y, D, 1e-6);
+}
+
+// Where `view` lies among its superview's subviews, back first.
+std::ptrdiff_t depthOf(const vx::View& view) {
+  const auto& list = view.superview()->subviews();
+  auto it = std::find_if(list.begin(), list.end(), [&view](const auto& sub) { return sub.get() == &view; });
+  return it - list.begin();
+}
+
+void expectShadowFor(const VXShadowBorderView& shadow, const vx::Rect& card, const VXAlertView& alert) {
+  EXPECT_EQ(shadow.cornerRadius(), alert.layerCornerRadius());
+  EXPECT_EQ(shadow.strokeColor(), alert.layerBorderColor());
+  EXPECT_EQ(shadow.strokeWidth(), alert.layerBorderWidth());
+  EXPECT_EQ(shadow.shadowColor(), alert.layerShadowColor());
+  EXPECT_EQ(shadow.shadowBlur(), alert.layerShadowRadius());
+  EXPECT_EQ(shadow.shadowOffset(), alert.layerShadowOffset());
+  EXPECT_FALSE(shadow.isUserInteractionEnabled());
+  EXPECT_TRUE(shadow.clipsToBounds());
+  // Outset by the border and the blur, so the shadow ends where the card's
+  // border begins.
+  const double out = alert.layerBorderWidth() + alert.layerShadowRadius();
+  expectRect(shadow.frame(), {card.minX() - out, card.minY() - out, card.width() + 2 * out, card.height() + 2 * out});
+}
+
+TEST_F(AlertLayout, ShadowBorderViewsSitBehindThePanelAndTheSheetsCancelButton) {
+  for (int style : {0, 1}) {
+    SCOPED_TRACE(style);
+    auto alert = VXAlertView::initWithTitle("T", "M", style, {"A"}, "Cancel", nullptr);
+    alert->setLayerCornerRadius(14);
+    alert->setLayerBorderColor(vx::Color::red());
+    alert->setLayerBorderWidth(1);
+    alert->setLayerShadowColor(vx::Color::black());
+    alert->setLayerShadowRadius(10);
+    alert->setLayerShadowOffset({0, 3});
+    alert->show();
+    settle();
+    ASSERT_TRUE(alert->shadowView());
+    expectShadowFor(*alert->shadowView(), alert->contentView()->frame(), *alert);
+    EXPECT_LT(depthOf(*alert->shadowView()), depthOf(*alert->blurView()));
+    if (style == 1) {
+      ASSERT_TRUE(alert->shadowCancelView());
+      expectShadowFor(*alert->shadowCancelView(), alert->cancelButton()->frame(), *alert);
+      EXPECT_LT(depthOf(*alert->shadowCancelView()), depthOf(*alert->blurCancelView()));
+      EXPECT_LT(depthOf(*alert->blurCancelView()), depthOf(*alert->cancelButton()));
+    } else {
+      EXPECT_FALSE(alert->shadowCancelView());
+    }
+    alert->dismiss();
+    settle();
+  }
 }
 
 TEST_F(AlertLayout, TallContentIsCappedAtTwoThirdsAndSplitBetweenAreas) {

@@ -34,6 +34,7 @@ class Window;
 
 class VXAlertViewController;
 class VXAlertWindow;
+class VXShadowBorderView;
 
 enum class VXAlertViewStyle : std::uint64_t {
   VXAlertViewStyleAlert = 0,        // centred panel
@@ -300,7 +301,7 @@ class VXAlertView : public vx::Object, public vx::TextFieldDelegate {
   const std::shared_ptr<vx::ScrollView>& titleScrollView() const { return titleScrollView_; }
   const std::shared_ptr<vx::ScrollView>& contentScrollView() const { return contentScrollView_; }
   const std::shared_ptr<vx::ScrollView>& buttonScrollView() const { return buttonScrollView_; }
-  const std::shared_ptr<vx::View>& shadowView() const { return shadowView_; }
+  const std::shared_ptr<VXShadowBorderView>& shadowView() const { return shadowView_; }
   const std::shared_ptr<vx::View>& blurView() const { return blurView_; }
   const std::shared_ptr<vx::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<vx::Label>& messageLabel() const { return messageLabel_; }
@@ -308,7 +309,7 @@ class VXAlertView : public vx::Object, public vx::TextFieldDelegate {
   const std::shared_ptr<vx::ProgressView>& progressView() const { return progressView_; }
   const std::shared_ptr<vx::Label>& progressLabel() const { return progressLabel_; }
   const std::shared_ptr<vx::Button>& cancelButton() const { return cancelButton_; }
-  const std::shared_ptr<vx::View>& shadowCancelView() const { return shadowCancelView_; }
+  const std::shared_ptr<VXShadowBorderView>& shadowCancelView() const { return shadowCancelView_; }
   const std::shared_ptr<vx::View>& blurCancelView() const { return blurCancelView_; }
   const std::shared_ptr<vx::View>& cancelSeperateView() const { return cancelSeperateView_; }
   const std::shared_ptr<vx::Button>& topRightButton() const { return topRightButton_; }
@@ -327,6 +328,12 @@ class VXAlertView : public vx::Object, public vx::TextFieldDelegate {
   std::shared_ptr<vx::Button> createButtonWithAction(const std::shared_ptr<VXAlertAction>& action);
   std::shared_ptr<vx::Button> createTopButtonWithAction(const std::shared_ptr<VXAlertAction>& action);
   void addCancelButton();
+  // A shadow behind a card, configured from the layer fields.
+  std::shared_ptr<VXShadowBorderView> makeShadowView() const;
+  // What moves together: the panel with its shadow and blur, and the
+  // separate cancel button with its own.
+  std::vector<vx::View*> panelViews() const;
+  std::vector<vx::View*> cancelViews() const;
 
   // ---- Text fields
   bool textFieldShouldReturn(vx::TextField& field) override;
@@ -493,7 +500,7 @@ class VXAlertView : public vx::Object, public vx::TextFieldDelegate {
   std::shared_ptr<vx::ScrollView> titleScrollView_;
   std::shared_ptr<vx::ScrollView> contentScrollView_;
   std::shared_ptr<vx::ScrollView> buttonScrollView_;
-  std::shared_ptr<vx::View> shadowView_;
+  std::shared_ptr<VXShadowBorderView> shadowView_;
   std::shared_ptr<vx::View> blurView_;
   std::shared_ptr<vx::Label> titleLabel_;
   std::shared_ptr<vx::Label> messageLabel_;
@@ -501,7 +508,7 @@ class VXAlertView : public vx::Object, public vx::TextFieldDelegate {
   std::shared_ptr<vx::ProgressView> progressView_;
   std::shared_ptr<vx::Label> progressLabel_;
   std::shared_ptr<vx::Button> cancelButton_;
-  std::shared_ptr<vx::View> shadowCancelView_;
+  std::shared_ptr<VXShadowBorderView> shadowCancelView_;
   std::shared_ptr<vx::View> blurCancelView_;
   std::shared_ptr<vx::View> cancelSeperateView_;
   std::shared_ptr<vx::Button> topRightButton_;
