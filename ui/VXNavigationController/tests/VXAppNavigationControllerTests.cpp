@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "VXNavigationController/VXNaviBarView.h"
@@ -7,6 +10,7 @@
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/ui/AlertController.h"
+#include "vx/ui/ScreenDump.h"
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
@@ -151,6 +155,22 @@ TEST_F(AppNavigationRender, BarSitsBelowTheStatusArea) {
     window_.reset();
     vx::Window::resetForTesting();
   }
+}
+
+TEST_F(AppNavigationRender, TheScreenDumpNamesTheApplicationsBar) {
+  show(std::make_shared<HookScreen>("Root"));
+  const std::string dump = vx::dumpScreen();
+  int named = 0, plain = 0;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    const auto start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string kind = line.substr(start);
+    named += kind.rfind("VXNavigationBar ", 0) == 0;
+    plain += kind.rfind("NavigationBar ", 0) == 0;
+  }
+  EXPECT_EQ(named, 1) << dump;
+  EXPECT_EQ(plain, 0) << dump;
 }
 
 TEST_F(AppNavigationRender, ComingBackToTheForegroundPutsTheBarBackBelowTheStatusArea) {

@@ -449,7 +449,8 @@ void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {
 
 DumpDescription NavigationBar::debugDescriptionForDump() const {
   auto top = topItem();
-  DumpDescription d{"NavigationBar", top ? top->title() : std::string(), {}};
+  // The class name, so a bar subclass that declares its own shows as such.
+  DumpDescription d{std::string(className()), top ? top->title() : std::string(), {}};
   if (top && !top->prompt().empty()) d.text = top->prompt() + " / " + d.text;
   return d;
 }

@@ -468,7 +468,7 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
 // ---- Dump
 
 DumpDescription WebView::debugDescriptionForDump() const {
-  return {"WebView", title_.empty() ? url_ : title_, loading_ ? "loading" : ""};
+  return {std::string(className()), title_.empty() ? url_ : title_, loading_ ? "loading" : ""};
 }
 
 std::string WebView::visibleText() const {

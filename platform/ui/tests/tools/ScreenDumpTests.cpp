@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ToolsTestFixture.h"
+#include "vx/ui/NavigationBar.h"
+#include "vx/ui/NavigationItem.h"
 #include "vx/ui/ScreenDump.h"
+#include "vx/ui/WebView.h"
 
 namespace vx::testing {
 namespace {
@@ -110,6 +113,42 @@ TEST_F(ScreenDumpTest, DumpOfADetachedViewUsesItsOwnCoordinates) {
   EXPECT_EQ(dumpView(*cell),
             "View (0, 0, 375, 44)\n"
             "  Label \"Wi-Fi\" (15, 11.5, 200, 21)\n");
+}
+
+// Bars of an application: one declaring its own class, one that does not.
+class NamedBar : public NavigationBar {
+  VX_DECLARE_CLASS(NamedBar, NavigationBar)
+};
+class UnnamedBar : public NavigationBar {};
+class NamedWebView : public WebView {
+  VX_DECLARE_CLASS(NamedWebView, WebView)
+};
+
+TEST_F(ScreenDumpTest, SubclassesThatDeclareAClassShowItsName) {
+  struct Case {
+    std::shared_ptr<View> view;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {std::make_shared<NavigationBar>(), "NavigationBar"},
+      {std::make_shared<NamedBar>(), "NamedBar"},
+      {std::make_shared<UnnamedBar>(), "NavigationBar"},
+      {std::make_shared<WebView>(), "WebView"},
+      {std::make_shared<NamedWebView>(), "NamedWebView"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    c.view->setFrame({0, 0, 375, 44});
+    if (auto* bar = dynamic_cast<NavigationBar*>(c.view.get())) {
+      bar->setItems({std::make_shared<NavigationItem>("Home")});
+    }
+    const std::string dump = dumpView(*c.view);
+    const std::string first = dump.substr(0, dump.find('\n'));
+    EXPECT_EQ(first.substr(0, first.find(' ')), c.kind) << first;
+    if (dynamic_cast<NavigationBar*>(c.view.get())) {
+      EXPECT_NE(first.find("\"Home\""), std::string::npos) << "the top item's title follows the kind";
+    }
+  }
 }
 
 TEST_F(ScreenDumpTest, LayoutRunsFirst) {
