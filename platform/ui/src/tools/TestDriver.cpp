@@ -7,6 +7,7 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/Keyboard.h"
 #include "vx/ui/NavigationController.h"
+#include "vx/ui/PanGestureRecognizer.h"
 #include "vx/ui/Responder.h"
 #include "vx/ui/ScrollView.h"
 #include "vx/ui/TableView.h"
@@ -353,6 +354,117 @@ Status TestDriver::swipe(const std::shared_ptr<View>& view, SwipeDirection direc
     case SwipeDirection::down: from.y -= dy; to.y += dy; break;
   }
   return swipe(from, to);
+}
+
+namespace {
+
+// Whether the scroll view moves along the drag's main axis.
+bool scrollsAlong(const ScrollView& scrollView, Point translation) {
+  const Point lowest = scrollView.minimumContentOffset(), highest = scrollView.maximumContentOffset();
+  if (std::fabs(translation.x) >= std::fabs(translation.y)) {
+    return scrollView.alwaysBounceHorizontal() || highest.x > lowest.x;
+  }
+  return scrollView.alwaysBounceVertical() || highest.y > lowest.y;
+}
+
+// The scroll view's own pan for the length of one driven drag: the finger's
+// moves become the scroll view's drag, as the phone's scroll pan makes
+// them. Scroll views carry no pan otherwise, so touches that other code
+// sends keep reaching what they reached before.
+class ScrollDragPan {
+ public:
+  explicit ScrollDragPan(const std::shared_ptr<ScrollView>& scrollView)
+      : scrollView_(scrollView), pan_(std::make_shared<PanGestureRecognizer>()) {
+    pan_->setName("TestDriver.drag");
+    pan_->addAction([this](GestureRecognizer&) { follow(); });
+    scrollView->addGestureRecognizer(pan_);
+  }
+  ~ScrollDragPan() {
+    pan_->removeAllActions();
+    if (View* view = pan_->view()) view->removeGestureRecognizer(pan_.get());
+  }
+  ScrollDragPan(const ScrollDragPan&) = delete;
+  ScrollDragPan& operator=(const ScrollDragPan&) = delete;
+
+ private:
+  void follow() {
+    auto scrollView = scrollView_.lock();
+    if (!scrollView) return;
+    switch (pan_->state()) {
+      case GestureRecognizerState::began:
+        dragging_ = scrollView->beginDrag();
+        moved_ = {};
+        [[fallthrough]];
+      case GestureRecognizerState::changed: {
+        if (!dragging_) return;
+        // In window coordinates: the scroll view's own bounds move with the
+        // drag. The content follows the whole way the finger went.
+        const Point t = pan_->translationInView(nullptr);
+        scrollView->dragBy({t.x - moved_.x, t.y - moved_.y});
+        moved_ = t;
+        return;
+      }
+      case GestureRecognizerState::ended: {
+        if (!dragging_) return;
+        dragging_ = false;
+        const Point v = pan_->velocityInView(nullptr);  // points per second
+        scrollView->endDrag({v.x / 1000, v.y / 1000});
+        return;
+      }
+      case GestureRecognizerState::cancelled:
+      case GestureRecognizerState::failed:
+        if (dragging_) scrollView->endDrag();
+        dragging_ = false;
+        return;
+      case GestureRecognizerState::possible:
+        return;
+    }
+  }
+
+  std::weak_ptr<ScrollView> scrollView_;
+  std::shared_ptr<PanGestureRecognizer> pan_;
+  bool dragging_ = false;
+  Point moved_;
+};
+
+}  // namespace
+
+Status TestDriver::drag(const std::shared_ptr<View>& view, Point translation, double seconds, int steps) {
+  if (!view) return driverError(TestDriverError::notFound, "cannot drag: no view");
+  runUntilIdle();
+  std::shared_ptr<ScrollView> scrollView;
+  bool any = false;
+  for (View* v = view.get(); v != nullptr && !scrollView; v = v->superview()) {
+    auto* candidate = dynamic_cast<ScrollView*>(v);
+    if (candidate == nullptr) continue;
+    any = true;
+    if (scrollsAlong(*candidate, translation)) scrollView = std::static_pointer_cast<ScrollView>(candidate->shared());
+  }
+  if (!any) return refusal(TestDriverError::unsupported, "drag", view.get(), "it is not in a scroll view");
+  if (!scrollView) return refusal(TestDriverError::unsupported, "drag", view.get(), "nothing around it scrolls that way");
+  if (!scrollView->isScrollEnabled()) {
+    return refusal(TestDriverError::notInteractive, "drag", scrollView.get(), "scrolling is off");
+  }
+  auto start = reachablePoint(*view, "drag");
+  if (!start) return start.error();
+  auto window = std::static_pointer_cast<Window>(view->window()->shared());
+
+  ScrollDragPan bridge(scrollView);
+  steps = std::max(1, steps);
+  const Point from = start.value();
+  auto touch = TouchDispatcher::touchDown(window, from);
+  runUntilIdle();
+  for (int i = 1; i <= steps; ++i) {
+    wait(seconds / steps);
+    const double f = static_cast<double>(i) / steps;
+    TouchDispatcher::touchMove(touch, {from.x + translation.x * f, from.y + translation.y * f});
+    runUntilIdle();
+  }
+  // Held still past the pan's velocity window: the finger lifts at rest.
+  wait(PanGestureRecognizer::kVelocityWindow * 2);
+  TouchDispatcher::touchUp(touch);
+  runUntilIdle();
+  return okStatus();
 }
 
 Status TestDriver::typeText(const std::shared_ptr<View>& field, std::string_view text) {

@@ -102,6 +102,17 @@ class TestDriver {
   Status swipe(Point from, Point to);
   // A flick across the view's visible part in a direction.
   Status swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
+  // A finger that goes down on the view and drags the scroll view under it
+  // by `translation` (screen direction: moving up, negative y, scrolls to
+  // larger offsets) over `seconds`, holds still and lifts, so the content
+  // stays where the finger left it (a paging or overscrolled view still
+  // settles). The innermost scroll view around the view (or the view
+  // itself) that scrolls along the drag's main axis follows the finger as
+  // the phone's scroll pan makes it: tracking and dragging while the finger
+  // moves, with the delegate's will begin dragging, did scroll and did end
+  // dragging calls, and the touches of the content under the finger
+  // cancelled once the drag begins.
+  Status drag(const std::shared_ptr<View>& view, Point translation, double seconds = 0.3, int steps = 10);
   // Taps the field (which begins editing and brings the keyboard up) and
   // types the text key by key.
   Status typeText(const std::shared_ptr<View>& field, std::string_view text);
