@@ -396,10 +396,14 @@ TEST_F(SearchLayoutTest, ResultControllerTakesTextChangesOverFromTheTable) {
   EXPECT_EQ(screen_->reloads, before) << "ending does not reload either";
   EXPECT_DOUBLE_EQ(screen_->tableView()->contentOffset().y, 0);
 
-  // Without one, the same steps reload the table.
+  // Without one, the same steps reload the table and erasing scrolls it up.
   screen_->setSearchResultController(nullptr);
   ASSERT_TRUE(driver.typeText(field, "S").ok());
   EXPECT_GT(screen_->reloads, before);
+  screen_->tableView()->setContentOffset({0, 30});
+  ASSERT_TRUE(vx::Keyboard::shared().deleteBackward(1));
+  driver.runUntilIdle();
+  EXPECT_DOUBLE_EQ(screen_->tableView()->contentOffset().y, 0);
 }
 
 TEST_F(SearchLayoutTest, BackSwipeRefusedWhileSearching) {
