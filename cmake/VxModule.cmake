@@ -13,6 +13,17 @@ function(vx_module target)
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+  vx_unity_batches(${target})
+endfunction()
+
+# vx_unity_batches(<target>): compile the target's sources in batches when
+# VX_UNITY_BUILD is on. Names at file scope (also in anonymous namespaces)
+# must then be unique within the target: a build with VX_UNITY_BATCH_SIZE 0
+# (each target one batch) shows every clash at once.
+function(vx_unity_batches target)
+  if(VX_UNITY_BUILD AND NOT target IN_LIST VX_UNITY_PENDING)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # vx_module_tests(<target> [DEPS ...]): tests/*.cpp -> <target>_tests
@@ -32,9 +43,7 @@ function(vx_module_tests target)
   # Test code gains nothing from full optimisation, and it is most of the
   # code compiled.
   target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
-  if(VX_UNITY_TESTS)
-    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
+  vx_unity_batches(${target}_tests)
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT 120
                        ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -11,15 +11,16 @@
 #include "vx/runtime/Json.h"
 #include "vx/sys/Bundle.h"
 
+bool VXModuleManagerExceptionsEnabled() {
+  auto bundle = vx::Bundle::main();
+  return bundle && bundle->objectForInfoDictionaryKey(kVXModuleManagerEnableException).asBool(false);
+}
+
 VXModuleConfigError::VXModuleConfigError(std::string reason)
     : reason_(std::move(reason)), what_(std::string(kName) + ": " + reason_) {}
 
 namespace {
 
-bool infoBool(std::string_view key) {
-  auto bundle = vx::Bundle::main();
-  return bundle && bundle->objectForInfoDictionaryKey(key).asBool(false);
-}
 
 // An application extension keeps its tabs and its application, login and
 // tab-style modules from earlier loads.
@@ -115,7 +116,7 @@ void VXModuleConfigService::fail(const std::string& reason, bool raise) {
 }
 
 void VXModuleConfigService::loadConfig() {
-  const bool enableException = infoBool(kVXModuleManagerEnableException);
+  const bool enableException = VXModuleManagerExceptionsEnabled();
   auto bundle = vx::Bundle::main();
   std::string path = bundle ? bundle->pathForResource("config_modules", "json") : std::string();
   if (path.empty()) {

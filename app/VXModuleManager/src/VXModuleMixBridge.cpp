@@ -6,12 +6,11 @@
 
 namespace {
 
-std::shared_ptr<VXModuleServiceRegistry> registry() { return VXModuleServiceRegistry::oneInstance(); }
-
 // The registered service of a protocol itself, never a proxy standing in.
 vx::ObjectRef registeredService(vx::ProtocolId protocol) {
-  auto info = registry()->serviceInfoOfProtocol(protocol);
-  return info ? registry()->implOfModuleClass(info->implClass()) : nullptr;
+  const auto registry = VXModuleServiceRegistry::oneInstance();
+  auto info = registry->serviceInfoOfProtocol(protocol);
+  return info ? registry->implOfModuleClass(info->implClass()) : nullptr;
 }
 
 }  // namespace
@@ -121,7 +120,7 @@ vx::ObjectRef VXModuleMixBridge::bridgeTargetOfObj(const vx::Object& object) {
   auto& bridge = shareInstance();
   const std::string& name = object.classInfo().name();
   if (const auto* partner = bridge.partnerOf(name)) {
-    if (auto impl = registry()->implOfModuleClass(partner)) return impl;
+    if (auto impl = VXModuleServiceRegistry::oneInstance()->implOfModuleClass(partner)) return impl;
   }
   return bridge.hookNativeProxyOf(name);
 }
@@ -132,7 +131,7 @@ const vx::ClassInfo* VXModuleMixBridge::bridgeTargetOfClass(const vx::ClassInfo&
 
 void VXModuleMixBridge::loadMixMap() {
   auto config = std::dynamic_pointer_cast<VXModuleConfigService>(
-      registry()->implOfModuleClass(&VXModuleConfigService::staticClass()));
+      VXModuleServiceRegistry::oneInstance()->implOfModuleClass(&VXModuleConfigService::staticClass()));
   std::lock_guard lock(mutex_);
   if (mixMapLoaded_) return;
   mixMapLoaded_ = true;
@@ -208,7 +207,7 @@ std::shared_ptr<VXServiceHookProxy> VXModuleMixBridge::hookProxyOfProtocol(vx::P
 void VXModuleMixBridge::hookService(vx::ProtocolId protocol, vx::Selector selector, const vx::ClassInfo* moduleCls) {
   if (!protocol || !selector || !moduleCls) return;
   vx::ObjectRef service = registeredService(protocol);
-  vx::ObjectRef hooking = registry()->implOfModuleClass(moduleCls);
+  vx::ObjectRef hooking = VXModuleServiceRegistry::oneInstance()->implOfModuleClass(moduleCls);
   std::lock_guard lock(mutex_);
   std::shared_ptr<VXServiceHookProxy> proxy;
   for (const auto& p : hookProxyArr_)

@@ -28,11 +28,6 @@ std::shared_ptr<I> unwrappedService() {
   return std::dynamic_pointer_cast<I>(service);
 }
 
-bool infoBool(std::string_view key) {
-  auto bundle = vx::Bundle::main();
-  return bundle && bundle->objectForInfoDictionaryKey(key).asBool(false);
-}
-
 bool runsInApplicationExtension() {
   auto bundle = vx::Bundle::main();
   if (!bundle) return false;
@@ -130,7 +125,7 @@ std::shared_ptr<vx::TabBarController> VXTabService::tabBarController() {
   }
   if (!created) {
     if (runsInApplicationExtension()) return nullptr;
-    if (infoBool(kVXModuleManagerEnableException)) throw VXModuleConfigError(kNoTabControllerReason);
+    if (VXModuleManagerExceptionsEnabled()) throw VXModuleConfigError(kNoTabControllerReason);
     std::fprintf(stderr, "%s: %s\n", VXModuleConfigError::kName, kNoTabControllerReason);
     return nullptr;
   }

@@ -69,6 +69,8 @@ void installSearchThemeColors() {
     if (!theme) return colors;
     colors.appBackground = theme->app_bg_color();
     colors.b6 = theme->B6();
+    colors.statusBar = theme->status_bg_color();
+    colors.statusBarStyle = theme->preferredStatusBarStyle();
     colors.textColorOfLevel = [](const vx::Color& background, int level) {
       return vx_textColorOfLevel(background, level);
     };

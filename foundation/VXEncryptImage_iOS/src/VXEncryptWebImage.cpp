@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "VXEncryptImage_iOS/VXImageAESCoder.h"
+#include "VXFoundationKit_iOS/VXDispatchHelpers.h"
 #include "VXImageCodec.h"
 #include "vx/sys/FileUtil.h"
 #include "vx/sys/RunLoop.h"
@@ -49,15 +50,6 @@ VXImageDownloadFunction& downloadSlot() {
   return *f;
 }
 
-void onMain(std::function<void()> block) { vx::DispatchQueue::main()->async(std::move(block)); }
-
-// Synchronously on the main thread, as the view helpers need.
-void syncOnMain(const std::function<void()>& block) {
-  if (vx::RunLoop::isMainThread())
-    block();
-  else
-    vx::DispatchQueue::main()->sync(block);
-}
 
 }  // namespace
 
@@ -446,7 +438,8 @@ std::shared_ptr<VXEncryptWebImageOperation> VXEncryptWebImageManager::requestIma
                                                       VXWebImageFromType from, VXWebImageStage stage,
                                                       const std::optional<vx::Error>& error) {
     if (!completion) return;
-    onMain([completion, image, address, from, stage, error] { completion(image, address, from, stage, error); });
+    vx::DispatchQueue::main()->async(
+        [completion, image, address, from, stage, error] { completion(image, address, from, stage, error); });
   };
   auto operation = VXEncryptWebImageOperation::initWithRequest(std::move(request), cache(), cacheKeyForURL(url),
                                                                std::move(progress), std::move(toMain));
@@ -571,7 +564,7 @@ void VXEncryptImageDownloader::downloadEncryptImageWithPath(const vx::Value& pat
   }
   const std::string url = path.asString();
   bool hit = false;
-  syncOnMain([&] {
+  vxDispatchSyncOnMain([&] {
     auto cache = mgr->cache();
     auto image = cache ? cache->getImageForKey(mgr->cacheKeyForURL(url), VXImageCacheTypeMemory) : nullptr;
     if (image) {

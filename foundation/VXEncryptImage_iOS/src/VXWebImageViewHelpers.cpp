@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "VXEncryptImage_iOS/VXImageAESCoder.h"
+#include "VXFoundationKit_iOS/VXDispatchHelpers.h"
 #include "vx/sys/RunLoop.h"
 
 namespace {
@@ -33,19 +34,6 @@ std::shared_ptr<T> lazyAssociated(vx::Object& object, const void* key) {
   return created;
 }
 
-void syncOnMain(const std::function<void()>& block) {
-  if (vx::RunLoop::isMainThread())
-    block();
-  else
-    vx::DispatchQueue::main()->sync(block);
-}
-
-void onMain(std::function<void()> block) {
-  if (vx::RunLoop::isMainThread())
-    block();
-  else
-    vx::DispatchQueue::main()->async(std::move(block));
-}
 
 using Show = std::function<void(const vx::ImageRef&)>;
 
@@ -57,7 +45,7 @@ void loadInto(const std::shared_ptr<VXWebImageSetter>& setter, const std::string
               VXWebImageCompletionBlock completed) {
   const auto sentinel = setter->cancelWithNewURL(url);
   bool proceed = false;
-  syncOnMain([&] {
+  vxDispatchSyncOnMain([&] {
     if (url.empty()) {
       show(placeholder);
       return;
@@ -81,15 +69,15 @@ void loadInto(const std::shared_ptr<VXWebImageSetter>& setter, const std::string
     VXWebImageProgressBlock onMainProgress;
     if (progress)
       onMainProgress = [progress](std::int64_t got, std::int64_t expected) {
-        onMain([progress, got, expected] { progress(got, expected); });
+        vxDispatchAsyncOnMain([progress, got, expected] { progress(got, expected); });
       };
     // An accepted request moves the sentinel on by exactly one; anything
     // else means a newer request (or none) owns the view now.
     const auto accepted = sentinel + 1;
     auto wrapped = [weakSetter, accepted, show, completed, url](vx::ImageRef image, const std::string& address,
-                                                                 VXWebImageFromType from, VXWebImageStage stage,
-                                                                 const std::optional<vx::Error>& error) {
-      onMain([=] {
+                                                                VXWebImageFromType from, VXWebImageStage stage,
+                                                                const std::optional<vx::Error>& error) {
+      vxDispatchAsyncOnMain([=] {
         auto current = weakSetter.lock();
         const bool superseded = current && current->sentinel() != accepted;
         if ((stage == VXWebImageStageFinished || stage == VXWebImageStageProgress) && image && !superseded)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "KavoSmartSDK";
+constexpr const char* kSdkLogTag = "KavoSmartSDK";
 constexpr std::int64_t kReleaseEnv = 2;
 constexpr std::int64_t kDailyEnv = 0;
 // The application's version in the main bundle's information.
@@ -372,10 +372,11 @@ void KavoSmartSDK::startWithAppKey(std::string appKey, std::string secretKey) {
     environment = state_->env;
   }
   if (loaded.ok()) {
-    VXSDKLogInfo(kLogTag, "SDK started in environment %lld", static_cast<long long>(environment));
+    VXSDKLogInfo(kSdkLogTag, "SDK started in environment %lld", static_cast<long long>(environment));
   } else {
     // The description names what is missing, never a secret.
-    VXSDKLogError(kLogTag, "SDK start without usable credentials: %s", loaded.error().localizedDescription().c_str());
+    VXSDKLogError(kSdkLogTag, "SDK start without usable credentials: %s",
+                  loaded.error().localizedDescription().c_str());
   }
   if (KavoSmartUser::sharedInstance()->isLogin()) {
     vx::NotificationCenter::defaultCenter().post(kNotificationLoginSuccess);

@@ -163,3 +163,9 @@ void VXApiRequest::cancel() {
   apiContainer_.clear();
   for (const auto& api : running) api->cancelRequest();
 }
+
+VXApiSuccessBlock VXApiIgnoringResult(std::function<void()> success) {
+  return [success = std::move(success)](const vx::Value&) {
+    if (success) success();
+  };
+}

@@ -27,7 +27,7 @@
 namespace vx::testing {
 namespace {
 
-constexpr const char* kErrorDomain = "vx.testing.cloud";
+constexpr const char* kCloudErrorDomain = "vx.testing.cloud";
 constexpr const char* kTimeApi = "kavo.p.time.get";
 constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
 constexpr const char* kUserNameTokenApi = "kavo.m.user.username.token.get";
@@ -612,7 +612,7 @@ struct CloudStandIn::Impl {
     const std::string key = vxCloudPostDataKey(credentials(), call.ecode, call.requestId);
     if (encrypted && params.isString() && !params.asString().empty()) {
       auto decrypted = vxCloudDecryptPostData(params.asString(), key);
-      auto parsed = decrypted ? parseJson(*decrypted) : Result<Value>(Error(kErrorDomain, 2, "no plaintext"));
+      auto parsed = decrypted ? parseJson(*decrypted) : Result<Value>(Error(kCloudErrorDomain, 2, "no plaintext"));
       if (!parsed.ok()) return refuseEntry(kCloudStandInDecryptCode, "post data does not decrypt");
       call.postData = std::move(parsed).value();
       call.postDataText = *decrypted;
@@ -758,7 +758,7 @@ Status CloudStandIn::start() {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->serviceKey) {
       auto key = crypto::P256PrivateKey::generate();
-      if (!key.ok()) return Error(kErrorDomain, 1, "cannot make the certificate service key");
+      if (!key.ok()) return Error(kCloudErrorDomain, 1, "cannot make the certificate service key");
       impl_->serviceKey = std::move(key).value();
     }
   }

@@ -27,7 +27,7 @@
 namespace vx::testing {
 namespace {
 
-constexpr const char* kErrorDomain = "vx.testing.server";
+constexpr const char* kServerErrorDomain = "vx.testing.server";
 constexpr const char* kLoopbackAddress = "127.0.0.1";
 // How long an idle kept-alive connection may hold a worker (and so stop()).
 constexpr time_t kKeepAliveSeconds = 1;
@@ -134,12 +134,12 @@ struct LoopbackHttpServer::Impl {
     identity = std::move(made).value();
 
     std::string pattern = (std::filesystem::temp_directory_path() / "vx-loopback-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return Error(kErrorDomain, 2, "cannot make a temporary folder");
+    if (!mkdtemp(pattern.data())) return Error(kServerErrorDomain, 2, "cannot make a temporary folder");
     directory = pattern;
     caPath = (directory / "ca.pem").string();
     std::ofstream out(caPath, std::ios::binary);
     out << identity->caCertificatePem();
-    if (!out) return Error(kErrorDomain, 3, "cannot write the CA certificate");
+    if (!out) return Error(kServerErrorDomain, 3, "cannot write the CA certificate");
     return okStatus();
   }
 
@@ -228,7 +228,7 @@ Status LoopbackHttpServer::start() {
     if (!tls) return tls;
   }
   auto server = impl_->makeServer();
-  if (!server || !server->is_valid()) return Error(kErrorDomain, 4, "cannot create the server");
+  if (!server || !server->is_valid()) return Error(kServerErrorDomain, 4, "cannot create the server");
 
   // Answers go out at once: with Nagle on, a small answer waits for the
   // client's delayed acknowledgement, some 40 ms a request on loopback.
@@ -262,7 +262,7 @@ Status LoopbackHttpServer::start() {
   server->Delete(any, reading);
 
   int port = server->bind_to_any_port(kLoopbackAddress);
-  if (port <= 0) return Error(kErrorDomain, 5, "cannot bind 127.0.0.1");
+  if (port <= 0) return Error(kServerErrorDomain, 5, "cannot bind 127.0.0.1");
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = false;
@@ -289,7 +289,7 @@ Status LoopbackHttpServer::start() {
     std::this_thread::yield();
   if (!impl_->server->is_running()) {
     stop();
-    return Error(kErrorDomain, 6, "the server did not start");
+    return Error(kServerErrorDomain, 6, "the server did not start");
   }
   return okStatus();
 }

@@ -15,7 +15,7 @@
 namespace vx::testing {
 namespace {
 
-constexpr const char* kErrorDomain = "vx.testing.tls";
+constexpr const char* kTlsErrorDomain = "vx.testing.tls";
 
 template <class T, void (*F)(T*)>
 struct Deleter {
@@ -30,7 +30,7 @@ Error opensslError(const std::string& what) {
   char buf[256] = {0};
   if (code != 0) ERR_error_string_n(code, buf, sizeof buf);
   ERR_clear_error();
-  return Error(kErrorDomain, 1, what + (code ? std::string(": ") + buf : std::string()));
+  return Error(kTlsErrorDomain, 1, what + (code ? std::string(": ") + buf : std::string()));
 }
 
 KeyPtr makeKey(TestTlsIdentityOptions::KeyType type) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kDpPublishApi = "kavo.m.device.dp.publish";
 constexpr std::int64_t kDpCommandProtocol = 5;
-constexpr const char* kErrorDomain = "vx.testing.relay";
+constexpr const char* kRelayErrorDomain = "vx.testing.relay";
 
 }  // namespace
 
@@ -50,7 +50,7 @@ struct CloudDeviceRelay::State {
                                               kDpCommandProtocol, serverTime, ++sequence[command.devId], 0);
       }
       if (!payload) {
-        if (!firstError) firstError = Error(kErrorDomain, 1, "no payload for the device " + command.devId);
+        if (!firstError) firstError = Error(kRelayErrorDomain, 1, "no payload for the device " + command.devId);
         kept.push_back(std::move(command));
         continue;
       }

@@ -23,7 +23,7 @@
 namespace vx::testing {
 namespace {
 
-constexpr const char* kErrorDomain = "vx.testing.flow";
+constexpr const char* kFlowErrorDomain = "vx.testing.flow";
 // The application's distribution channel and release environment.
 constexpr const char* kAppChannel = "oem";
 constexpr std::int64_t kReleaseEnv = 2;
@@ -50,7 +50,7 @@ Status SdkFlow::startCloud() {
 }
 
 Status SdkFlow::startSdk() {
-  if (!cloud_.server().isRunning()) return Error(kErrorDomain, 1, "the stand-in is not running");
+  if (!cloud_.server().isRunning()) return Error(kFlowErrorDomain, 1, "the stand-in is not running");
   const auto& o = cloud_.options();
   Status image = VXSecurityImage::writeAppImageFile(imagePath_.string(), o.appKey, o.secretPicKey);
   if (!image.ok()) return image;
@@ -72,7 +72,7 @@ Status SdkFlow::startSdk() {
   sdk->startWithAppKey(o.appKey, o.appSecret);
   if (!sdk->credentialsLoaded()) {
     Status status = sdk->startStatus();
-    return status.ok() ? Status(Error(kErrorDomain, 2, "the start loaded no credentials")) : status;
+    return status.ok() ? Status(Error(kFlowErrorDomain, 2, "the start loaded no credentials")) : status;
   }
   return Ok{};
 }

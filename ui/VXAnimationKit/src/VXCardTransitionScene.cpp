@@ -130,4 +130,8 @@ void finish(vx::TransitionContext* context) {
   if (context) context->completeTransition(!context->transitionWasCancelled());
 }
 
+std::shared_ptr<vx::TransitionContext> retainContext(vx::TransitionContext& context) {
+  return std::static_pointer_cast<vx::TransitionContext>(context.shared_from_this());
+}
+
 }  // namespace vx_card_transition

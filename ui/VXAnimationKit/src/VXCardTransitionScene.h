@@ -59,6 +59,9 @@ CardScene prepareCardScene(vx::TransitionContext& context, bool push,
 // Whether both screens take part in card transitions.
 bool bothAdoptCardProtocol(vx::ViewController& a, vx::ViewController& b);
 
+// The context, held for the length of an animation.
+std::shared_ptr<vx::TransitionContext> retainContext(vx::TransitionContext& context);
+
 // ---- Null-tolerant steps
 void setAlpha(const std::shared_ptr<vx::View>& view, double alpha);
 void setHidden(const std::shared_ptr<vx::View>& view, bool hidden);

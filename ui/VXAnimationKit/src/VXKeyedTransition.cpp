@@ -18,10 +18,6 @@ using vx::View;
 constexpr double kCornerRadiusDuration = 0.35;
 constexpr double kKeyedDuration = 0.375;
 
-std::shared_ptr<vx::TransitionContext> retainContext(vx::TransitionContext& context) {
-  return std::static_pointer_cast<vx::TransitionContext>(context.shared_from_this());
-}
-
 // The card rectangle of the detail area: the card's place with the
 // header's top on the card's top.
 vx::Rect cardRect(const CardScene& s) {

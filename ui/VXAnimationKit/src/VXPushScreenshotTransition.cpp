@@ -14,10 +14,6 @@ using namespace vx_card_transition;
 using vx::AnimationOptions;
 using vx::View;
 
-std::shared_ptr<vx::TransitionContext> retainContext(vx::TransitionContext& context) {
-  return std::static_pointer_cast<vx::TransitionContext>(context.shared_from_this());
-}
-
 void animatePush(CardScene s) {
   auto ctx = retainContext(*s.context);
   vx::Rect r = frameIn(s.cardBackground, s.listView.get());

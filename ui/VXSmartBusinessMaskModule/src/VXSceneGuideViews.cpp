@@ -26,8 +26,6 @@ constexpr const char* kLogModule = "OtherModule";
 // Design lengths for a 375-point-wide screen, scaled without rounding.
 double scaled(double length) { return length * vxScreenWidth() / 375.0; }
 
-bool flag(const char* key) { return VXKVStorage::boolValueForKey(key, vx::Value(false)).asBool(); }
-
 std::optional<std::string> textField(const vx::Value& tip, std::string_view key) {
   const auto& value = tip[key];
   if (value.isString()) return value.asString();
@@ -189,7 +187,7 @@ void VXSceneMaskView::setBannerData(std::optional<std::vector<VXLeadTipModel>> t
 }
 
 void VXSceneMaskView::showMaskView() {
-  if (!flag(kVXSmartIsShowSceneBannerNewMASkView) && !bannerView_->bannerData().empty()) {
+  if (!VXGuideShownFlag(kVXSmartIsShowSceneBannerNewMASkView) && !bannerView_->bannerData().empty()) {
     addSubview(bannerView_);
     std::weak_ptr<vx::View> weak = shared();
     bannerView_->dismissAction = [weak] {
@@ -207,7 +205,7 @@ void VXSceneMaskView::showMaskView() {
 }
 
 void VXSceneMaskView::showAddMaskView() {
-  if (flag(kVXSmartIsShowSceneAddNewMASkView)) {
+  if (VXGuideShownFlag(kVXSmartIsShowSceneAddNewMASkView)) {
     selfDismiss();
     return;
   }
@@ -226,3 +224,5 @@ void VXSceneMaskView::selfDismiss() {
   if (dismissAction) dismissAction();
   removeFromSuperview();
 }
+
+bool VXGuideShownFlag(const char* key) { return VXKVStorage::boolValueForKey(key, vx::Value(false)).asBool(); }

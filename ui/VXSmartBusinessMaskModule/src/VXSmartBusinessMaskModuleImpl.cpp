@@ -34,8 +34,6 @@ std::string currentUid() {
   return user ? user->uid().value_or("") : std::string();
 }
 
-bool flag(const char* key) { return VXKVStorage::boolValueForKey(key, vx::Value(false)).asBool(); }
-
 bool listHolds(const vx::Value& list, const std::string& uid) {
   const auto& items = list.asArray();
   return std::any_of(items.begin(), items.end(), [&](const vx::Value& v) { return v.isString() && v.asString() == uid; });
@@ -188,8 +186,9 @@ std::shared_ptr<vx::View> VXSmartBussniessMaskProtocolImpl::tabbarMaskViewWithWi
 
 void VXSmartBussniessMaskProtocolImpl::showSceneMaskViewOnView(const std::shared_ptr<vx::View>& view) {
   if (!isTopScreenOfTabs(vxMainWindow(), view)) return;
-  if (flag(kVXSmartIsShowSceneNewMASkView)) return;
-  if (flag(kVXSmartIsShowSceneBannerNewMASkView) && flag(kVXSmartIsShowSceneAddNewMASkView)) return;
+  if (VXGuideShownFlag(kVXSmartIsShowSceneNewMASkView)) return;
+  if (VXGuideShownFlag(kVXSmartIsShowSceneBannerNewMASkView) && VXGuideShownFlag(kVXSmartIsShowSceneAddNewMASkView))
+    return;
   std::weak_ptr<VXSmartBussniessMaskProtocolImpl> weak =
       std::static_pointer_cast<VXSmartBussniessMaskProtocolImpl>(shared_from_this());
   request_->requestSceneBannerGuideSuccess(
@@ -205,7 +204,9 @@ void VXSmartBussniessMaskProtocolImpl::showSceneMaskViewOnView(const std::shared
 void VXSmartBussniessMaskProtocolImpl::showSceneMaskViewWithBannerData(
     const std::optional<std::vector<VXLeadTipModel>>& tips) {
   const bool noTips = !tips || tips->empty();
-  if (flag(kVXSmartIsShowSceneAddNewMASkView) && (noTips || flag(kVXSmartIsShowSceneBannerNewMASkView))) return;
+  if (VXGuideShownFlag(kVXSmartIsShowSceneAddNewMASkView) &&
+      (noTips || VXGuideShownFlag(kVXSmartIsShowSceneBannerNewMASkView)))
+    return;
   auto window = vx::Window::keyWindow();
   if (!window) window = vxMainWindow();
   if (!window) return;

@@ -28,6 +28,9 @@ class VXModuleConfigError : public std::exception {
 
 inline constexpr const char* kVXModuleConfigFileName = "config_modules.json";
 inline constexpr const char* kVXModuleManagerEnableException = "VXModuleManager_Enable_Exception";
+// Whether the main bundle's information turns configuration errors into
+// exceptions (kVXModuleManagerEnableException).
+bool VXModuleManagerExceptionsEnabled();
 inline constexpr const char* kVXModuleConfigNotFoundReason =
     "config_modules.json not found \nif you want to disable this exception, add "
     "'VXModuleManager_Enable_Exception = NO' into your info.plist";

@@ -45,6 +45,9 @@ struct VXApiCall {
 using VXApiSuccessBlock = std::function<void(const vx::Value& result)>;
 using VXApiFailureBlock = std::function<void(const vx::Error& error)>;
 
+// The success block of a call whose answer the caller does not read.
+VXApiSuccessBlock VXApiIgnoringResult(std::function<void()> success);
+
 // Ends a call: the result object of the API, or the error. A transport calls
 // it once, from any thread; later calls are ignored.
 using VXApiTransportCompletion = std::function<void(vx::Result<vx::Value> outcome)>;

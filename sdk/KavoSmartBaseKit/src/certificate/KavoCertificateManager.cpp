@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr const char* kLogTag = "KavoCertificate";
+constexpr const char* kCertificateLogTag = "KavoCertificate";
 constexpr std::size_t kExchangeKeyLength = 32;
-constexpr std::size_t kIvLength = 16;
+constexpr std::size_t kCertificateIvLength = 16;
 
 std::mutex& settingsMutex() {
   static std::mutex m;
@@ -147,7 +147,7 @@ bool KavoCertificateManager::isLegalWithHost(std::string_view host, const vx::Se
     if (vx::readValue(vxsdk_getUserDefault(kKavoCloseSSLPinningKey), closed) && closed) return true;
   }
   if (host.empty()) {
-    VXSDKLogError(kLogTag, "host is nil!");
+    VXSDKLogError(kCertificateLogTag, "host is nil!");
     return true;
   }
   const std::string hostName(host);
@@ -159,14 +159,14 @@ bool KavoCertificateManager::isLegalWithHost(std::string_view host, const vx::Se
   }
   if (!entry) {
     sendWithType(KavoCertificateEventNoEntry, hostName);
-    VXSDKLogInfo(kLogTag, "certificate is not include ,host = %s", hostName.c_str());
+    VXSDKLogInfo(kCertificateLogTag, "certificate is not include ,host = %s", hostName.c_str());
     return true;
   }
   if (entry->isOutOfDate()) {
-    VXSDKLogWarn(kLogTag, "certificate is out of date");
+    VXSDKLogWarn(kCertificateLogTag, "certificate is out of date");
     sendWithType(KavoCertificateEventOutOfDate, hostName);
     updateCertificate();
-    VXSDKLogInfo(kLogTag, "certificate success");
+    VXSDKLogInfo(kCertificateLogTag, "certificate success");
     return true;
   }
   const auto pinned = entry->sha256s();
@@ -174,7 +174,7 @@ bool KavoCertificateManager::isLegalWithHost(std::string_view host, const vx::Se
     sendWithType(KavoCertificateEventMatched, hostName);
     return true;
   }
-  VXSDKLogWarn(kLogTag, "certificate is iscorrect. request to fetch new certificate");
+  VXSDKLogWarn(kCertificateLogTag, "certificate is iscorrect. request to fetch new certificate");
   sendWithType(KavoCertificateEventMismatch, hostName);
   updateCertificate();
   return false;
@@ -196,7 +196,7 @@ void KavoCertificateManager::setNowData() {
 // --- storage -------------------------------------------------------------------------
 
 void KavoCertificateManager::fetchCertificate() {
-  VXSDKLogInfo(kLogTag, "fetchCertificate begin");
+  VXSDKLogInfo(kCertificateLogTag, "fetchCertificate begin");
   std::optional<std::string> storedText;
   const vx::Value stored = vxsdk_getUserDefault(settings_.storeKey);
   if (stored.isString()) {
@@ -295,25 +295,25 @@ void KavoCertificateManager::finishFetch(const Failure& failure, std::optional<v
 void KavoCertificateManager::handleServiceAnswer(const vx::HttpResponse& response, std::optional<vx::Error> error,
                                                  const Completion& complete, const Failure& failure) {
   if (error) {
-    VXSDKLogInfo(kLogTag, "[Certificate] request fail, error = %s", error->description().c_str());
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] request fail, error = %s", error->description().c_str());
     return finishFetch(failure, std::move(error));
   }
   const std::string_view bodyText(reinterpret_cast<const char*>(response.body.data()), response.body.size());
   auto parsed = vx::parseJson(bodyText);
   if (!parsed) {
-    VXSDKLogInfo(kLogTag, "[Certificate] response data json parse fail, error = %s",
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] response data json parse fail, error = %s",
                  parsed.error().description().c_str());
     return finishFetch(failure, parsed.error());
   }
   if (!parsed.value().isDictionary()) {
-    VXSDKLogInfo(kLogTag, "[Certificate] response data type error = %s", parsed.value().typeName());
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] response data type error = %s", parsed.value().typeName());
     return finishFetch(failure, answerError(2001, "response data type error"));
   }
   const vx::Dictionary& answer = parsed.value().asDictionary();
   bool success = false;
   if (auto found = answer.find("success"); found != answer.end()) vx::readValue(found->second, success);
   if (!success) {
-    VXSDKLogInfo(kLogTag, "[Certificate] response data error = %s", "");
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] response data error = %s", "");
     return finishFetch(failure, answerError(2003, "response data success result type error"));
   }
 
@@ -336,28 +336,28 @@ void KavoCertificateManager::handleServiceAnswer(const vx::HttpResponse& respons
   const vx::Bytes key(derived.value().begin(), derived.value().begin() + kExchangeKeyLength);
 
   const auto data = vx::base64Decode(textAt("data"), vx::Base64Decoding::IgnoreUnknown);
-  if (!data || data->size() <= kIvLength) return finishFetch(failure, std::nullopt);
-  const vx::Bytes iv(data->begin(), data->begin() + kIvLength);
-  const vx::Bytes cipher(data->begin() + kIvLength, data->end());
+  if (!data || data->size() <= kCertificateIvLength) return finishFetch(failure, std::nullopt);
+  const vx::Bytes iv(data->begin(), data->begin() + kCertificateIvLength);
+  const vx::Bytes cipher(data->begin() + kCertificateIvLength, data->end());
   vx::Error decryptError;
   const auto plain = VXECDHService::aesCTRDecryptData(cipher, iv, key, &decryptError);
   if (!plain) return finishFetch(failure, decryptError);
 
   auto list = vx::parseJson(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
   if (!list) {
-    VXSDKLogInfo(kLogTag, "[Certificate] response decode data parse fail, error = %s",
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] response decode data parse fail, error = %s",
                  list.error().description().c_str());
     return finishFetch(failure, list.error());
   }
   if (!list.value().isArray()) {
-    VXSDKLogInfo(kLogTag, "[Certificate] response data decode type error = %s", list.value().typeName());
+    VXSDKLogInfo(kCertificateLogTag, "[Certificate] response data decode type error = %s", list.value().typeName());
     return finishFetch(failure, answerError(2001, "decode response data type error"));
   }
   if (list.value().asArray().empty()) return finishFetch(failure, std::nullopt);
 
   VXCertificateMap certificates = certificatesByDomain(list.value().asArray());
   sendWithType(KavoCertificateEventFetched, std::nullopt);
-  VXSDKLogInfo(kLogTag, "[Certificate] certificate request success");
+  VXSDKLogInfo(kCertificateLogTag, "[Certificate] certificate request success");
   isRequestCertificate_ = false;
   if (complete) complete(certificates);
 }

@@ -6,7 +6,7 @@
 #include "vx/runtime/Base64.h"
 
 namespace {
-constexpr const char* kLogTag = "KavoCertificate";
+constexpr const char* kEcdhLogTag = "KavoCertificate";
 constexpr std::size_t kAesKeyLength = 32;
 constexpr std::size_t kIvLength = 16;
 }  // namespace
@@ -23,7 +23,7 @@ void VXECDHService::generateKeyPair() {
   if (keyPair_) return;
   auto made = vx::crypto::P256PrivateKey::generate();
   if (!made) {
-    VXSDKLogError(kLogTag, "SecKeyGeneratePair failed: %d", static_cast<int>(made.error().code()));
+    VXSDKLogError(kEcdhLogTag, "SecKeyGeneratePair failed: %d", static_cast<int>(made.error().code()));
     return;
   }
   keyPair_ = std::make_unique<KeyPair>(KeyPair{std::move(made).value()});
@@ -44,20 +44,20 @@ std::optional<std::string> VXECDHService::base64EncodedPubKey() {
 std::optional<vx::Bytes> VXECDHService::ecdhWithServerPubKey(const vx::Bytes& serverPubKey) {
   generateKeyPair();
   if (serverPubKey.empty()) return std::nullopt;
-  VXSDKLogDebug(kLogTag, "server public key: %s", vx::base64Encode(serverPubKey).c_str());
+  VXSDKLogDebug(kEcdhLogTag, "server public key: %s", vx::base64Encode(serverPubKey).c_str());
   auto peer = vx::crypto::P256PublicKey::fromX962(serverPubKey);
   if (!peer) {
-    VXSDKLogError(kLogTag, "SecKeyCreateWithData error: %s", peer.error().description().c_str());
+    VXSDKLogError(kEcdhLogTag, "SecKeyCreateWithData error: %s", peer.error().description().c_str());
     return std::nullopt;
   }
   std::lock_guard lock(lock_);
   if (!keyPair_) {
-    VXSDKLogError(kLogTag, "ECDH PrivateKey is nil");
+    VXSDKLogError(kEcdhLogTag, "ECDH PrivateKey is nil");
     return std::nullopt;
   }
   auto secret = keyPair_->privateKey.sharedSecret(peer.value());
   if (!secret) {
-    VXSDKLogError(kLogTag, "SecKeyCopyKeyExchangeResult error: %s", secret.error().description().c_str());
+    VXSDKLogError(kEcdhLogTag, "SecKeyCopyKeyExchangeResult error: %s", secret.error().description().c_str());
     return std::nullopt;
   }
   return std::move(secret).value();
@@ -66,19 +66,19 @@ std::optional<vx::Bytes> VXECDHService::ecdhWithServerPubKey(const vx::Bytes& se
 std::optional<vx::Bytes> VXECDHService::aesCTRDecryptData(const vx::Bytes& data, const vx::Bytes& iv,
                                                           const vx::Bytes& key, vx::Error* error) {
   if (key.size() != kAesKeyLength) {
-    VXSDKLogWarn(kLogTag, "CCCryptorArgument key.length: %lu != keyLength: %zu",
+    VXSDKLogWarn(kEcdhLogTag, "CCCryptorArgument key.length: %lu != keyLength: %zu",
                  static_cast<unsigned long>(key.size()), kAesKeyLength);
     if (error) *error = vx::Error("kArgumentError key length", static_cast<std::int64_t>(key.size()));
     return std::nullopt;
   }
   if (iv.size() != kIvLength) {
-    VXSDKLogInfo(kLogTag, "CCCryptorCreate status: %d", -1);
+    VXSDKLogInfo(kEcdhLogTag, "CCCryptorCreate status: %d", -1);
     if (error) *error = vx::Error("kCreateError", -1, "the initialization vector must be 16 bytes");
     return std::nullopt;
   }
   auto plain = vx::crypto::aesCtr(key, iv, data);
   if (!plain) {
-    VXSDKLogInfo(kLogTag, "CCCryptorUpdate status: %d", static_cast<int>(plain.error().code()));
+    VXSDKLogInfo(kEcdhLogTag, "CCCryptorUpdate status: %d", static_cast<int>(plain.error().code()));
     if (error) *error = vx::Error("kUpdateError", plain.error().code(), plain.error().localizedDescription());
     return std::nullopt;
   }

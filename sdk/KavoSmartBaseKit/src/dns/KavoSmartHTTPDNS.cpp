@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "KavoSmartBaseKit";
+constexpr const char* kDnsLogTag = "KavoSmartBaseKit";
 // Seconds from 1970-01-01 to 2001-01-01, the reference of record times.
 constexpr double kReferenceDateOffset = 978307200.0;
 // Analytics events of the queries.
@@ -41,13 +41,13 @@ VXHTTPDNSSettings makeDefaultSettings() {
   return s;
 }
 
-struct SettingsHolder {
+struct DnsSettingsHolder {
   std::mutex mutex;
   std::optional<VXHTTPDNSSettings> settings;
 };
 
-SettingsHolder& settingsHolder() {
-  static SettingsHolder holder;
+DnsSettingsHolder& dnsSettings() {
+  static DnsSettingsHolder holder;
   return holder;
 }
 
@@ -207,13 +207,13 @@ KavoSmartHTTPDNS::KavoSmartHTTPDNS() : state_(std::make_shared<State>()) {
 KavoSmartHTTPDNS::~KavoSmartHTTPDNS() = default;
 
 VXHTTPDNSSettings KavoSmartHTTPDNS::settings() {
-  std::lock_guard lock(settingsHolder().mutex);
-  return settingsHolder().settings ? *settingsHolder().settings : defaultSettings();
+  std::lock_guard lock(dnsSettings().mutex);
+  return dnsSettings().settings ? *dnsSettings().settings : defaultSettings();
 }
 
 void KavoSmartHTTPDNS::setSettings(VXHTTPDNSSettings settings) {
-  std::lock_guard lock(settingsHolder().mutex);
-  settingsHolder().settings = std::move(settings);
+  std::lock_guard lock(dnsSettings().mutex);
+  dnsSettings().settings = std::move(settings);
 }
 
 const VXHTTPDNSSettings& KavoSmartHTTPDNS::defaultSettings() {
@@ -241,7 +241,7 @@ std::optional<std::vector<std::string>> KavoSmartHTTPDNS::getIpsByHostAsync(std:
   if (record && !record->Ips.empty()) {
     // Exactly at the end of its lifetime a record is still fresh.
     if (absoluteTimeNow() - record->requestTime > static_cast<double>(record->ttl)) {
-      VXSDKLogInfo(kLogTag, "The host %s ips is unavailable, will update.", host.c_str());
+      VXSDKLogInfo(kDnsLogTag, "The host %s ips is unavailable, will update.", host.c_str());
       resolveIpWithHosts({host});
     }
     return record->Ips;
@@ -284,7 +284,7 @@ std::optional<std::string> KavoSmartHTTPDNS::dnsServerIp() const {
   const VXHTTPDNSSettings s = settings();
   auto it = s.dnsServers.find(region);
   if (it == s.dnsServers.end() || it->second.empty()) {
-    VXSDKLogWarn(kLogTag, "! Unknow region %s", region.c_str());
+    VXSDKLogWarn(kDnsLogTag, "! Unknow region %s", region.c_str());
     return std::nullopt;
   }
   const auto& servers = it->second;
@@ -293,7 +293,7 @@ std::optional<std::string> KavoSmartHTTPDNS::dnsServerIp() const {
   const std::string& encoded = servers.size() == 2 ? servers[pick & 1u] : servers[pick % servers.size()];
   auto decoded = vx::base64Decode(encoded);
   if (!decoded || decoded->empty()) {
-    VXSDKLogWarn(kLogTag, "! DNS server address of region %s unreadable", region.c_str());
+    VXSDKLogWarn(kDnsLogTag, "! DNS server address of region %s unreadable", region.c_str());
     return std::nullopt;
   }
   return std::string(decoded->begin(), decoded->end());
@@ -319,7 +319,7 @@ void KavoSmartHTTPDNS::resolveIpWithHosts(const std::vector<std::string>& hosts)
     state_->endQuery(asked);
     return;
   }
-  VXSDKLogInfo(kLogTag, "fetch hosts %s ip with server ip %s", listText(asked).c_str(), server->c_str());
+  VXSDKLogInfo(kDnsLogTag, "fetch hosts %s ip with server ip %s", listText(asked).c_str(), server->c_str());
   VXSDKLogUtils::vxsdk_eventWithType(kEventQueryStarted, {});
   std::weak_ptr<State> weak = state_;
   vx::DispatchQueue::global()->async([weak, asked = std::move(asked), server = std::move(*server), epoch]() mutable {
@@ -360,7 +360,7 @@ void KavoSmartHTTPDNS::State::handleAnswer(const std::vector<std::string>& hosts
   // reads that record as the end of the query can ask for them again.
   if (error) {
     endQuery(hosts);
-    VXSDKLogError(kLogTag, "- query dns error %s", error->localizedDescription().c_str());
+    VXSDKLogError(kDnsLogTag, "- query dns error %s", error->localizedDescription().c_str());
     VXSDKLogUtils::vxsdk_eventWithType(kEventQueryFailed, {{"host", vx::Value(server)},
                                                            {"params", params},
                                                            {"error", vx::Value(error->localizedDescription())},
@@ -385,7 +385,7 @@ void KavoSmartHTTPDNS::State::handleAnswer(const std::vector<std::string>& hosts
     if (!cacheUpdate.empty()) updateCacheData(cacheUpdate);
   }
   endQuery(hosts);
-  VXSDKLogInfo(kLogTag, "- query dns %s", vx::toJson(result).c_str());
+  VXSDKLogInfo(kDnsLogTag, "- query dns %s", vx::toJson(result).c_str());
 }
 
 void KavoSmartHTTPDNS::State::endQuery(const std::vector<std::string>& hosts) {
@@ -418,7 +418,7 @@ vx::Dictionary KavoSmartHTTPDNS::State::readCache() const {
 }
 
 void KavoSmartHTTPDNS::State::loadCache() {
-  VXSDKLogInfo(kLogTag, "Init dns cache");
+  VXSDKLogInfo(kDnsLogTag, "Init dns cache");
   // Stored records keep their old request time, so a stale one is refreshed
   // at its first lookup.
   constexpr double kKeepStoredTime = -1;
@@ -475,6 +475,6 @@ void KavoSmartHTTPDNS::resetForTesting() {
   }
   // Ends the old client's transfers outside the lock.
   client.reset();
-  std::lock_guard lock(settingsHolder().mutex);
-  settingsHolder().settings.reset();
+  std::lock_guard lock(dnsSettings().mutex);
+  dnsSettings().settings.reset();
 }

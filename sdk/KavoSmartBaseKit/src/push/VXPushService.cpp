@@ -26,12 +26,12 @@ constexpr const char* kProvisionResourceType = "mobileprovision";
 constexpr const char* kEntitlementsKey = "Entitlements";
 constexpr const char* kApsEnvironmentKey = "aps-environment";
 
-struct SettingsHolder {
+struct PushSettingsHolder {
   std::mutex mutex;
   VXPushNotificationSettingsProvider provider;
 };
-SettingsHolder& settingsHolder() {
-  static SettingsHolder holder;
+PushSettingsHolder& pushSettings() {
+  static PushSettingsHolder holder;
   return holder;
 }
 
@@ -175,7 +175,7 @@ std::optional<vx::Value> VXPushService::provisionInfoFromProfileData(std::string
 }
 
 void VXPushService::setNotificationSettingsProvider(VXPushNotificationSettingsProvider provider) {
-  auto& holder = settingsHolder();
+  auto& holder = pushSettings();
   std::lock_guard lock(holder.mutex);
   holder.provider = std::move(provider);
 }
@@ -183,7 +183,7 @@ void VXPushService::setNotificationSettingsProvider(VXPushNotificationSettingsPr
 VXPushNotificationSettings VXPushService::notificationSettings() {
   VXPushNotificationSettingsProvider provider;
   {
-    auto& holder = settingsHolder();
+    auto& holder = pushSettings();
     std::lock_guard lock(holder.mutex);
     provider = holder.provider;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "VXStorageUpload";
+constexpr const char* kUploadLogTag = "VXStorageUpload";
 
 struct UploadSessionHolder {
   std::mutex mutex;
@@ -109,7 +109,7 @@ void VXStorageUploadService::uploadHeadIcon(vx::Bytes data, std::string url, vx:
                                                 vx::HttpResponse response, std::optional<vx::Error> error) mutable {
     std::optional<vx::Error> outcome = std::move(error);
     if (!outcome && !isSuccessStatus(response.statusCode)) outcome = statusError(response.statusCode);
-    if (outcome) VXSDKLogError(kLogTag, "upload failed: %s", outcome->localizedDescription().c_str());
+    if (outcome) VXSDKLogError(kUploadLogTag, "upload failed: %s", outcome->localizedDescription().c_str());
     vxsdk_dispatch_async_on_main_thread(
         [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {
           if (outcome) {

@@ -8,6 +8,7 @@
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "user/KavoSmartUserCalls.h"
+#include "user/VXUserCallSupport.h"
 #include "vx/runtime/ValueCodec.h"
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/NotificationCenter.h"
@@ -19,10 +20,9 @@ KavoSmartUserCalls& kavoSmartUserCalls() {
 
 namespace {
 
-constexpr std::int64_t kPasswordEncrypted = 1;  // "ifencrypt"
-vx::Value groupOptions() { return vx::Value(vx::Dictionary{{"group", vx::Value(1)}}); }
-
-void useCountryCode(const std::string& countryCode) { VXAppEnvConfig::sharedInstance()->setCountryCode(countryCode); }
+using vx_user_calls::groupOptions;
+using vx_user_calls::kPasswordEncrypted;
+using vx_user_calls::useCountryCode;
 
 void postLoginSuccess() { vxsdk_postNotificationName(kNotificationLoginSuccess); }
 
@@ -42,12 +42,6 @@ VXUserResultSuccess announcingLoginIgnoringResult(VXUserSuccess success) {
 VXUserSuccess clearingSession(VXUserSuccess success) {
   return [success = std::move(success)] {
     KavoUser::clearUserInfo();
-    if (success) success();
-  };
-}
-
-VXApiSuccessBlock ignoringResult(VXUserSuccess success) {
-  return [success = std::move(success)](const vx::Value&) {
     if (success) success();
   };
 }
@@ -179,7 +173,7 @@ void KavoSmartUser::loginOrRegisterWithCountryCode(std::string countryCode, std:
 void KavoSmartUser::loginOrRegisterWithCountryCode(std::string countryCode, std::string uid, std::string password,
                                                    VXUserSuccess success, VXUserFailure failure) {
   loginOrRegisterWithCountryCode(std::move(countryCode), std::move(uid), std::move(password), false,
-                                 ignoringResult(std::move(success)), std::move(failure));
+                                 VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void KavoSmartUser::loginOrRegisterByPhone(std::string countryCode, std::string uid, std::string password,
@@ -360,7 +354,7 @@ void KavoSmartUser::registerAnonymousWithCountryCode(std::string countryCode, st
 
 void KavoSmartUser::deleteAnonymousAccountWithSuccess(VXUserSuccess success, VXUserFailure failure) {
   userService()->requestWithApiName("kavo.m.user.apply.logout", {{"immediately", vx::Value("guest_only")}}, "2.0",
-                                    ignoringResult(clearingSession(std::move(success))), std::move(failure));
+                                    VXApiIgnoringResult(clearingSession(std::move(success))), std::move(failure));
 }
 
 void KavoSmartUser::sendBindingVerificationCodeWithEmail(std::string email, std::string countryCode,
@@ -368,7 +362,7 @@ void KavoSmartUser::sendBindingVerificationCodeWithEmail(std::string email, std:
   useCountryCode(countryCode);
   userService()->requestWithApiName("kavo.m.user.email.bind.code.send",
                                     {{"countryCode", vx::Value(countryCode)}, {"email", vx::Value(email)}}, "1.0",
-                                    ignoringResult(std::move(success)), std::move(failure));
+                                    VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void KavoSmartUser::bindEmail(std::string email, std::string countryCode, std::string code, std::string sId,
@@ -379,7 +373,7 @@ void KavoSmartUser::bindEmail(std::string email, std::string countryCode, std::s
                                      {"countryCode", vx::Value(countryCode)},
                                      {"code", vx::Value(code)},
                                      {"sId", vx::Value(sId)}},
-                                    "1.0", ignoringResult(std::move(success)), std::move(failure));
+                                    "1.0", VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void KavoSmartUser::updateTimeZoneWithTimeZoneId(std::string timezoneId, VXUserSuccess success,

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "KavoUser";
+constexpr const char* kUserLogTag = "KavoUser";
 
 struct SessionState {
   std::mutex mutex;
@@ -245,12 +245,12 @@ void KavoUser::resetInstance() {
 // runs both steps, and a line per load would say nothing.
 void KavoUser::upgradeV2ToV3() {
   if (!kavoUserIsHostApp()) return;
-  if (kavoUserMigrateV2ToV3()) VXSDKLogInfo(kLogTag, "upgradeV2ToV3");
+  if (kavoUserMigrateV2ToV3()) VXSDKLogInfo(kUserLogTag, "upgradeV2ToV3");
 }
 
 void KavoUser::upgradeV3ToV4() {
   if (!kavoUserIsHostApp()) return;
-  if (kavoUserMigrateV3ToV4()) VXSDKLogInfo(kLogTag, "upgradeV3ToV4");
+  if (kavoUserMigrateV3ToV4()) VXSDKLogInfo(kUserLogTag, "upgradeV3ToV4");
 }
 
 bool KavoUser::setSessionStorageKey(std::optional<std::string> key) { return kavoUserSetStorageKey(std::move(key)); }

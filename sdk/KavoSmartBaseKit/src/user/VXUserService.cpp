@@ -12,6 +12,7 @@
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "KavoSmartUtil/VXSDKValue.h"
 #include "core/VXApiErrors.h"
+#include "user/VXUserCallSupport.h"
 #include "user/VXUserErrors.h"
 #include "user/VXUserPassword.h"
 #include "vx/runtime/ValueCodec.h"
@@ -22,23 +23,13 @@
 
 namespace {
 
-constexpr const char* kLogTag = "VXUserService";
+constexpr const char* kUserServiceLogTag = "VXUserService";
 // The analytics tag of the SDK's mark event.
 constexpr const char* kVXUserMarkEventTag = "43bf56e76a062b460aaddcb92a562591";
 
-// "options" of the calls that create a session: a default home comes with it.
-vx::Value groupOptions() { return vx::Value(vx::Dictionary{{"group", vx::Value(1)}}); }
-constexpr std::int64_t kPasswordEncrypted = 1;  // "ifencrypt"
-
-// Calls marked "country code first" make the call, and the session after
-// it, use that country's region.
-void useCountryCode(const std::string& countryCode) { VXAppEnvConfig::sharedInstance()->setCountryCode(countryCode); }
-
-VXApiSuccessBlock ignoringResult(VXUserSuccess success) {
-  return [success = std::move(success)](const vx::Value&) {
-    if (success) success();
-  };
-}
+using vx_user_calls::groupOptions;
+using vx_user_calls::kPasswordEncrypted;
+using vx_user_calls::useCountryCode;
 
 std::string textOf(const vx::Value& value) {
   std::string text;
@@ -156,7 +147,7 @@ void VXUserService::sendVerifyCodeWithUserName(std::string userName, std::option
                       {"countryCode", vx::Value(countryCode)},
                       {"codeType", vx::Value(type)}};
   if (region) post["server"] = vx::Value(*region);
-  requestWithApiName("kavo.m.user.username.code.get", std::move(post), "3.0", ignoringResult(std::move(success)),
+  requestWithApiName("kavo.m.user.username.code.get", std::move(post), "3.0", VXApiIgnoringResult(std::move(success)),
                      std::move(failure));
 }
 
@@ -184,7 +175,7 @@ void VXUserService::getUserPhoneCode(std::string countryCode, std::string phoneN
   useCountryCode(countryCode);
   requestWithApiName("kavo.m.user.mobile.sendcode",
                      {{"countryCode", vx::Value(countryCode)}, {"mobile", vx::Value(phoneNumber)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::getBindUserPhoneCode(std::string countryCode, std::string phoneNumber, VXUserSuccess success,
@@ -192,7 +183,7 @@ void VXUserService::getBindUserPhoneCode(std::string countryCode, std::string ph
   useCountryCode(countryCode);
   requestWithApiName("kavo.m.user.bind.mobile.sendcode",
                      {{"countryCode", vx::Value(countryCode)}, {"mobile", vx::Value(phoneNumber)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::getBindUserPhoneForVasCode(std::string countryCode, std::string phoneNumber,
@@ -200,7 +191,7 @@ void VXUserService::getBindUserPhoneForVasCode(std::string countryCode, std::str
   useCountryCode(countryCode);
   requestWithApiName("kavo.m.user.vas.bind.mobile.sendcode",
                      {{"countryCode", vx::Value(countryCode)}, {"mobile", vx::Value(phoneNumber)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::getUserCodeByEmail(std::string countryCode, std::string email, VXUserSuccess success,
@@ -214,7 +205,7 @@ void VXUserService::getUserCodeByEmail(std::string countryCode, std::string emai
   requestWithApiName(
       "kavo.m.user.email.code.send",
       {{"email", vx::Value(email)}, {"title", vx::Value(title)}, {"countryCode", vx::Value(countryCode)}}, "1.0",
-      ignoringResult(std::move(success)), std::move(failure));
+      VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::getUserAuthCodeByEmail(std::string countryCode, std::string email, VXUserSuccess success,
@@ -222,7 +213,7 @@ void VXUserService::getUserAuthCodeByEmail(std::string countryCode, std::string 
   useCountryCode(countryCode);
   requestWithApiName("kavo.m.user.email.auth.code",
                      {{"email", vx::Value(email)}, {"countryCode", vx::Value(countryCode)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 // ---- Password tokens
@@ -428,7 +419,7 @@ void VXUserService::resetPasswordByPhone(std::string countryCode, std::string ph
                       {"countryCode", vx::Value(countryCode)},
                       {"code", vx::Value(code)},
                       {"newPasswd", vx::Value(vxsdk_md5String(newPassword))}},
-                     "1.0", ignoringResult(std::move(success)), std::move(failure));
+                     "1.0", VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::resetPasswordByEmail(std::string countryCode, std::string email, std::string code,
@@ -439,7 +430,7 @@ void VXUserService::resetPasswordByEmail(std::string countryCode, std::string em
                       {"emailCode", vx::Value(code)},
                       {"newPasswd", vx::Value(vxsdk_md5String(newPassword))},
                       {"countryCode", vx::Value(countryCode)}},
-                     "1.0", ignoringResult(std::move(success)), std::move(failure));
+                     "1.0", VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::userUpdate(std::string nickname, VXUserSuccess success, VXUserFailure failure) {
@@ -490,11 +481,12 @@ void VXUserService::upgradeVersion(VXUserSuccess success, VXUserFailure failure)
 // ---- Session end
 
 void VXUserService::signOut(VXUserSuccess success, VXUserFailure failure) {
-  requestWithApiName("kavo.m.user.loginout", {}, "1.0", ignoringResult(std::move(success)), std::move(failure));
+  requestWithApiName("kavo.m.user.loginout", {}, "1.0", VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXUserService::disableUser(VXUserSuccess success, VXUserFailure failure) {
-  requestWithApiName("kavo.m.user.apply.logout", {}, "1.0", ignoringResult(std::move(success)), std::move(failure));
+  requestWithApiName("kavo.m.user.apply.logout", {}, "1.0", VXApiIgnoringResult(std::move(success)),
+                     std::move(failure));
 }
 
 // ---- Other calls
@@ -545,10 +537,11 @@ void VXUserService::uploadSDKMarkInfoWithMarkDic(vx::Dictionary markDic, VXUserS
       {"event", vx::Value("Event")},
       {"attributes", vx::Value(markDic)},
   };
-  VXSDKLogInfo(kLogTag, "sdk and biz version: %s", vxsdk_JSONString(vx::Value(markDic)).value_or("").c_str());
+  VXSDKLogInfo(kUserServiceLogTag, "sdk and biz version: %s",
+               vxsdk_JSONString(vx::Value(markDic)).value_or("").c_str());
   const std::string data = vxsdk_JSONString(vx::Value(vx::Array{vx::Value(std::move(event))})).value_or("");
   requestPostDataEncryptWithApiName("m.vorta.app.real.time.log", {{"data", vx::Value(data)}}, "1.0",
-                                    ignoringResult(std::move(success)), std::move(failure));
+                                    VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 // ---- Local operations

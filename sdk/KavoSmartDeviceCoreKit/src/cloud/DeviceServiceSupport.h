@@ -9,7 +9,11 @@
 #include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 
+class VXDeviceCoreCache;
+
 namespace device_service {
+
+VXDeviceCoreCache& cache();
 
 // The API client's error for an answer whose result is not the object or
 // list the API gives; callers see the same fault as for a malformed answer.

@@ -22,6 +22,8 @@ using namespace VXDeviceServiceApi;
 
 namespace device_service {
 
+VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
+
 vx::Error malformedAnswer(const char* apiName, const char* expected) {
   return vx::Error(kVXBaseKitErrorDomain, kVXBaseKitErrorResponseType,
                    std::string("The answer of ") + apiName + " is not " + expected);
@@ -47,8 +49,6 @@ vx::Dictionary topicDeviceInfo(const std::string& gwId, const std::string& local
 using namespace device_service;
 
 namespace {
-
-VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
 
 // Product ids of the device dictionaries, each once, in first-seen order.
 std::vector<std::string> productIdsOf(const vx::Array& devices) {
@@ -80,12 +80,6 @@ std::vector<std::shared_ptr<VXDeviceModel>> recordsWithProducts(const vx::Array&
     }
   }
   return records;
-}
-
-VXApiSuccessBlock ignoringResult(VXDeviceServiceSuccess success) {
-  return [success = std::move(success)](const vx::Value&) {
-    if (success) success();
-  };
 }
 
 // The first entry of `list` whose "productId" names the product.
@@ -210,7 +204,7 @@ void VXDeviceService::reportLocationWithDeviceId(const std::string& devId, VXDev
       formatCoordinate("%.3f", sdk->longitude()) != formatCoordinate("%.3f", std::atof(record->longitude.c_str()));
   if (!moved) return;
   requestWithApiName(kLocationUpdate, {{"lat", vx::Value(lat)}, {"lon", vx::Value(lon)}, {"gwId", vx::Value(devId)}},
-                     kLocationUpdateVersion, ignoringResult(std::move(success)), std::move(failure));
+                     kLocationUpdateVersion, VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 // ---- Product information

@@ -21,8 +21,6 @@ using namespace VXDeviceServiceApi;
 
 namespace {
 
-VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
-
 bool isSubDevice(const VXDeviceModel& device) { return !device.nodeId.empty() && !device.parentId.empty(); }
 
 // Modules from this Wi-Fi module version on take the short body.

@@ -20,12 +20,6 @@ void putUnlessEmpty(vx::Dictionary& dict, const char* key, const std::string& va
 }
 
 // A success block of a call that answers nothing the caller needs.
-VXApiSuccessBlock ignoringResult(VXGroupServiceSuccess success) {
-  return [success = std::move(success)](const vx::Value&) {
-    if (success) success();
-  };
-}
-
 VXApiSuccessBlock listResult(VXGroupServiceDeviceListSuccess success,
                              std::vector<VXGroupDeviceListItemModel> (*build)(const vx::Value&)) {
   return [success = std::move(success), build](const vx::Value& result) {
@@ -157,7 +151,7 @@ void VXGroupService::saveGroupRelations(const std::string& groupId, const std::s
 void VXGroupService::batchUpdateDeviceDpsToCloud(const std::string& groupId, const vx::Dictionary& dps,
                                                  VXGroupServiceSuccess success, VXApiFailureBlock failure) {
   vx::Dictionary post{{"groupId", groupId}, {"dps", vx::toJson(vx::Value(dps))}};
-  requestWithApiName(kDpPublish, std::move(post), kDpPublishVersion, ignoringResult(std::move(success)),
+  requestWithApiName(kDpPublish, std::move(post), kDpPublishVersion, VXApiIgnoringResult(std::move(success)),
                      std::move(failure));
 }
 

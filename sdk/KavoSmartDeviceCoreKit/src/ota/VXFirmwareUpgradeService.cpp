@@ -20,12 +20,6 @@ vx::Error notAnObject(const char* apiName) {
                    std::string("The answer of ") + apiName + " is not an object");
 }
 
-VXApiSuccessBlock ignoringResult(VXFirmwareSuccess success) {
-  return [success = std::move(success)](const vx::Value&) {
-    if (success) success();
-  };
-}
-
 // A module built from a member of the result; none when the member is not
 // an object.
 std::optional<VXFirmwareUpgradeModel> moduleOf(const vx::Value& value) {
@@ -102,8 +96,8 @@ void VXFirmwareUpgradeService::firmwareUpgradeConfirm(const std::string& gwId, c
                                                       VXFirmwareSuccess success, VXApiFailureBlock failure) {
   auto trace = _getOTATraceDict();
   _otaEventBeginWithDevId(devId, -1, "v1", trace["ctId"].asString());
-  requestWithApiName(kUpgradeConfirm, {{"gwId", vx::Value(gwId)}, {"devId", vx::Value(devId)}}, std::move(trace),
-                     "1.0", ignoringResult(std::move(success)), std::move(failure));
+  requestWithApiName(kUpgradeConfirm, {{"gwId", vx::Value(gwId)}, {"devId", vx::Value(devId)}}, std::move(trace), "1.0",
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXFirmwareUpgradeService::firmwareUpgradeConfirmV2(const std::string& gwId, const std::string& devId,
@@ -112,7 +106,7 @@ void VXFirmwareUpgradeService::firmwareUpgradeConfirmV2(const std::string& gwId,
   _otaEventBeginWithDevId(gwId, -1, "v2", trace["ctId"].asString());
   vx::Dictionary post{{"gwId", vx::Value(gwId)}};
   if (!devId.empty()) post["devId"] = vx::Value(devId);
-  requestWithApiName(kUpgradeConfirm, std::move(post), std::move(trace), "3.0", ignoringResult(std::move(success)),
+  requestWithApiName(kUpgradeConfirm, std::move(post), std::move(trace), "3.0", VXApiIgnoringResult(std::move(success)),
                      std::move(failure));
 }
 
@@ -175,7 +169,7 @@ void VXFirmwareUpgradeService::newFirmwareUpgradeConfirm(const std::string& devI
   auto trace = _getOTATraceDict();
   _otaEventBeginWithDevId(devId, type, "v3", trace["ctId"].asString());
   requestWithApiName(kNewUpgradeConfirm, {{"devId", vx::Value(devId)}, {"type", vx::Value(type)}}, std::move(trace),
-                     kNewUpgradeConfirmVersion, ignoringResult(std::move(success)), std::move(failure));
+                     kNewUpgradeConfirmVersion, VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXFirmwareUpgradeService::updateDeviceVersion(const std::string& version, std::int64_t type,
@@ -183,7 +177,7 @@ void VXFirmwareUpgradeService::updateDeviceVersion(const std::string& version, s
                                                    VXApiFailureBlock failure) {
   requestWithApiName(kVersionUpdate,
                      {{"type", vx::Value(type)}, {"devId", vx::Value(devId)}, {"softVer", vx::Value(version)}},
-                     kVersionUpdateVersion, ignoringResult(std::move(success)), std::move(failure));
+                     kVersionUpdateVersion, VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 // ---- Automatic upgrade and cancel
@@ -199,7 +193,7 @@ void VXFirmwareUpgradeService::saveUpgradeInfoWithDeviceId(const std::string& de
                                                            VXFirmwareSuccess success, VXApiFailureBlock failure) {
   if (devId.empty()) return;
   requestWithApiName(kAutoSwitchSave, {{"devId", vx::Value(devId)}, {"value", vx::Value(autoSwitchValue)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXFirmwareUpgradeService::cancelUpgradeFirmwareWithDeviceId(const std::string& devId, std::int64_t type,
@@ -207,5 +201,5 @@ void VXFirmwareUpgradeService::cancelUpgradeFirmwareWithDeviceId(const std::stri
                                                                  VXApiFailureBlock failure) {
   if (devId.empty()) return;
   requestWithApiName(kUpgradeCancel, {{"devId", vx::Value(devId)}, {"type", vx::Value(type)}}, "1.0",
-                     ignoringResult(std::move(success)), std::move(failure));
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }

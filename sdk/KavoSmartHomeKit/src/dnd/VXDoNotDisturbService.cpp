@@ -7,7 +7,6 @@
 
 namespace {
 using vxhomesvc::PostData;
-namespace api = VXDoNotDisturbApi;
 
 constexpr std::size_t kLoopsLength = 7;
 }  // namespace
@@ -38,26 +37,29 @@ vx::Dictionary VXDoNotDisturbService::periodPostData(const VXDndRequestModel& re
 }
 
 void VXDoNotDisturbService::setDeviceDNDSettingStatus(bool open, VXDndDoneSuccess success, VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kSetting, api::kVersion, PostData().flag("open", open).take(),
-                  vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
-}
-
-void VXDoNotDisturbService::getDeviceDNDSettingstatusSuccess(VXDndBoolSuccess success, VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kStatus, api::kVersion, {}, vxhomesvc::answerAsBool(std::move(success)),
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kSetting, VXDoNotDisturbApi::kVersion,
+                  PostData().flag("open", open).take(), vxhomesvc::ignoringAnswer(std::move(success)),
                   std::move(failure));
 }
 
+void VXDoNotDisturbService::getDeviceDNDSettingstatusSuccess(VXDndBoolSuccess success, VXDndFailure failure) {
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kStatus, VXDoNotDisturbApi::kVersion, {},
+                  vxhomesvc::answerAsBool(std::move(success)), std::move(failure));
+}
+
 void VXDoNotDisturbService::getDNDListSuccess(VXDndAnswerSuccess success, VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kList, api::kVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kList, VXDoNotDisturbApi::kVersion, {}, std::move(success),
+                  std::move(failure));
 }
 
 void VXDoNotDisturbService::getDNDDeviceListSuccess(VXDndAnswerSuccess success, VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kDevices, api::kVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kDevices, VXDoNotDisturbApi::kVersion, {}, std::move(success),
+                  std::move(failure));
 }
 
 void VXDoNotDisturbService::addDNDWithDNDRequestModel(const VXDndRequestModel& requestModel,
                                                       VXDndDoneSuccess success, VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kAdd, api::kVersion, periodPostData(requestModel),
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kAdd, VXDoNotDisturbApi::kVersion, periodPostData(requestModel),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
@@ -65,14 +67,15 @@ void VXDoNotDisturbService::modifyDNDWithTimerID(std::int64_t timerId, const VXD
                                                  VXDndDoneSuccess success, VXDndFailure failure) {
   auto post = periodPostData(requestModel);
   post["id"] = vx::Value(timerId);
-  vxhomesvc::send(*request(), api::kUpdate, api::kVersion, std::move(post),
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kUpdate, VXDoNotDisturbApi::kVersion, std::move(post),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXDoNotDisturbService::removeDNDWithTimerID(std::int64_t timerId, VXDndDoneSuccess success,
                                                  VXDndFailure failure) {
-  vxhomesvc::send(*request(), api::kRemove, api::kVersion, PostData().number("id", timerId).take(),
-                  vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
+  vxhomesvc::send(*request(), VXDoNotDisturbApi::kRemove, VXDoNotDisturbApi::kVersion,
+                  PostData().number("id", timerId).take(), vxhomesvc::ignoringAnswer(std::move(success)),
+                  std::move(failure));
 }
 
 void VXDoNotDisturbService::cancelRequest() {

@@ -8,7 +8,6 @@
 
 namespace {
 using vxhomesvc::PostData;
-namespace api = VXFeedbackApi;
 
 // Subject types are the cloud's unsigned numbers; JSON carries them as
 // integers.
@@ -22,11 +21,13 @@ std::string VXFeedbackService::currentServerTimeText() {
 }
 
 void VXFeedbackService::getFeedbackTypeList(VXFeedbackAnswerSuccess success, VXFeedbackFailure failure) {
-  vxhomesvc::send(*this, api::kTypeList, api::kTypeListVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*this, VXFeedbackApi::kTypeList, VXFeedbackApi::kTypeListVersion, {}, std::move(success),
+                  std::move(failure));
 }
 
 void VXFeedbackService::getFeedbackTalkList(VXFeedbackAnswerSuccess success, VXFeedbackFailure failure) {
-  vxhomesvc::send(*this, api::kTalkList, api::kTalkListVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*this, VXFeedbackApi::kTalkList, VXFeedbackApi::kTalkListVersion, {}, std::move(success),
+                  std::move(failure));
 }
 
 void VXFeedbackService::getFeedbackList(const std::string& hdId, std::uint64_t hdType,
@@ -34,11 +35,11 @@ void VXFeedbackService::getFeedbackList(const std::string& hdId, std::uint64_t h
   auto post = PostData()
                   .text("hdId", hdId)
                   .number("hdType", typeNumber(hdType))
-                  .value("limit", vx::Value(api::kDialogListLimit))
+                  .value("limit", vx::Value(VXFeedbackApi::kDialogListLimit))
                   .value("ctime", vx::Value(std::string()))
                   .take();
-  vxhomesvc::send(*this, api::kDialogList, api::kDialogListVersion, std::move(post), std::move(success),
-                  std::move(failure));
+  vxhomesvc::send(*this, VXFeedbackApi::kDialogList, VXFeedbackApi::kDialogListVersion, std::move(post),
+                  std::move(success), std::move(failure));
 }
 
 void VXFeedbackService::addFeedback(const std::string& content, const std::string& hdId, std::uint64_t hdType,
@@ -51,8 +52,8 @@ void VXFeedbackService::addFeedback(const std::string& content, const std::strin
                   .value("ctime", vx::Value(currentServerTimeText()))
                   .value("contact", vx::Value(contact))
                   .take();
-  vxhomesvc::send(*this, api::kDialogAdd, api::kDialogAddVersion, std::move(post), std::move(success),
-                  std::move(failure));
+  vxhomesvc::send(*this, VXFeedbackApi::kDialogAdd, VXFeedbackApi::kDialogAddVersion, std::move(post),
+                  std::move(success), std::move(failure));
 }
 
 void VXFeedbackService::addFeedback(const std::string& content, const std::string& hdId, std::uint64_t hdType,
@@ -67,7 +68,7 @@ void VXFeedbackService::addFeedback(const std::string& content, const std::strin
                    .text("uuid", uuid)
                    .text("region", region)
                    .take();
-  vxhomesvc::send(*this, api::kCouncilAdd, api::kCouncilAddVersion,
+  vxhomesvc::send(*this, VXFeedbackApi::kCouncilAdd, VXFeedbackApi::kCouncilAddVersion,
                   PostData().value("jsonInput", vx::Value(std::move(input))).take(), std::move(success),
                   std::move(failure));
 }

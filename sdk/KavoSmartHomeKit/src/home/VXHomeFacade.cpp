@@ -17,30 +17,19 @@
 #include "KavoSmartHomeKit/VXUploadService.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "KavoSmartUtil/VXSDKValue.h"
+#include "service/VXHomeServiceSupport.h"
 #include "vx/runtime/ValueCodec.h"
 #include "vx/ui/Image.h"
 
 namespace {
 
-VXHomeDataCacheService& homeCache() { return *VXHomeDataCacheService::sharedInstance(); }
-VXDeviceCoreCache& deviceCache() { return *VXDeviceCoreCache::sharedInstance(); }
-
-// The cloud answered a call with a value of another shape than the call
-// gives. The caller hears of it rather than waiting for ever.
-vx::Error unexpectedAnswerError(const char* apiName) {
-  return vx::Error(kVXBaseKitErrorDomain, kVXBaseKitErrorResponseType,
-                   std::string("unexpected answer of ") + apiName);
-}
+using vxhomesvc::deviceCache;
+using vxhomesvc::homeCache;
+using vxhomesvc::unexpectedAnswerError;
 
 std::int64_t integerOf(const vx::Value& v) {
   std::int64_t out = 0;
   vx::detail::lenientInt64(v, out);
-  return out;
-}
-
-std::string textOf(const vx::Value& v) {
-  std::string out;
-  vx::detail::lenientString(v, out);
   return out;
 }
 
@@ -451,7 +440,7 @@ void VXHomeFacade::sendMember(MemberCall call, const std::string& pictureKey, VX
   request()->requestWithApiName(
       "kavo.m.group.member.add", std::move(call.post), call.version,
       [pictureKey, success = std::move(success)](const vx::Value& answer) {
-        if (success) success(vx::Dictionary{{"headPic", pictureKey}, {"memberId", textOf(answer)}});
+        if (success) success(vx::Dictionary{{"headPic", pictureKey}, {"memberId", vxhomesvc::lenientText(answer)}});
       },
       std::move(failure));
 }

@@ -23,10 +23,14 @@
 #include "KavoSmartHomeKit/VXHomeFacade.h"
 #include "KavoSmartHomeKit/VXHomeNotifier.h"
 #include "KavoSmartHomeKit/VXRoomFacade.h"
+#include "service/VXHomeServiceSupport.h"
 #include "vx/runtime/ValueCodec.h"
 #include "vx/sys/NotificationCenter.h"
 
 namespace {
+
+using vxhomesvc::deviceCache;
+using vxhomesvc::homeCache;
 
 using DeviceRef = std::shared_ptr<VXDeviceModel>;
 using GroupRef = std::shared_ptr<VXGroupModel>;
@@ -42,18 +46,9 @@ constexpr std::array<const char*, 16> kObservedNames{
     kNotificationFirmwareUpgrade,
 };
 
-VXHomeDataCacheService& homeCache() { return *VXHomeDataCacheService::sharedInstance(); }
-VXDeviceCoreCache& deviceCache() { return *VXDeviceCoreCache::sharedInstance(); }
-
 bool onCacheQueue() {
   auto queue = homeCache().serialQueue();
   return queue && queue->isCurrent();
-}
-
-std::string textOf(const vx::Value& v) {
-  std::string out;
-  vx::detail::lenientString(v, out);
-  return out;
 }
 
 // A home or room id in a payload: a number or its decimal text.
@@ -133,8 +128,8 @@ void VXHomeFacade::handleNotification(const vx::Notification& note) {
   if (name == kNotificationFirmwareUpgrade) {
     const vx::Value info(note.userInfo);
     const std::int64_t status = idOf(info["status"]).value_or(0);
-    const std::string gwId = textOf(info["gwId"]);
-    const std::string devId = textOf(info["devId"]);
+    const std::string gwId = vxhomesvc::lenientText(info["gwId"]);
+    const std::string devId = vxhomesvc::lenientText(info["devId"]);
     const std::string concerned = (!gwId.empty() && !devId.empty() && gwId != devId) ? devId : gwId;
     auto record = deviceRecord(concerned);
     if (!record) return;
@@ -157,8 +152,8 @@ void VXHomeFacade::handleNotification(const vx::Notification& note) {
     VXFirmwareUpgradeStatusModel model;
     model.upgradeStatus = static_cast<std::uint64_t>(status);
     model.type = idOf(info["firmwareType"]).value_or(0);
-    model.statusText = textOf(info["statusText"]);
-    model.statusTitle = textOf(info["statusTitle"]);
+    model.statusText = vxhomesvc::lenientText(info["statusText"]);
+    model.statusTitle = vxhomesvc::lenientText(info["statusTitle"]);
     delegate->homeDeviceFirmwareUpgradeStatusModel(*this, record, model);
     delegate->homeDeviceUpgradeStatus(*this, record, status);
     return;
@@ -168,17 +163,17 @@ void VXHomeFacade::handleNotification(const vx::Notification& note) {
   if (!delegate) return;
 
   if (name == kNotificationDeviceDpsUpdate || name == kNotificationMeshDeviceDpsChange) {
-    auto record = deviceRecord(textOf(object["devId"]));
+    auto record = deviceRecord(vxhomesvc::lenientText(object["devId"]));
     if (!ownOrShared(record)) return;
     const vx::Value& dps = object["dps"];
     delegate->homeDeviceDpsUpdate(*this, record, dps.isDictionary() ? dps.asDictionary() : empty);
   } else if (name == kNotificationGatewayRemoved) {
-    if (isThisHome(object["homeId"])) delegate->homeDidRemoveDeivice(*this, textOf(object["gwId"]));
+    if (isThisHome(object["homeId"])) delegate->homeDidRemoveDeivice(*this, vxhomesvc::lenientText(object["gwId"]));
   } else if (name == kNotificationGatewayListAdded) {
-    auto record = deviceRecord(textOf(object["gwId"]));
+    auto record = deviceRecord(vxhomesvc::lenientText(object["gwId"]));
     if (own(record)) delegate->homeDidAddDeivice(*this, record);
   } else if (name == kNotificationGatewayInfoUpdate || name == kNotificationDeviceInfoUpdate) {
-    auto record = deviceRecord(textOf(object["gwId"]));
+    auto record = deviceRecord(vxhomesvc::lenientText(object["gwId"]));
     if (ownOrShared(record)) delegate->homeDeviceInfoUpdate(*this, record);
   } else if (name == kNotificationHomeInfoUpdate) {
     if (isThisHome(object["homeId"])) delegate->homeDidUpdateInfo(*this);
@@ -204,9 +199,9 @@ void VXHomeFacade::handleNotification(const vx::Notification& note) {
     auto record = groupRecord(object["groupId"]);
     if (own(record)) delegate->homeDidAddGroup(*this, record);
   } else if (name == kNotificationGroupRemoved) {
-    if (isThisHome(object["homeId"])) delegate->homeDidRemoveGroup(*this, textOf(object["groupId"]));
+    if (isThisHome(object["homeId"])) delegate->homeDidRemoveGroup(*this, vxhomesvc::lenientText(object["groupId"]));
   } else if (name == kNotificationProductWarning) {
-    auto record = deviceRecord(textOf(object["devId"]));
+    auto record = deviceRecord(vxhomesvc::lenientText(object["devId"]));
     if (ownOrShared(record)) delegate->homeDeviceWarningInfoUpdate(*this, record, payload);
   }
 }

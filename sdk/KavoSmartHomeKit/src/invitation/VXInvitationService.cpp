@@ -8,7 +8,6 @@
 namespace {
 
 using vxhomesvc::PostData;
-namespace api = VXInvitationApi;
 
 vxhomesvc::Answer answerAsInvitationResult(VXInvitationResultSuccess success) {
   if (!success) return {};
@@ -46,7 +45,7 @@ void VXInvitationService::createInvitationWithCreateRequestModel(const VXCreateI
                                                                  VXInvitationResultSuccess success,
                                                                  VXInvitationFailure failure) {
   auto post = PostData().number("groupId", model.homeID).flag("isMsgContent", model.needMsgContent).take();
-  vxhomesvc::send(*request(), api::kCreate, api::kVersion, std::move(post),
+  vxhomesvc::send(*request(), VXInvitationApi::kCreate, VXInvitationApi::kVersion, std::move(post),
                   answerAsInvitationResult(std::move(success)), std::move(failure));
 }
 
@@ -55,14 +54,15 @@ void VXInvitationService::reinviteInvitationWithReinviteRquestModel(const VXRein
                                                                     VXInvitationFailure failure) {
   PostData post;
   optionalNumber(post, "invitationId", model.invitationID).flag("isMsgContent", model.needMsgContent);
-  vxhomesvc::send(*request(), api::kRenew, api::kVersion, post.take(), answerAsInvitationResult(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kRenew, VXInvitationApi::kVersion, post.take(),
+                  answerAsInvitationResult(std::move(success)), std::move(failure));
 }
 
 void VXInvitationService::cancelInvitationWithInvitationID(std::int64_t invitationID, VXInvitationDoneSuccess success,
                                                            VXInvitationFailure failure) {
-  vxhomesvc::send(*request(), api::kCancel, api::kVersion, PostData().number("invitationId", invitationID).take(),
-                  vxhomesvc::answerAsTrue(std::move(success)), std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kCancel, VXInvitationApi::kVersion,
+                  PostData().number("invitationId", invitationID).take(), vxhomesvc::answerAsTrue(std::move(success)),
+                  std::move(failure));
 }
 
 void VXInvitationService::fetchInvitationRecordListWithHomeID(std::int64_t homeID,
@@ -74,8 +74,8 @@ void VXInvitationService::fetchInvitationRecordListWithHomeID(std::int64_t homeI
       success(VXInvitationRecordModel::modelListWithJSON(result));
     };
   }
-  vxhomesvc::send(*request(), api::kList, api::kVersion, PostData().number("groupId", homeID).take(),
-                  std::move(answer), std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kList, VXInvitationApi::kVersion,
+                  PostData().number("groupId", homeID).take(), std::move(answer), std::move(failure));
 }
 
 void VXInvitationService::updateInvitationInfoWithInvitationInfoRequestModel(const VXInvitationInfoRequestModel& model,
@@ -83,8 +83,8 @@ void VXInvitationService::updateInvitationInfoWithInvitationInfoRequestModel(con
                                                                              VXInvitationFailure failure) {
   PostData post;
   optionalNumber(post, "invitationId", model.invitationID).optionalText("name", model.name);
-  vxhomesvc::send(*request(), api::kUpdate, api::kVersion, post.take(), vxhomesvc::answerAsTrue(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kUpdate, VXInvitationApi::kVersion, post.take(),
+                  vxhomesvc::answerAsTrue(std::move(success)), std::move(failure));
 }
 
 void VXInvitationService::fetchInvitationHomeInfoWithInvitationCode(const std::string& invitationCode,
@@ -95,13 +95,14 @@ void VXInvitationService::fetchInvitationHomeInfoWithInvitationCode(const std::s
   if (success) {
     answer = [success = std::move(success)](const vx::Value& result) { success(VXHomeModel::modelWithJSON(result)); };
   }
-  vxhomesvc::send(*request(), api::kHomeInfo, api::kVersion, PostData().text("invitationCode", invitationCode).take(),
-                  std::move(answer), std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kHomeInfo, VXInvitationApi::kVersion,
+                  PostData().text("invitationCode", invitationCode).take(), std::move(answer), std::move(failure));
 }
 
 void VXInvitationService::joinHomeWithInvitationCode(const std::string& invitationCode,
                                                      VXInvitationDoneSuccess success, VXInvitationFailure failure) {
   if (!checkCode(invitationCode, failure)) return;
-  vxhomesvc::send(*request(), api::kJoin, api::kVersion, PostData().text("invitationCode", invitationCode).take(),
-                  vxhomesvc::answerAsTrue(std::move(success)), std::move(failure));
+  vxhomesvc::send(*request(), VXInvitationApi::kJoin, VXInvitationApi::kVersion,
+                  PostData().text("invitationCode", invitationCode).take(), vxhomesvc::answerAsTrue(std::move(success)),
+                  std::move(failure));
 }

@@ -12,12 +12,11 @@
 namespace {
 
 using vxhomesvc::PostData;
-namespace api = VXHomeMemberApi;
 
 void sendUpdate(VXApiRequest& request, const char* version, vx::Dictionary post, VXMemberSuccess success,
                 VXMemberFailure failure) {
-  vxhomesvc::send(request, api::kUpdate, version, std::move(post), vxhomesvc::ignoringAnswer(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(request, VXHomeMemberApi::kUpdate, version, std::move(post),
+                  vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 }  // namespace
@@ -59,8 +58,8 @@ void VXHomeMemberService::addHomeMemberWithHomeId(std::int64_t homeId, const std
                   .text("name", name)
                   .flag("admin", isAdmin)
                   .take();
-  vxhomesvc::send(*request(), api::kAdd, "2.0", std::move(post), vxhomesvc::ignoringAnswer(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(*request(), VXHomeMemberApi::kAdd, "2.0", std::move(post),
+                  vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXHomeMemberService::addHomeMemberWithHomeId(std::int64_t homeId, const std::string& name,
@@ -85,7 +84,8 @@ void VXHomeMemberService::addHomeMemberWithHomeId(std::int64_t homeId, const std
         success(vx::Dictionary{{"memberId", result}, {"headPic", vx::Value(key)}});
       };
     }
-    vxhomesvc::send(*self.request(), api::kAdd, "3.0", std::move(post), std::move(answer), std::move(failure));
+    vxhomesvc::send(*self.request(), VXHomeMemberApi::kAdd, "3.0", std::move(post), std::move(answer),
+                    std::move(failure));
   };
   if (!headPic) {
     send(*this, std::nullopt);
@@ -102,8 +102,8 @@ void VXHomeMemberService::getHomeMemberListWithHomeId(std::int64_t homeId, VXMem
       success(VXHomeMemberModel::modelListWithJSON(result));
     };
   }
-  vxhomesvc::send(*request(), api::kList, "2.0", PostData().number("groupId", homeId).take(), std::move(answer),
-                  std::move(failure));
+  vxhomesvc::send(*request(), VXHomeMemberApi::kList, "2.0", PostData().number("groupId", homeId).take(),
+                  std::move(answer), std::move(failure));
 }
 
 // ---------------------------------------------------------------- changing
@@ -173,7 +173,7 @@ void VXHomeMemberService::updateHomeMemberInfoWithMemberRequestModel(const VXUpd
 
 void VXHomeMemberService::removeHomeMemberWithMemberId(std::int64_t memberId, VXMemberSuccess success,
                                                        VXMemberFailure failure) {
-  vxhomesvc::send(*request(), api::kRemove, "3.0", PostData().number("id", memberId).take(),
+  vxhomesvc::send(*request(), VXHomeMemberApi::kRemove, "3.0", PostData().number("id", memberId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
@@ -181,14 +181,14 @@ void VXHomeMemberService::removeHomeMemberWithMemberId(std::int64_t memberId, VX
 
 void VXHomeMemberService::getAuthRoomListWithHomeId(std::int64_t homeId, std::int64_t memberID,
                                                     VXMemberValueSuccess success, VXMemberFailure failure) {
-  vxhomesvc::send(*request(), api::kAuthRoomList, "1.0",
+  vxhomesvc::send(*request(), VXHomeMemberApi::kAuthRoomList, "1.0",
                   PostData().number("ownerId", homeId).number("memberId", memberID).take(), std::move(success),
                   std::move(failure));
 }
 
 void VXHomeMemberService::getAuthSceneListWithHomeID(std::int64_t homeId, std::int64_t memberID,
                                                      VXMemberValueSuccess success, VXMemberFailure failure) {
-  vxhomesvc::send(*request(), api::kAuthRuleList, "1.0",
+  vxhomesvc::send(*request(), VXHomeMemberApi::kAuthRuleList, "1.0",
                   PostData().number("ownerId", homeId).number("memberId", memberID).take(), std::move(success),
                   std::move(failure));
 }
@@ -196,13 +196,15 @@ void VXHomeMemberService::getAuthSceneListWithHomeID(std::int64_t homeId, std::i
 void VXHomeMemberService::saveAuthRoomListWithHomeId(std::int64_t homeId, std::int64_t memberID,
                                                      const vx::Array& roomIDs, VXMemberValueSuccess success,
                                                      VXMemberFailure failure) {
-  saveAuthList(api::kAuthRoomSave, "rooms", homeId, memberID, roomIDs, std::move(success), std::move(failure));
+  saveAuthList(VXHomeMemberApi::kAuthRoomSave, "rooms", homeId, memberID, roomIDs, std::move(success),
+               std::move(failure));
 }
 
 void VXHomeMemberService::saveAuthSceneListWithHomeId(std::int64_t homeId, std::int64_t memberID,
                                                       const vx::Array& ruleIDs, VXMemberValueSuccess success,
                                                       VXMemberFailure failure) {
-  saveAuthList(api::kAuthRuleSave, "ruleIds", homeId, memberID, ruleIDs, std::move(success), std::move(failure));
+  saveAuthList(VXHomeMemberApi::kAuthRuleSave, "ruleIds", homeId, memberID, ruleIDs, std::move(success),
+               std::move(failure));
 }
 
 void VXHomeMemberService::saveAuthList(const char* apiName, const char* listKey, std::int64_t homeId,

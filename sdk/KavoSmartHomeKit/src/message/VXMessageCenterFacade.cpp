@@ -6,7 +6,6 @@
 
 namespace {
 using vxhomesvc::PostData;
-namespace api = VXMessageApi;
 
 vxhomesvc::Answer answerAsMessages(VXMessageListSuccess success) {
   if (!success) return {};
@@ -77,7 +76,7 @@ void VXMessageCenterFacade::fetchMessageDetailListWithListRequestModel(
                   .text("msgSrcId", requestModel.msgSrcId)
                   .flag("keepOrig", true)
                   .take();
-  vxhomesvc::send(*messageService(), api::kList, api::kListDetailOrigVersion, std::move(post),
+  vxhomesvc::send(*messageService(), VXMessageApi::kList, VXMessageApi::kListDetailOrigVersion, std::move(post),
                   vxhomesvc::answerMember("datas", answerAsMessages(std::move(success))), std::move(failure));
 }
 
@@ -91,8 +90,8 @@ void VXMessageCenterFacade::readMessageWithReadRequestModel(const VXMessageReadR
   if (success) {
     answer = [success = std::move(success)](const vx::Value& result) { success(!result.isNull()); };
   }
-  vxhomesvc::send(*messageService(), some ? api::kReadBatch : api::kReadAll, api::kReadVersion, post.take(),
-                  std::move(answer), std::move(failure));
+  vxhomesvc::send(*messageService(), some ? VXMessageApi::kReadBatch : VXMessageApi::kReadAll,
+                  VXMessageApi::kReadVersion, post.take(), std::move(answer), std::move(failure));
 }
 
 void VXMessageCenterFacade::deleteMessageWithDeleteRequestModel(const VXMessageDeleteRequestModel& requestModel,

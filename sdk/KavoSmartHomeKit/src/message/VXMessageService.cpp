@@ -6,7 +6,6 @@
 
 namespace {
 using vxhomesvc::PostData;
-namespace api = VXMessageApi;
 
 vxhomesvc::Answer answerDatas(VXMessageAnswerSuccess success) {
   return vxhomesvc::answerMember("datas", std::move(success));
@@ -23,19 +22,20 @@ std::string VXMessageService::joinedIds(const std::vector<std::string>& ids) {
 }
 
 void VXMessageService::getMessageList(VXMessageAnswerSuccess success, VXMessageFailure failure) {
-  vxhomesvc::send(*this, api::kList, api::kListAllVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*this, VXMessageApi::kList, VXMessageApi::kListAllVersion, {}, std::move(success),
+                  std::move(failure));
 }
 
 void VXMessageService::getMessageList(std::int64_t limit, std::int64_t offset, VXMessageAnswerSuccess success,
                                       VXMessageFailure failure) {
-  vxhomesvc::send(*this, api::kList, api::kListPageVersion,
+  vxhomesvc::send(*this, VXMessageApi::kList, VXMessageApi::kListPageVersion,
                   PostData().number("limit", limit).number("offset", offset).take(), answerDatas(std::move(success)),
                   std::move(failure));
 }
 
 void VXMessageService::getMessageListWithType(std::int64_t msgType, std::int64_t limit, std::int64_t offset,
                                               VXMessageAnswerSuccess success, VXMessageFailure failure) {
-  vxhomesvc::send(*this, api::kList, api::kListTypeVersion,
+  vxhomesvc::send(*this, VXMessageApi::kList, VXMessageApi::kListTypeVersion,
                   PostData().number("msgType", msgType).number("limit", limit).number("offset", offset).take(),
                   answerDatas(std::move(success)), std::move(failure));
 }
@@ -49,13 +49,14 @@ void VXMessageService::getMessageDetailListWithType(std::int64_t msgType, const 
                   .number("limit", limit)
                   .number("offset", offset)
                   .take();
-  vxhomesvc::send(*this, api::kList, api::kListDetailVersion, std::move(post), answerDatas(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(*this, VXMessageApi::kList, VXMessageApi::kListDetailVersion, std::move(post),
+                  answerDatas(std::move(success)), std::move(failure));
 }
 
 void VXMessageService::deleteMessage(const std::vector<std::string>& ids, VXMessageDoneSuccess success,
                                      VXMessageFailure failure) {
-  vxhomesvc::send(*this, api::kRemove, api::kRemoveVersion, PostData().value("ids", vx::Value(joinedIds(ids))).take(),
+  vxhomesvc::send(*this, VXMessageApi::kRemove, VXMessageApi::kRemoveVersion,
+                  PostData().value("ids", vx::Value(joinedIds(ids))).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
@@ -67,7 +68,7 @@ void VXMessageService::deleteMessageWithType(std::int64_t msgType, const std::ve
                   .value("ids", vx::Value(joinedIds(ids)))
                   .value("msgSrcIds", vx::Value(joinedIds(msgSrcIds)))
                   .take();
-  vxhomesvc::send(*this, api::kRemove, api::kRemoveTypeVersion, std::move(post),
+  vxhomesvc::send(*this, VXMessageApi::kRemove, VXMessageApi::kRemoveTypeVersion, std::move(post),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
@@ -80,9 +81,11 @@ void VXMessageService::getMessageMaxTime(VXMessageMaxTimeSuccess success, VXMess
       success(maxTime);
     };
   }
-  vxhomesvc::send(*this, api::kMaxTime, api::kMaxTimeVersion, {}, std::move(answer), std::move(failure));
+  vxhomesvc::send(*this, VXMessageApi::kMaxTime, VXMessageApi::kMaxTimeVersion, {}, std::move(answer),
+                  std::move(failure));
 }
 
 void VXMessageService::getLatestMessageWithSuccess(VXMessageAnswerSuccess success, VXMessageFailure failure) {
-  vxhomesvc::send(*this, api::kLatest, api::kLatestVersion, {}, std::move(success), std::move(failure));
+  vxhomesvc::send(*this, VXMessageApi::kLatest, VXMessageApi::kLatestVersion, {}, std::move(success),
+                  std::move(failure));
 }

@@ -12,13 +12,14 @@
 #include "KavoSmartHomeKit/VXHomeNotifier.h"
 #include "KavoSmartHomeKit/VXRoomModel.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
+#include "service/VXHomeServiceSupport.h"
 #include "vx/runtime/ValueCodec.h"
 #include "vx/sys/Clock.h"
 #include "vx/ui/Image.h"
 
 namespace {
 
-VXHomeDataCacheService& homeCache() { return *VXHomeDataCacheService::sharedInstance(); }
+using vxhomesvc::homeCache;
 
 // Group ids reach the room object as decimal text; the caches key groups by
 // the number. A text that is no number gives none.

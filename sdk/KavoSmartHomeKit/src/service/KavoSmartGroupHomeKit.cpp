@@ -10,7 +10,6 @@
 namespace {
 
 using vxhomesvc::PostData;
-namespace api = VXGroupCreateApi;
 
 // The request object of the DP-code group class operations, kept for the
 // process.
@@ -28,14 +27,8 @@ std::shared_ptr<VXApiRequest> dpCodeRequest() {
   return vxhomesvc::madeOnFirstUse(holder.request);
 }
 
-vx::Dictionary homeParameter(std::int64_t homeId) { return vx::Dictionary{{"gid", vx::Value(homeId)}}; }
-
-vxhomesvc::Answer answerAsCandidates(VXGroupCreateDeviceListSuccess success) {
-  if (!success) return {};
-  return [success = std::move(success)](const vx::Value& answer) {
-    success(VXGroupService::deviceListItems(answer));
-  };
-}
+using vxhomesvc::answerAsCandidates;
+using vxhomesvc::homeParameter;
 
 // The group object of the new group for the caller.
 VXGroupCreateIdSuccess asGroupObject(KavoSmartGroupCreateSuccess success) {
@@ -49,7 +42,7 @@ void createDpCodeGroup(const char* version, PostData post, std::int64_t homeId,
                        const std::vector<std::string>& devIdList, KavoSmartGroupCreateSuccess success,
                        VXGroupCreateFailure failure) {
   post.texts("devIds", devIdList);
-  vxhomesvc::send(*dpCodeRequest(), api::kDpCodeGroupAdd, version, post.take(),
+  vxhomesvc::send(*dpCodeRequest(), VXGroupCreateApi::kDpCodeGroupAdd, version, post.take(),
                   vxhomesvc::groupCreationAnswer(VXGroupCreationKind::DpCode, homeId, devIdList,
                                                  asGroupObject(std::move(success)), failure),
                   failure, homeParameter(homeId));
@@ -57,8 +50,8 @@ void createDpCodeGroup(const char* version, PostData post, std::int64_t homeId,
 
 void getDpCodeDevList(const char* version, PostData post, std::int64_t homeId, VXGroupCreateDeviceListSuccess success,
                       VXGroupCreateFailure failure) {
-  vxhomesvc::send(*dpCodeRequest(), api::kDpCodeDevList, version, post.take(), answerAsCandidates(std::move(success)),
-                  std::move(failure), homeParameter(homeId));
+  vxhomesvc::send(*dpCodeRequest(), VXGroupCreateApi::kDpCodeDevList, version, post.take(),
+                  answerAsCandidates(std::move(success)), std::move(failure), homeParameter(homeId));
 }
 
 // The record's group and product ids; the object's id when the record left.
@@ -106,14 +99,15 @@ void KavoSmartGroup_createDpCodeGroupWithName_categoryCode(const std::string& na
                                                            const std::vector<std::string>& devIdList,
                                                            KavoSmartGroupCreateSuccess success,
                                                            VXGroupCreateFailure failure) {
-  createDpCodeGroup(api::kDpCodeGroupAddCategoryVersion, PostData().text("name", name).text("categoryCode", categoryCode),
-                    homeId, devIdList, std::move(success), std::move(failure));
+  createDpCodeGroup(VXGroupCreateApi::kDpCodeGroupAddCategoryVersion,
+                    PostData().text("name", name).text("categoryCode", categoryCode), homeId, devIdList,
+                    std::move(success), std::move(failure));
 }
 
 void KavoSmartGroup_createDpCodeGroupWithName(const std::string& name, std::int64_t homeId,
                                               const std::vector<std::string>& devIdList,
                                               KavoSmartGroupCreateSuccess success, VXGroupCreateFailure failure) {
-  createDpCodeGroup(api::kDpCodeGroupAddVersion, PostData().text("name", name), homeId, devIdList,
+  createDpCodeGroup(VXGroupCreateApi::kDpCodeGroupAddVersion, PostData().text("name", name), homeId, devIdList,
                     std::move(success), std::move(failure));
 }
 
@@ -122,33 +116,34 @@ void KavoSmartGroup_createDpCodeGroupWithName_productId(const std::string& name,
                                                         const std::vector<std::string>& devIdList,
                                                         KavoSmartGroupCreateSuccess success,
                                                         VXGroupCreateFailure failure) {
-  createDpCodeGroup(api::kDpCodeGroupAddProductVersion, PostData().text("name", name).text("productId", productId),
-                    homeId, devIdList, std::move(success), std::move(failure));
+  createDpCodeGroup(VXGroupCreateApi::kDpCodeGroupAddProductVersion,
+                    PostData().text("name", name).text("productId", productId), homeId, devIdList, std::move(success),
+                    std::move(failure));
 }
 
 void KavoSmartGroup_getDpCodeDevListWithHomeId_categoryCode(std::int64_t homeId, const std::string& categoryCode,
                                                             VXGroupCreateDeviceListSuccess success,
                                                             VXGroupCreateFailure failure) {
-  getDpCodeDevList(api::kDpCodeDevListCategoryVersion, PostData().text("categoryCode", categoryCode), homeId,
-                   std::move(success), std::move(failure));
+  getDpCodeDevList(VXGroupCreateApi::kDpCodeDevListCategoryVersion, PostData().text("categoryCode", categoryCode),
+                   homeId, std::move(success), std::move(failure));
 }
 
 void KavoSmartGroup_getDpCodeDevListWithHomeId(std::int64_t homeId, VXGroupCreateDeviceListSuccess success,
                                                VXGroupCreateFailure failure) {
-  getDpCodeDevList(api::kDpCodeDevListVersion, PostData(), homeId, std::move(success), std::move(failure));
+  getDpCodeDevList(VXGroupCreateApi::kDpCodeDevListVersion, PostData(), homeId, std::move(success), std::move(failure));
 }
 
 void KavoSmartGroup_getDpCodeDevListWithHomeId_productId(std::int64_t homeId, const std::string& productId,
                                                          VXGroupCreateDeviceListSuccess success,
                                                          VXGroupCreateFailure failure) {
-  getDpCodeDevList(api::kDpCodeDevListVersion, PostData().text("productId", productId), homeId, std::move(success),
-                   std::move(failure));
+  getDpCodeDevList(VXGroupCreateApi::kDpCodeDevListVersion, PostData().text("productId", productId), homeId,
+                   std::move(success), std::move(failure));
 }
 
 void KavoSmartGroup_getDpCodeDevList(KavoSmartGroup& group, VXGroupCreateDeviceListSuccess success,
                                      VXGroupCreateFailure failure) {
   const GroupIds ids = idsOf(group);
-  vxhomesvc::send(*group.request(), api::kDpCodeDevList, api::kDpCodeDevListVersion,
+  vxhomesvc::send(*group.request(), VXGroupCreateApi::kDpCodeDevList, VXGroupCreateApi::kDpCodeDevListVersion,
                   PostData().text("groupId", ids.groupId).text("productId", ids.productId).take(),
                   answerAsCandidates(std::move(success)), std::move(failure));
 }
@@ -157,19 +152,20 @@ void KavoSmartGroup_updateDpCodeGroupRelationsWithDevList(KavoSmartGroup& group,
                                                           const std::vector<std::string>& devList,
                                                           VXGroupCreateSuccess success, VXGroupCreateFailure failure) {
   const GroupIds ids = idsOf(group);
-  vxhomesvc::send(*group.request(), api::kDpCodeRelationSave, api::kDpCodeRelationSaveVersion,
-                  PostData().texts("devIds", devList).text("groupId", ids.groupId).take(),
-                  [devList, groupId = ids.groupId, success = std::move(success)](const vx::Value&) {
-                    VXDeviceCoreCache::sharedInstance()->updateDeviceGroupRelationWithDeviceList(
-                        devList, vxhomesvc::groupIdNumber(groupId), true);
-                    if (success) success();
-                  },
-                  std::move(failure));
+  vxhomesvc::send(
+      *group.request(), VXGroupCreateApi::kDpCodeRelationSave, VXGroupCreateApi::kDpCodeRelationSaveVersion,
+      PostData().texts("devIds", devList).text("groupId", ids.groupId).take(),
+      [devList, groupId = ids.groupId, success = std::move(success)](const vx::Value&) {
+        VXDeviceCoreCache::sharedInstance()->updateDeviceGroupRelationWithDeviceList(
+            devList, vxhomesvc::groupIdNumber(groupId), true);
+        if (success) success();
+      },
+      std::move(failure));
 }
 
 void KavoSmartGroup_publishDpCodes(KavoSmartGroup& group, const vx::Dictionary& dpCodes, VXGroupCreateSuccess success,
                                    VXGroupCreateFailure failure) {
-  vxhomesvc::send(*group.request(), api::kDpCodePublish, api::kDpCodePublishVersion,
+  vxhomesvc::send(*group.request(), VXGroupCreateApi::kDpCodePublish, VXGroupCreateApi::kDpCodePublishVersion,
                   PostData().jsonText("dps", vx::Value(dpCodes)).text("groupId", idsOf(group).groupId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }

@@ -21,14 +21,8 @@ SharedService& sharedService() {
   return holder;
 }
 
-vx::Dictionary homeParameter(std::int64_t homeId) { return vx::Dictionary{{"gid", vx::Value(homeId)}}; }
-
-vxhomesvc::Answer answerAsCandidates(VXGroupCreateDeviceListSuccess success) {
-  if (!success) return {};
-  return [success = std::move(success)](const vx::Value& answer) {
-    success(VXGroupService::deviceListItems(answer));
-  };
-}
+using vxhomesvc::answerAsCandidates;
+using vxhomesvc::homeParameter;
 
 }  // namespace
 

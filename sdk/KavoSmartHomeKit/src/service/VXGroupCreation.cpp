@@ -6,6 +6,7 @@
 
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXGroupModel.h"
+#include "KavoSmartDeviceCoreKit/VXGroupService.h"
 #include "KavoSmartHomeKit/VXHomeDataLoader.h"
 #include "vx/runtime/ValueCodec.h"
 
@@ -86,6 +87,13 @@ Answer groupCreationAnswer(VXGroupCreationKind kind, std::int64_t homeId, std::v
         kind, group->productId, [kind, group, homeId, devIds, success] { placeGroup(kind, group, homeId, devIds, success); },
         failure);
   };
+}
+
+vx::Dictionary homeParameter(std::int64_t homeId) { return vx::Dictionary{{"gid", vx::Value(homeId)}}; }
+
+Answer answerAsCandidates(VXGroupCreateDeviceListSuccess success) {
+  if (!success) return {};
+  return [success = std::move(success)](const vx::Value& answer) { success(VXGroupService::deviceListItems(answer)); };
 }
 
 }  // namespace vxhomesvc

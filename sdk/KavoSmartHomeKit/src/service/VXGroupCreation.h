@@ -30,4 +30,10 @@ Answer groupCreationAnswer(VXGroupCreationKind kind, std::int64_t homeId, std::v
 // The group id text as the device cache keys it (0 when not a number).
 std::int64_t groupIdNumber(const std::string& groupId);
 
+// The extra parameter that names the home a group call is about.
+vx::Dictionary homeParameter(std::int64_t homeId);
+
+// The success block of a candidate device list call.
+Answer answerAsCandidates(VXGroupCreateDeviceListSuccess success);
+
 }  // namespace vxhomesvc

@@ -15,10 +15,10 @@
 
 namespace {
 
-using vxhomesvc::PostData;
-namespace api = VXHomeListApi;
+using vxhomesvc::homeCache;
+using vxhomesvc::unexpectedAnswerError;
 
-VXHomeDataCacheService& homeCache() { return *VXHomeDataCacheService::sharedInstance(); }
+using vxhomesvc::PostData;
 
 // "homeId" as a number or its decimal text.
 std::int64_t homeIdOf(const vx::Value& object) {
@@ -34,10 +34,6 @@ std::shared_ptr<VXHomeModel> cachedHome(std::int64_t homeId) {
 }
 
 // The cloud answered with a value of another shape than the call gives.
-vx::Error unexpectedAnswerError(const char* apiName) {
-  return vx::Error(kVXBaseKitErrorDomain, kVXBaseKitErrorResponseType, std::string("unexpected answer of ") + apiName);
-}
-
 void hopToMain(std::function<void()> task) { vx::DispatchQueue::main()->async(std::move(task)); }
 
 }  // namespace
@@ -123,23 +119,24 @@ std::vector<std::shared_ptr<VXHomeModel>> VXHomeListManager::homes() const {
 }
 
 void VXHomeListManager::getHomeListWithSuccess(VXHomeListSuccess success, VXHomeListFailure failure) {
-  vxhomesvc::send(*request(), api::kList, api::kListVersion, vx::Dictionary{},
-                  [success = std::move(success), failure](const vx::Value& result) {
-                    // Only a list is a home list: anything else would empty the
-                    // user's cached homes and their file. The caller hears of it
-                    // and both stay as they were.
-                    if (!result.isArray()) {
-                      if (failure) failure(unexpectedAnswerError(api::kList));
-                      return;
-                    }
-                    // The caller is not told when or whether the file is written.
-                    vxsdk_dispatch_async_on_default_global_thread(
-                        [list = result.asArray()] { (void)VXHomeCacheFiles::writeHomeList(list); });
-                    auto homes = VXHomeModel::modelListWithJSON(result);
-                    homeCache().updateHomesList(homes);
-                    if (success) success(homes);
-                  },
-                  failure);
+  vxhomesvc::send(
+      *request(), VXHomeListApi::kList, VXHomeListApi::kListVersion, vx::Dictionary{},
+      [success = std::move(success), failure](const vx::Value& result) {
+        // Only a list is a home list: anything else would empty the
+        // user's cached homes and their file. The caller hears of it
+        // and both stay as they were.
+        if (!result.isArray()) {
+          if (failure) failure(unexpectedAnswerError(VXHomeListApi::kList));
+          return;
+        }
+        // The caller is not told when or whether the file is written.
+        vxsdk_dispatch_async_on_default_global_thread(
+            [list = result.asArray()] { (void)VXHomeCacheFiles::writeHomeList(list); });
+        auto homes = VXHomeModel::modelListWithJSON(result);
+        homeCache().updateHomesList(homes);
+        if (success) success(homes);
+      },
+      failure);
 }
 
 void VXHomeListManager::addHomeWithName(const std::string& name, const std::string& geoName,
@@ -152,21 +149,22 @@ void VXHomeListManager::addHomeWithName(const std::string& name, const std::stri
                   .value("lat", vx::Value(latitude))
                   .value("lon", vx::Value(longitude))
                   .take();
-  vxhomesvc::send(*request(), api::kAdd, api::kAddVersion, std::move(post),
-                  [name, geoName, latitude, longitude, success = std::move(success)](const vx::Value& result) {
-                    auto home = std::make_shared<VXHomeModel>();
-                    vx::readValue(result["gid"], home->homeId);
-                    vx::readValue(result["displayOrder"], home->displayOrder);
-                    home->name = name;
-                    home->geoName = geoName;
-                    home->latitude = latitude;
-                    home->longitude = longitude;
-                    home->dealStatus = kVXHomeDealStatusJoined;
-                    const std::int64_t homeId = home->homeId;
-                    homeCache().addHomeInfo(std::move(home));
-                    if (success) success(homeId);
-                  },
-                  std::move(failure));
+  vxhomesvc::send(
+      *request(), VXHomeListApi::kAdd, VXHomeListApi::kAddVersion, std::move(post),
+      [name, geoName, latitude, longitude, success = std::move(success)](const vx::Value& result) {
+        auto home = std::make_shared<VXHomeModel>();
+        vx::readValue(result["gid"], home->homeId);
+        vx::readValue(result["displayOrder"], home->displayOrder);
+        home->name = name;
+        home->geoName = geoName;
+        home->latitude = latitude;
+        home->longitude = longitude;
+        home->dealStatus = kVXHomeDealStatusJoined;
+        const std::int64_t homeId = home->homeId;
+        homeCache().addHomeInfo(std::move(home));
+        if (success) success(homeId);
+      },
+      std::move(failure));
 }
 
 void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeModel>>& homes,
@@ -175,45 +173,48 @@ void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeMod
   for (const auto& home : homes) {
     if (home) gids.emplace_back(home->homeId);
   }
-  vxhomesvc::send(*request(), api::kSort, api::kSortVersion, vx::Dictionary{{"gids", vx::Value(std::move(gids))}},
-                  [success = std::move(success)](const vx::Value& result) {
-                    // Only an answer list says what the order now is; anything
-                    // else leaves the cached homes alone instead of emptying them.
-                    if (!result.isArray()) {
-                      if (success) success();
-                      return;
-                    }
-                    std::vector<std::shared_ptr<VXHomeModel>> ordered;
-                    for (const auto& item : result.asArray()) {
-                      const vx::Value* id = item.find("id");
-                      if (!id) continue;
-                      std::int64_t homeId = 0;
-                      std::int64_t order = 0;
-                      vx::readValue(*id, homeId);
-                      vx::readValue(item["displayOrder"], order);
-                      auto home = cachedHome(homeId);
-                      if (!home) continue;
-                      home->displayOrder = order;
-                      ordered.push_back(std::move(home));
-                    }
-                    homeCache().updateHomesList(std::move(ordered));
-                    if (success) success();
-                  },
-                  std::move(failure));
+  vxhomesvc::send(
+      *request(), VXHomeListApi::kSort, VXHomeListApi::kSortVersion,
+      vx::Dictionary{{"gids", vx::Value(std::move(gids))}},
+      [success = std::move(success)](const vx::Value& result) {
+        // Only an answer list says what the order now is; anything
+        // else leaves the cached homes alone instead of emptying them.
+        if (!result.isArray()) {
+          if (success) success();
+          return;
+        }
+        std::vector<std::shared_ptr<VXHomeModel>> ordered;
+        for (const auto& item : result.asArray()) {
+          const vx::Value* id = item.find("id");
+          if (!id) continue;
+          std::int64_t homeId = 0;
+          std::int64_t order = 0;
+          vx::readValue(*id, homeId);
+          vx::readValue(item["displayOrder"], order);
+          auto home = cachedHome(homeId);
+          if (!home) continue;
+          home->displayOrder = order;
+          ordered.push_back(std::move(home));
+        }
+        homeCache().updateHomesList(std::move(ordered));
+        if (success) success();
+      },
+      std::move(failure));
 }
 
 void VXHomeListManager::joinFamilyWithHomeId(std::int64_t homeId, bool action, VXHomeListBoolSuccess success,
                                              VXHomeListFailure failure) {
   auto post = PostData().number("gid", homeId).flag("action", action).take();
-  vxhomesvc::send(*request(), api::kJoin, api::kJoinVersion, std::move(post),
-                  [homeId, action, success = vxhomesvc::answerAsBool(std::move(success))](const vx::Value& result) {
-                    if (action) {
-                      if (auto home = cachedHome(homeId)) {
-                        home->dealStatus = kVXHomeDealStatusJoined;
-                        homeCache().updateHomeInfo(home);
-                      }
-                    }
-                    if (success) success(result);
-                  },
-                  std::move(failure));
+  vxhomesvc::send(
+      *request(), VXHomeListApi::kJoin, VXHomeListApi::kJoinVersion, std::move(post),
+      [homeId, action, success = vxhomesvc::answerAsBool(std::move(success))](const vx::Value& result) {
+        if (action) {
+          if (auto home = cachedHome(homeId)) {
+            home->dealStatus = kVXHomeDealStatusJoined;
+            homeCache().updateHomeInfo(home);
+          }
+        }
+        if (success) success(result);
+      },
+      std::move(failure));
 }

@@ -1,7 +1,11 @@
 #include "service/VXHomeServiceSupport.h"
 
+#include "KavoSmartBaseKit/KavoApi.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
+#include "KavoSmartHomeKit/VXHomeDataCacheService.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/runtime/Json.h"
+#include "vx/runtime/ValueCodec.h"
 
 namespace vxhomesvc {
 
@@ -97,6 +101,19 @@ void send(VXApiRequest& request, std::string_view api, std::string_view version,
           Answer success, Failure failure, vx::Dictionary getData) {
   request.requestWithApiName(std::string(api), std::move(post), std::move(getData), std::string(version),
                              std::move(success), std::move(failure));
+}
+
+VXHomeDataCacheService& homeCache() { return *VXHomeDataCacheService::sharedInstance(); }
+VXDeviceCoreCache& deviceCache() { return *VXDeviceCoreCache::sharedInstance(); }
+
+vx::Error unexpectedAnswerError(const char* apiName) {
+  return vx::Error(kVXBaseKitErrorDomain, kVXBaseKitErrorResponseType, std::string("unexpected answer of ") + apiName);
+}
+
+std::string lenientText(const vx::Value& value) {
+  std::string out;
+  vx::detail::lenientString(value, out);
+  return out;
 }
 
 }  // namespace vxhomesvc

@@ -23,7 +23,21 @@
 #include "vx/runtime/Record.h"
 #include "vx/runtime/Value.h"
 
+class VXDeviceCoreCache;
+class VXHomeDataCacheService;
+
 namespace vxhomesvc {
+
+// The shared caches, by reference.
+VXHomeDataCacheService& homeCache();
+VXDeviceCoreCache& deviceCache();
+
+// The cloud answered a call with a value of another shape than the call
+// gives. The caller hears of it rather than waiting for ever.
+vx::Error unexpectedAnswerError(const char* apiName);
+
+// A value as text, numbers included (empty for other kinds).
+std::string lenientText(const vx::Value& value);
 
 // Argument checks of the services fail with this code before any call.
 inline constexpr std::int64_t kArgumentErrorCode = 1501;

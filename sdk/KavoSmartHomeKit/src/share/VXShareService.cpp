@@ -7,7 +7,6 @@
 namespace {
 
 using vxhomesvc::PostData;
-namespace api = VXShareApi;
 
 // The cloud names relations by the decimal text of their id.
 std::string relationText(std::int64_t relationId) { return std::to_string(relationId); }
@@ -54,8 +53,8 @@ void VXShareService::addShareWithHomeId(std::int64_t homeId, const std::string& 
                   .texts("devGroupIds", {})
                   .flag("autoSharing", false)
                   .take();
-  addShareWithAccount(api::kMemberAdd, api::kMemberAddVersion, std::move(post), userAccount, std::move(success),
-                      std::move(failure));
+  addShareWithAccount(VXShareApi::kMemberAdd, VXShareApi::kMemberAddVersion, std::move(post), userAccount,
+                      std::move(success), std::move(failure));
 }
 
 void VXShareService::addDeviceShareWithHomeId(std::int64_t homeId, const std::string& countryCode,
@@ -67,7 +66,7 @@ void VXShareService::addDeviceShareWithHomeId(std::int64_t homeId, const std::st
                   .text("userAccount", userAccount)
                   .texts("devIds", {devId})
                   .take();
-  addShareWithAccount(api::kDeviceAccountAdd, api::kDeviceAccountAddVersion, std::move(post), userAccount,
+  addShareWithAccount(VXShareApi::kDeviceAccountAdd, VXShareApi::kDeviceAccountAddVersion, std::move(post), userAccount,
                       std::move(success), std::move(failure));
 }
 
@@ -79,13 +78,13 @@ void VXShareService::addDeviceShareWithRequestModel(const VXDeviceShareRequestMo
                   .optionalText("userAccount", requestModel.userAccount)
                   .texts("devIds", requestModel.devIds)
                   .take();
-  addShareWithAccount(api::kDeviceAccountAdd, api::kDeviceAccountAddVersion, std::move(post),
+  addShareWithAccount(VXShareApi::kDeviceAccountAdd, VXShareApi::kDeviceAccountAddVersion, std::move(post),
                       requestModel.userAccount.value_or(std::string()), std::move(success), std::move(failure));
 }
 
 void VXShareService::addShareWithMemberId(std::int64_t memberId, const std::vector<std::string>& devIds,
                                           VXShareDoneSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kDeviceBatchAdd, api::kDeviceBatchAddVersion,
+  vxhomesvc::send(*request(), VXShareApi::kDeviceBatchAdd, VXShareApi::kDeviceBatchAddVersion,
                   relation(memberId).texts("devIds", devIds).take(), vxhomesvc::ignoringAnswer(std::move(success)),
                   std::move(failure));
 }
@@ -100,7 +99,7 @@ void VXShareService::addGroupShareToMemberWithHomeId(std::int64_t homeId, const 
                   .text("devGroupId", groupId)
                   .flag("autoSharing", false)
                   .take();
-  vxhomesvc::send(*request(), api::kGroupAccountAdd, api::kGroupAccountAddVersion, std::move(post),
+  vxhomesvc::send(*request(), VXShareApi::kGroupAccountAdd, VXShareApi::kGroupAccountAddVersion, std::move(post),
                   std::move(success), std::move(failure));
 }
 
@@ -111,117 +110,118 @@ void VXShareService::inviteShareWithCountryCode(const std::string& countryCode, 
                   .text("countryCode", countryCode)
                   .text("userAccount", userAccount)
                   .text("resId", devId)
-                  .number("resType", api::kInviteDeviceResourceType)
+                  .number("resType", VXShareApi::kInviteDeviceResourceType)
                   .take();
-  vxhomesvc::send(*request(), api::kInvite, api::kInviteVersion, std::move(post),
+  vxhomesvc::send(*request(), VXShareApi::kInvite, VXShareApi::kInviteVersion, std::move(post),
                   vxhomesvc::answerAsInt(std::move(success)), std::move(failure));
 }
 
 void VXShareService::confirmInviteShareWithShareId(std::int64_t shareId, VXShareDoneSuccess success,
                                                    VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kAccept, api::kAcceptVersion, PostData().number("id", shareId).take(),
+  vxhomesvc::send(*request(), VXShareApi::kAccept, VXShareApi::kAcceptVersion, PostData().number("id", shareId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getShareMemberListWithHomeId(std::int64_t homeId, VXShareMemberListSuccess success,
                                                   VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kMemberList, api::kMemberListVersion, PostData().number("groupId", homeId).take(),
-                  answerAsMembers(std::move(success)), std::move(failure));
+  vxhomesvc::send(*request(), VXShareApi::kMemberList, VXShareApi::kMemberListVersion,
+                  PostData().number("groupId", homeId).take(), answerAsMembers(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getShareMemberDetailWithMemberId(std::int64_t memberId, VXShareMemberDetailSuccess success,
                                                       VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kMemberDetail, api::kMemberDetailVersion, relation(memberId).take(),
+  vxhomesvc::send(*request(), VXShareApi::kMemberDetail, VXShareApi::kMemberDetailVersion, relation(memberId).take(),
                   vxhomesvc::answerAsRecord<VXShareMemberDetailModel>(std::move(success)), std::move(failure));
 }
 
 void VXShareService::renameShareMemberNameWithMemberId(std::int64_t memberId, const std::string& name,
                                                        VXShareDoneSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kMemberRename, api::kMemberRenameVersion, relation(memberId).text("name", name).take(),
-                  vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
+  vxhomesvc::send(*request(), VXShareApi::kMemberRename, VXShareApi::kMemberRenameVersion,
+                  relation(memberId).text("name", name).take(), vxhomesvc::ignoringAnswer(std::move(success)),
+                  std::move(failure));
 }
 
 void VXShareService::removeShareMemberWithMemberId(std::int64_t memberId, VXShareDoneSuccess success,
                                                    VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kMemberRemove, api::kMemberRemoveVersion, relation(memberId).take(),
+  vxhomesvc::send(*request(), VXShareApi::kMemberRemove, VXShareApi::kMemberRemoveVersion, relation(memberId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXShareService::removeDeviceShareWithMemberId(std::int64_t memberId, const std::string& devId,
                                                    VXShareDoneSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kDeviceRemove, api::kDeviceRemoveVersion,
+  vxhomesvc::send(*request(), VXShareApi::kDeviceRemove, VXShareApi::kDeviceRemoveVersion,
                   relation(memberId).text("devId", devId).take(), vxhomesvc::ignoringAnswer(std::move(success)),
                   std::move(failure));
 }
 
 void VXShareService::getDeviceShareMemberListWithDevId(const std::string& devId, VXShareMemberListSuccess success,
                                                        VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kDeviceMemberList, api::kDeviceMemberListVersion,
+  vxhomesvc::send(*request(), VXShareApi::kDeviceMemberList, VXShareApi::kDeviceMemberListVersion,
                   PostData().text("devId", devId).take(), answerAsMembers(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getGroupShareMemberListWithGroupId(const std::string& groupId, VXShareMemberListSuccess success,
                                                         VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kGroupMemberList, api::kGroupMemberListVersion,
+  vxhomesvc::send(*request(), VXShareApi::kGroupMemberList, VXShareApi::kGroupMemberListVersion,
                   PostData().text("devGroupId", groupId).take(), answerAsMembers(std::move(success)),
                   std::move(failure));
 }
 
 void VXShareService::removeGroupShareWithRelationId(std::int64_t relationId, const std::string& groupId,
                                                     VXShareDoneSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kGroupRemove, api::kGroupRemoveVersion,
+  vxhomesvc::send(*request(), VXShareApi::kGroupRemove, VXShareApi::kGroupRemoveVersion,
                   relation(relationId).text("devGroupId", groupId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getReceiveMemberListWithSuccess(VXShareMemberListSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerList, api::kSharerListVersion, {}, answerAsMembers(std::move(success)),
-                  std::move(failure));
+  vxhomesvc::send(*request(), VXShareApi::kSharerList, VXShareApi::kSharerListVersion, {},
+                  answerAsMembers(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getReceiveMemberDetailWithMemberId(std::int64_t memberId, VXReceiveMemberDetailSuccess success,
                                                         VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerDetail, api::kSharerDetailVersion, relation(memberId).take(),
+  vxhomesvc::send(*request(), VXShareApi::kSharerDetail, VXShareApi::kSharerDetailVersion, relation(memberId).take(),
                   vxhomesvc::answerAsRecord<VXReceiveMemberDetailModel>(std::move(success)), std::move(failure));
 }
 
 void VXShareService::renameReceiveShareMemberNameWithMemberId(std::int64_t memberId, const std::string& name,
                                                               VXShareDoneSuccess success, VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerRename, api::kSharerRenameVersion,
+  vxhomesvc::send(*request(), VXShareApi::kSharerRename, VXShareApi::kSharerRenameVersion,
                   relation(memberId).text("name", name).take(), vxhomesvc::ignoringAnswer(std::move(success)),
                   std::move(failure));
 }
 
 void VXShareService::removeReceiveShareMemberWithMemberId(std::int64_t memberId, VXShareDoneSuccess success,
                                                           VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerRemove, api::kSharerRemoveVersion, relation(memberId).take(),
+  vxhomesvc::send(*request(), VXShareApi::kSharerRemove, VXShareApi::kSharerRemoveVersion, relation(memberId).take(),
                   vxhomesvc::ignoringAnswer(std::move(success)), std::move(failure));
 }
 
 void VXShareService::removeReceiveDeviceShareWithDevId(const std::string& devId, VXShareDoneSuccess success,
                                                        VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerRemoveResource, api::kSharerRemoveResourceVersion,
+  vxhomesvc::send(*request(), VXShareApi::kSharerRemoveResource, VXShareApi::kSharerRemoveResourceVersion,
                   PostData().text("resId", devId).take(), vxhomesvc::ignoringAnswer(std::move(success)),
                   std::move(failure));
 }
 
 void VXShareService::removeShareGroupWithGroupId(const std::string& groupId, VXShareAnswerSuccess success,
                                                  VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kSharerRemoveResource, api::kSharerRemoveResourceVersion,
-                  PostData().text("resId", groupId).text("resType", api::kDeviceGroupResourceType).take(),
+  vxhomesvc::send(*request(), VXShareApi::kSharerRemoveResource, VXShareApi::kSharerRemoveResourceVersion,
+                  PostData().text("resId", groupId).text("resType", VXShareApi::kDeviceGroupResourceType).take(),
                   std::move(success), std::move(failure));
 }
 
 void VXShareService::getShareInfoWithDevId(const std::string& devId, VXShareUserInfoSuccess success,
                                            VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kResourceOwnerFind, api::kResourceOwnerFindVersion,
+  vxhomesvc::send(*request(), VXShareApi::kResourceOwnerFind, VXShareApi::kResourceOwnerFindVersion,
                   PostData().text("resId", devId).take(),
                   vxhomesvc::answerAsRecord<VXShareUserInfoModel>(std::move(success)), std::move(failure));
 }
 
 void VXShareService::getShareGroupFromInfoWithGroupId(const std::string& groupId, VXShareAnswerSuccess success,
                                                       VXShareFailure failure) {
-  vxhomesvc::send(*request(), api::kResourceOwnerFind, api::kResourceOwnerFindVersion,
-                  PostData().text("resId", groupId).text("resType", api::kDeviceGroupResourceType).take(),
+  vxhomesvc::send(*request(), VXShareApi::kResourceOwnerFind, VXShareApi::kResourceOwnerFindVersion,
+                  PostData().text("resId", groupId).text("resType", VXShareApi::kDeviceGroupResourceType).take(),
                   std::move(success), std::move(failure));
 }

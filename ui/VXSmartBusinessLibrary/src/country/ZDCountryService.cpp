@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "OtherModule";
+constexpr const char* kCountryLogTag = "OtherModule";
 
 // The mapper's reading of a text property: texts as they are, numbers as
 // their decimal text, anything else empty.
@@ -65,7 +65,7 @@ void ZDCountryService::getCountryList(Success success, Failure failure) {
       [success, failure](const vx::Value& result) {
         auto models = ZDCountryModel::modelsWithArray(result);
         if (!models.ok()) {
-          VXLogWarn(kLogTag, "%s", models.error().localizedDescription().c_str());
+          VXLogWarn(kCountryLogTag, "%s", models.error().localizedDescription().c_str());
           if (failure) failure(models.error());
           return;
         }
@@ -108,7 +108,7 @@ std::vector<ZDCountryModel> ZDCountryService::getDefaultPhoneCodeList() {
   }
   auto packaged = packagedList(language);
   if (!packaged.ok()) {
-    VXLogError(kLogTag, "country list: %s", packaged.error().localizedDescription().c_str());
+    VXLogError(kCountryLogTag, "country list: %s", packaged.error().localizedDescription().c_str());
     return {};
   }
   return packaged.value();

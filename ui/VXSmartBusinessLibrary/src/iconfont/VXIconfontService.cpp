@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "OtherModule";
+constexpr const char* kIconfontLogTag = "OtherModule";
 constexpr const char* kPackagedFontName = "VXSmartBusinessLibraryRes.bundle/iconfont";
 constexpr const char* kPackagedMapName = "VXSmartBusinessLibraryRes.bundle/iconname";
 
@@ -23,7 +23,7 @@ vx::Error iconfontError(VXIconfontError code, std::string text) {
   return vx::Error(kVXIconfontErrorDomain, code, std::move(text));
 }
 
-std::optional<std::string> textOf(const vx::Value& value) {
+std::optional<std::string> textOrNone(const vx::Value& value) {
   if (value.isString()) return value.asString();
   if (value.isInt()) return std::to_string(value.asInt());
   return std::nullopt;
@@ -43,7 +43,7 @@ const std::shared_ptr<VXIconfontService>& VXIconfontService::shareInstance() {
 }
 
 VXIconfontService::~VXIconfontService() {
-  VXLogInfo(kLogTag, "VXIconfontService is dealloc");
+  VXLogInfo(kIconfontLogTag, "VXIconfontService is dealloc");
   std::shared_ptr<vx::HttpClient> session;
   {
     std::lock_guard lock(mutex_);
@@ -77,7 +77,7 @@ void VXIconfontService::resetForTesting() {
 }
 
 void VXIconfontService::report(const std::optional<vx::Error>& outcome) {
-  if (outcome) VXLogWarn(kLogTag, "icon font update: %s", outcome->description().c_str());
+  if (outcome) VXLogWarn(kIconfontLogTag, "icon font update: %s", outcome->description().c_str());
   UpdateObserver observer;
   {
     std::lock_guard lock(mutex_);
@@ -128,7 +128,7 @@ void VXIconfontService::getIconfontVersion(VersionSuccess success, VXApiFailureB
   request->requestWithApiName(
       std::string(kVXIconfontVersionApi), {}, std::string(kVXIconfontApiVersion),
       [success, failure](const vx::Value& result) {
-        auto version = textOf(result["version"]);
+        auto version = textOrNone(result["version"]);
         if (!version || version->empty()) {
           if (failure) failure(iconfontError(VXIconfontErrorMalformedAnswer, "the version answer has no version"));
           return;
@@ -156,9 +156,9 @@ void VXIconfontService::downloadIconfont(const std::string& version, Description
 
 void VXIconfontService::startDownload(const std::string& version, const vx::Dictionary& description) {
   const vx::Value answer(description);
-  const auto md5 = textOf(answer["ttfFileMd5"]);
-  const auto url = textOf(answer["ttf"]);
-  const auto nameMap = textOf(answer["iconname"]);
+  const auto md5 = textOrNone(answer["ttfFileMd5"]);
+  const auto url = textOrNone(answer["ttf"]);
+  const auto nameMap = textOrNone(answer["iconname"]);
   if (!md5 || md5->empty() || !url || !isDownloadURL(*url)) {
     report(iconfontError(VXIconfontErrorMalformedAnswer, "the font description lacks an http(s) \"ttf\" or its MD5"));
     return;
@@ -242,7 +242,7 @@ std::string VXIconfontService::packagedFontPath() { return vx_business::packaged
 vx::Status VXIconfontService::setIconfontWithPath(const std::string& path) {
   std::string file = path;
   if (file.empty() || !std::filesystem::exists(file)) {
-    VXLogInfo(kLogTag, "Font not found: %s", path.c_str());
+    VXLogInfo(kIconfontLogTag, "Font not found: %s", path.c_str());
     file = packagedFontPath();
     if (file.empty() || !std::filesystem::exists(file)) {
       return iconfontError(VXIconfontErrorFontNotFound, "no icon font at " + path + " and none packaged");
@@ -254,7 +254,7 @@ vx::Status VXIconfontService::setIconfontWithPath(const std::string& path) {
   (void)vx::Font::unregisterFontFile(file);
   auto registered = vx::Font::registerFontFile(file);
   if (!registered.ok()) {
-    VXLogError(kLogTag, "Failed to load font: %s", registered.error().description().c_str());
+    VXLogError(kIconfontLogTag, "Failed to load font: %s", registered.error().description().c_str());
     return registered.error();
   }
   return vx::okStatus();
@@ -263,7 +263,7 @@ vx::Status VXIconfontService::setIconfontWithPath(const std::string& path) {
 std::string VXIconfontService::getDefaultIconMapString() {
   auto text = vx_business::packagedResourceText(kPackagedMapName, "json");
   if (!text.ok()) {
-    VXLogWarn(kLogTag, "%s", text.error().localizedDescription().c_str());
+    VXLogWarn(kIconfontLogTag, "%s", text.error().localizedDescription().c_str());
     return {};
   }
   return text.value();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "OtherModule";
+constexpr const char* kLocationLogTag = "OtherModule";
 
 double distanceMeters(const vx::Location& a, const vx::Location& b) {
   constexpr double kEarthRadiusMeters = 6371009;
@@ -68,7 +68,7 @@ void ZDScheduledLocationManager::getUserLocationWithInterval(std::int32_t second
 }
 
 void ZDScheduledLocationManager::stopAllLocation() {
-  VXLogInfo(kLogTag, "stop all location");
+  VXLogInfo(kLocationLogTag, "stop all location");
   stopUpdatingLocation();
   stopWaitForLocationUpdatesTimer();
   stopBackgroundTask();

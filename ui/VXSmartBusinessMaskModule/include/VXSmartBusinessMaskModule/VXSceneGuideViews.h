@@ -26,6 +26,9 @@ class VXSceneAddGuideView;
 inline constexpr const char* kVXSmartIsShowSceneBannerNewMASkView = "VXSmartIsShowSceneBannerNewMASkView";
 inline constexpr const char* kVXSmartIsShowSceneAddNewMASkView = "VXSmartIsShowSceneAddNewMASkView";
 
+// Whether a guide's "shown" flag of the key store is set.
+bool VXGuideShownFlag(const char* key);
+
 // One scene tip: its text and the address of its picture.
 struct VXLeadTipModel {
   std::optional<std::string> context;
