@@ -40,9 +40,9 @@ function(vx_module_tests target)
   target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  # Test code gains nothing from full optimisation, and it is most of the
-  # code compiled.
-  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # Test code gains nothing from optimisation (the libraries under test keep
+  # theirs), and unoptimised it compiles about a third faster.
+  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O0>)
   vx_unity_batches(${target}_tests)
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT 120
