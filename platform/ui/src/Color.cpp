@@ -17,7 +17,7 @@ double clampUnit(double v) {
   return std::clamp(v, 0.0, 1.0);
 }
 
-std::string num(double v) {
+std::string componentText(double v) {
   std::array<char, 32> buf{};
   auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
   return std::string(buf.data(), res.ptr);
@@ -105,7 +105,7 @@ Color Color::withAlphaComponent(double alpha) const {
 
 std::string Color::description() const {
   const Components c = components();
-  std::string text = "rgba(" + num(c.red) + ", " + num(c.green) + ", " + num(c.blue) + ", " + num(c.alpha) + ")";
+  std::string text = "rgba(" + componentText(c.red) + ", " + componentText(c.green) + ", " + componentText(c.blue) + ", " + componentText(c.alpha) + ")";
   return provider_ ? "dynamic(" + text + ")" : text;
 }
 

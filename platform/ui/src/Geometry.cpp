@@ -134,18 +134,18 @@ bool approxEqual(const AffineTransform& x, const AffineTransform& y, double e) {
 
 namespace {
 // Shortest text that reads back as the same double.
-std::string num(double v) {
+std::string formatNumber(double v) {
   std::array<char, 32> buf{};
   auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
   return std::string(buf.data(), res.ptr);
 }
 }  // namespace
 
-std::string toString(Point p) { return "{" + num(p.x) + ", " + num(p.y) + "}"; }
-std::string toString(Size s) { return "{" + num(s.width) + ", " + num(s.height) + "}"; }
+std::string toString(Point p) { return "{" + formatNumber(p.x) + ", " + formatNumber(p.y) + "}"; }
+std::string toString(Size s) { return "{" + formatNumber(s.width) + ", " + formatNumber(s.height) + "}"; }
 std::string toString(const Rect& r) { return "{" + toString(r.origin) + ", " + toString(r.size) + "}"; }
 std::string toString(const EdgeInsets& e) {
-  return "{" + num(e.top) + ", " + num(e.left) + ", " + num(e.bottom) + ", " + num(e.right) + "}";
+  return "{" + formatNumber(e.top) + ", " + formatNumber(e.left) + ", " + formatNumber(e.bottom) + ", " + formatNumber(e.right) + "}";
 }
 std::string toString(const Range& r) {
   return "{" + std::to_string(r.location) + ", " + std::to_string(r.length) + "}";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VXAlertHelpers.h"
 #include "VXAlertPickerComponent/VXShadowBorderView.h"
 #include "VXAlertView/VXAlertView.h"
 #include "VXAlertView/VXAlertWindow.h"
@@ -17,6 +18,8 @@
 #include "vx/ui/Window.h"
 
 namespace {
+
+using alert_helpers::fittedHeight;
 
 double hairline() { return 1.0 / vx::Screen::main()->scale(); }
 
@@ -45,7 +48,7 @@ std::shared_ptr<vx::ScrollView> makeArea() {
   return area;
 }
 
-// A panel background or shadow holder with the alert's corner and border.
+// A panel background with the alert's corner and border.
 void applyPanelLayer(vx::View& view, double radius, double borderWidth, const std::optional<vx::Color>& border) {
   view.setClipsToBounds(true);
   view.layer().setCornerRadius(radius);
@@ -54,9 +57,6 @@ void applyPanelLayer(vx::View& view, double radius, double borderWidth, const st
   view.setUserInteractionEnabled(false);
 }
 
-double fittedHeight(const vx::Label& label, double width) {
-  return label.sizeThatFits({width, 1e7}).height;
-}
 
 // Explicit lines of `text` (a zero-size bound breaks only at line breaks).
 std::size_t explicitLines(const std::string& text) {

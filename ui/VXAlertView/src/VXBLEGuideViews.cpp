@@ -2,6 +2,7 @@
 // screen; every length scales with the screen width.
 #include "VXAlertView/VXBLEGuideViews.h"
 
+#include "VXAlertHelpers.h"
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +24,9 @@
 
 namespace {
 
-double s(double x) { return x * vx::Screen::main()->bounds().size.width / 375; }
+using alert_helpers::bundleImage;
+using alert_helpers::fittedHeight;
+using alert_helpers::scaled;
 
 constexpr double kSlideDuration = 0.25;
 constexpr double kCoverOpacity = 0.7;
@@ -36,11 +39,6 @@ const char kLimitArrow[] = "VXAlertView.bundle/vx_activator_bleLimit_arrow";
 const char kEnabledMark[] = "VXAlertView.bundle/vx_activator_bleEnable";
 const char kSystemLight[] = "VXAlertView.bundle/vx_activator_bleSystem_light";
 const char kSystemDark[] = "VXAlertView.bundle/vx_activator_bleSystem_drak";
-
-vx::ImageRef bundleImage(const std::string& name) {
-  auto bundle = vx::Bundle::main();
-  return bundle ? vx::Image::imageNamed(name, bundle->resourcePath()) : nullptr;
-}
 
 bool darkTheme() { return vx_isDarkcolor(VXTheme::theme()->app_bg_color()); }
 
@@ -55,7 +53,6 @@ std::shared_ptr<vx::Label> guideLabel(const std::string& key, const vx::Font& fo
   return label;
 }
 
-double fittedHeight(const vx::Label& label, double width) { return label.sizeThatFits({width, 1e7}).height; }
 
 void placeAt(vx::View& view, double x, double y, double w, double h) { view.setFrame({x, y, w, h}); }
 
@@ -107,7 +104,7 @@ void VXGuideSheetView::showBleTypeView(const std::shared_ptr<vx::View>& superVie
   cover->setAlpha(0);
   auto self = std::static_pointer_cast<VXGuideSheetView>(shared());
   vx::View::animate(kSlideDuration, [self, cover, superView, x, width, height] {
-    self->setFrame({x, vxScreenHeight() - height + s(8), width, height});
+    self->setFrame({x, vxScreenHeight() - height + scaled(8), width, height});
     superView->layoutIfNeeded();
     cover->setAlpha(kCoverOpacity);
   });
@@ -165,19 +162,19 @@ VXBLEShareTipsView::VXBLEShareTipsView() {
   }));
 }
 
-double VXBLEShareTipsView::fittingHeight() const { return s(24) + s(36) + s(24); }
+double VXBLEShareTipsView::fittingHeight() const { return scaled(24) + scaled(36) + scaled(24); }
 
 void VXBLEShareTipsView::layoutSubviews() {
   const double w = bounds().size.width;
-  placeAt(*tipsIconView_, s(30), s(24), s(31), s(36));
-  const double centerY = s(24) + s(18);
-  const double titleHeight = fittedHeight(*tipsTitleLabel_, s(250));
-  placeAt(*tipsTitleLabel_, s(71), centerY - s(1) - titleHeight, s(250), titleHeight);
-  placeAt(*tipsDesLabel_, s(71), centerY + s(1), s(250), fittedHeight(*tipsDesLabel_, s(250)));
+  placeAt(*tipsIconView_, scaled(30), scaled(24), scaled(31), scaled(36));
+  const double centerY = scaled(24) + scaled(18);
+  const double titleHeight = fittedHeight(*tipsTitleLabel_, scaled(250));
+  placeAt(*tipsTitleLabel_, scaled(71), centerY - scaled(1) - titleHeight, scaled(250), titleHeight);
+  placeAt(*tipsDesLabel_, scaled(71), centerY + scaled(1), scaled(250), fittedHeight(*tipsDesLabel_, scaled(250)));
   // The arrow turns about its centre, so its place is set through bounds
   // and centre.
-  tipsArrowView_->setBounds({0, 0, s(10), s(7)});
-  tipsArrowView_->setCenter({w - s(30) - s(5), centerY});
+  tipsArrowView_->setBounds({0, 0, scaled(10), scaled(7)});
+  tipsArrowView_->setCenter({w - scaled(30) - scaled(5), centerY});
 }
 
 void VXBLEShareTipsView::downArrowRotation(double radians) {
@@ -211,7 +208,7 @@ void VXBLEPermissionGuideView::setupUI() {
         if (auto self = weak.lock()) self->layer().setBackgroundColor(b4());
       },
       "layer.backgroundColor");
-  layer().setCornerRadius(s(16));
+  layer().setCornerRadius(scaled(16));
   setClipsToBounds(true);
 
   topItemView_ = makeTopItem(*this);
@@ -264,31 +261,31 @@ void VXBLEPermissionGuideView::setupUI() {
 double VXBLEPermissionGuideView::fittingHeight() const {
   // Tip bar, picture, line, system picture and spacer, down to the safe
   // area.
-  return s(451) + vxSafeAreaBottom();
+  return scaled(451) + vxSafeAreaBottom();
 }
 
 void VXBLEPermissionGuideView::layoutSubviews() {
   const double w = bounds().size.width;
   placeAt(*topItemView_, 0, 0, w, topItemView_->fittingHeight());
-  const double picTop = s(84) + s(16);
-  placeAt(*bleBgView_, w - s(12) - s(195), picTop, s(195), s(152));
-  const double picMid = picTop + s(76);
-  const double shareHeight = fittedHeight(*openShareLabel_, s(127));
-  placeAt(*openShareLabel_, s(30), picMid - s(3) - shareHeight, s(127), shareHeight);
-  const double textHeight = fittedHeight(*shareTextLabel_, s(88));
-  placeAt(*shareTextLabel_, bleBgView_->frame().minX() + s(43), picTop + s(53) - textHeight / 2, s(88), textHeight);
-  const vx::Size link = goSettingLabel_->sizeThatFits({s(117), 1e7});
-  const double linkWidth = std::min(link.width, s(117));
-  placeAt(*goSettingLabel_, s(30), picMid + s(3), linkWidth, link.height);
-  placeAt(*arrowView_, goSettingLabel_->frame().maxX() + s(3), goSettingLabel_->frame().midY() - s(4.5), s(6), s(9));
-  const double lineTop = picTop + s(152) + s(16);
-  placeAt(*lineView_, s(10), lineTop, w - s(20), 1);
-  const double iconTop = lineTop + 1 + s(18);
-  placeAt(*iconView_, w - s(12) - s(195), iconTop, s(195), s(152));
-  const double captionWidth = std::max(0.0, iconView_->frame().minX() - s(10) - s(30));
+  const double picTop = scaled(84) + scaled(16);
+  placeAt(*bleBgView_, w - scaled(12) - scaled(195), picTop, scaled(195), scaled(152));
+  const double picMid = picTop + scaled(76);
+  const double shareHeight = fittedHeight(*openShareLabel_, scaled(127));
+  placeAt(*openShareLabel_, scaled(30), picMid - scaled(3) - shareHeight, scaled(127), shareHeight);
+  const double textHeight = fittedHeight(*shareTextLabel_, scaled(88));
+  placeAt(*shareTextLabel_, bleBgView_->frame().minX() + scaled(43), picTop + scaled(53) - textHeight / 2, scaled(88), textHeight);
+  const vx::Size link = goSettingLabel_->sizeThatFits({scaled(117), 1e7});
+  const double linkWidth = std::min(link.width, scaled(117));
+  placeAt(*goSettingLabel_, scaled(30), picMid + scaled(3), linkWidth, link.height);
+  placeAt(*arrowView_, goSettingLabel_->frame().maxX() + scaled(3), goSettingLabel_->frame().midY() - scaled(4.5), scaled(6), scaled(9));
+  const double lineTop = picTop + scaled(152) + scaled(16);
+  placeAt(*lineView_, scaled(10), lineTop, w - scaled(20), 1);
+  const double iconTop = lineTop + 1 + scaled(18);
+  placeAt(*iconView_, w - scaled(12) - scaled(195), iconTop, scaled(195), scaled(152));
+  const double captionWidth = std::max(0.0, iconView_->frame().minX() - scaled(10) - scaled(30));
   const double captionHeight = fittedHeight(*titleLabel_, captionWidth);
-  placeAt(*titleLabel_, s(30), iconView_->frame().midY() - captionHeight / 2, captionWidth, captionHeight);
-  placeAt(*bottomView_, 0, iconView_->frame().maxY() + s(12), w, s(16));
+  placeAt(*titleLabel_, scaled(30), iconView_->frame().midY() - captionHeight / 2, captionWidth, captionHeight);
+  placeAt(*bottomView_, 0, iconView_->frame().maxY() + scaled(12), w, scaled(16));
 }
 
 void VXBLEPermissionGuideView::updateContent(bool done) {
@@ -323,7 +320,7 @@ std::shared_ptr<VXBLESystemGuideView> VXBLESystemGuideView::initWithWidth(double
 
 void VXBLESystemGuideView::setupUI() {
   layer().setBackgroundColor(b4());
-  layer().setCornerRadius(s(16));
+  layer().setCornerRadius(scaled(16));
   topItemView_ = makeTopItem(*this);
   titleLabel_ = guideLabel("vx_activator_bleLimit_system_open", vx::Font::systemFont(16, vx::FontWeight::semibold),
                            N2(b4()));
@@ -337,16 +334,16 @@ void VXBLESystemGuideView::setupUI() {
   setVx_height(*this, fittingHeight());
 }
 
-double VXBLESystemGuideView::fittingHeight() const { return s(84) + s(152) + s(12) + vxSafeAreaBottom(); }
+double VXBLESystemGuideView::fittingHeight() const { return scaled(84) + scaled(152) + scaled(12) + vxSafeAreaBottom(); }
 
 void VXBLESystemGuideView::layoutSubviews() {
   const double w = bounds().size.width;
   placeAt(*topItemView_, 0, 0, w, topItemView_->fittingHeight());
-  placeAt(*iconView_, w - s(12) - s(195), s(84), s(195), s(152));
-  const double captionWidth = std::max(0.0, iconView_->frame().minX() - s(10) - s(25));
+  placeAt(*iconView_, w - scaled(12) - scaled(195), scaled(84), scaled(195), scaled(152));
+  const double captionWidth = std::max(0.0, iconView_->frame().minX() - scaled(10) - scaled(25));
   const double captionHeight = fittedHeight(*titleLabel_, captionWidth);
-  placeAt(*titleLabel_, s(25), iconView_->frame().midY() - captionHeight / 2, captionWidth, captionHeight);
-  placeAt(*bottomView_, 0, iconView_->frame().maxY() + s(12), w, s(16));
+  placeAt(*titleLabel_, scaled(25), iconView_->frame().midY() - captionHeight / 2, captionWidth, captionHeight);
+  placeAt(*bottomView_, 0, iconView_->frame().maxY() + scaled(12), w, scaled(16));
 }
 
 void VXBLESystemGuideView::close() {

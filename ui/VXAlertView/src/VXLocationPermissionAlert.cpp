@@ -2,6 +2,7 @@
 // alert view.
 #include "VXAlertView/VXLocationPermissionAlert.h"
 
+#include "VXAlertHelpers.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
@@ -11,18 +12,13 @@
 
 namespace {
 
-// Drawn for a 375-point screen; measured when the picture is made.
-double s(double x) { return x * vx::Screen::main()->bounds().size.width / 375; }
+using alert_helpers::bundleImage;
+using alert_helpers::scaled;
 
 const char kBgLight[] = "VXAlertView.bundle/vx_activator_locationAlert_bg";
 const char kBgDark[] = "VXAlertView.bundle/vx_activator_locationAlert_dark_bg";
 const char kIcon[] = "VXAlertView.bundle/vx_activator_locationAlert_icon";
 const char kArrow[] = "VXAlertView.bundle/vx_activator_small_arrowRight";
-
-vx::ImageRef bundleImage(const std::string& name) {
-  auto bundle = vx::Bundle::main();
-  return bundle ? vx::Image::imageNamed(name, bundle->resourcePath()) : nullptr;
-}
 
 vx::Color hex(const char* text) { return *vx_themeColorWithHexString(text); }
 
@@ -54,7 +50,7 @@ void VXLocationPermissionAlert::showAlertView(const std::string& title, const st
 
 const std::shared_ptr<vx::View>& VXLocationPermissionAlert::innerView() {
   if (innerView_) return innerView_;
-  innerView_ = std::make_shared<vx::View>(vx::Rect{0, 0, s(315), s(114)});
+  innerView_ = std::make_shared<vx::View>(vx::Rect{0, 0, scaled(315), scaled(114)});
   innerView_->setBackgroundColor(vx::Color::clear());
   innerView_->addSubview(bgView());
   innerView_->addSubview(iconView());
@@ -64,16 +60,16 @@ const std::shared_ptr<vx::View>& VXLocationPermissionAlert::innerView() {
   // Placed once, beside the icon and the chevron.
   const vx::Rect icon = iconView_->frame();
   const vx::Size left = leftLabel_->sizeThatFits({1e7, 1e7});
-  leftLabel_->setFrame({icon.maxX() + s(8), icon.midY() - left.height / 2, left.width, left.height});
+  leftLabel_->setFrame({icon.maxX() + scaled(8), icon.midY() - left.height / 2, left.width, left.height});
   const vx::Size right = rightLabel_->sizeThatFits({1e7, 1e7});
   rightLabel_->setFrame(
-      {arrowView_->frame().minX() - s(8) - right.width, icon.midY() - right.height / 2, right.width, right.height});
+      {arrowView_->frame().minX() - scaled(8) - right.width, icon.midY() - right.height / 2, right.width, right.height});
   return innerView_;
 }
 
 const std::shared_ptr<vx::ImageView>& VXLocationPermissionAlert::bgView() {
   if (bgView_) return bgView_;
-  bgView_ = std::make_shared<vx::ImageView>(vx::Rect{s(26.5), 0, s(262), s(114)});
+  bgView_ = std::make_shared<vx::ImageView>(vx::Rect{scaled(26.5), 0, scaled(262), scaled(114)});
   std::weak_ptr<VXLocationPermissionAlert> weak =
       std::static_pointer_cast<VXLocationPermissionAlert>(shared_from_this());
   addThemeUIAction(
@@ -90,7 +86,7 @@ const std::shared_ptr<vx::ImageView>& VXLocationPermissionAlert::bgView() {
 
 const std::shared_ptr<vx::ImageView>& VXLocationPermissionAlert::iconView() {
   if (!iconView_) {
-    iconView_ = std::make_shared<vx::ImageView>(vx::Rect{s(48), s(27), s(24), s(24)});
+    iconView_ = std::make_shared<vx::ImageView>(vx::Rect{scaled(48), scaled(27), scaled(24), scaled(24)});
     iconView_->setImage(bundleImage(kIcon));
   }
   return iconView_;
@@ -98,7 +94,7 @@ const std::shared_ptr<vx::ImageView>& VXLocationPermissionAlert::iconView() {
 
 const std::shared_ptr<vx::ImageView>& VXLocationPermissionAlert::arrowView() {
   if (!arrowView_) {
-    arrowView_ = std::make_shared<vx::ImageView>(vx::Rect{s(254), s(34.5), s(9), s(9)});
+    arrowView_ = std::make_shared<vx::ImageView>(vx::Rect{scaled(254), scaled(34.5), scaled(9), scaled(9)});
     auto image = bundleImage(kArrow);
     arrowView_->setImage(image ? image->withRenderingMode(vx::ImageRenderingMode::AlwaysTemplate) : nullptr);
     arrowView_->setTintColor(hex("#AAAAAA"));

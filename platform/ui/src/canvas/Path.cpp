@@ -17,7 +17,7 @@ constexpr double kQuarterArcKappa = 0.5522847498307936;
 constexpr int kCurveSamples = 64;
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double pointDistance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 Point cubicAt(Point p0, Point p1, Point p2, Point p3, double t) {
   const double u = 1 - t;
@@ -53,7 +53,7 @@ std::array<double, kCurveSamples + 1> curveLengthTable(const Cubic& c) {
   Point previous = c.p0;
   for (int i = 1; i <= kCurveSamples; ++i) {
     const Point p = cubicAt(c.p0, c.p1, c.p2, c.p3, static_cast<double>(i) / kCurveSamples);
-    table[i] = table[i - 1] + distance(previous, p);
+    table[i] = table[i - 1] + pointDistance(previous, p);
     previous = p;
   }
   return table;
@@ -89,7 +89,7 @@ std::vector<Segment> segmentsOf(const std::vector<Path::Element>& elements) {
         fresh = true;
         break;
       case Path::ElementType::LineTo:
-        segments.push_back({fresh, false, {current, current, e.points[0], e.points[0]}, distance(current, e.points[0])});
+        segments.push_back({fresh, false, {current, current, e.points[0], e.points[0]}, pointDistance(current, e.points[0])});
         current = e.points[0];
         fresh = false;
         break;
@@ -101,7 +101,7 @@ std::vector<Segment> segmentsOf(const std::vector<Path::Element>& elements) {
         break;
       }
       case Path::ElementType::Close:
-        segments.push_back({fresh, false, {current, current, start, start}, distance(current, start)});
+        segments.push_back({fresh, false, {current, current, start, start}, pointDistance(current, start)});
         current = start;
         fresh = true;
         break;

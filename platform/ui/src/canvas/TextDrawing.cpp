@@ -81,7 +81,7 @@ class CairoFaceCache {
   std::map<std::uint64_t, cairo_font_face_t*> faces_;
 };
 
-void setSource(cairo_t* cr, const Color& color) {
+void setTextSource(cairo_t* cr, const Color& color) {
   const auto c = color.components();
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
 }
@@ -108,12 +108,12 @@ void paintText(cairo_t* cr, const TextLayout& layout, Point origin, const Color*
     for (const auto& run : line.runs) {
       const double left = origin.x + run.x;
       if (run.attributes.backgroundColor) {
-        setSource(cr, *run.attributes.backgroundColor);
+        setTextSource(cr, *run.attributes.backgroundColor);
         cairo_rectangle(cr, left, origin.y + line.rect.origin.y, run.width, line.rect.size.height);
         cairo_fill(cr);
       }
       const Color color = colorOverride ? *colorOverride : run.attributes.foregroundColor.value_or(Color::black());
-      setSource(cr, color);
+      setTextSource(cr, color);
       if (cairo_font_face_t* face = CairoFaceCache::shared().faceFor(run.font.faceData())) {
         glyphs.clear();
         for (const auto& g : run.glyphs) {

@@ -21,7 +21,7 @@ std::shared_ptr<Application>& sharedSlot() {
   return app;
 }
 
-std::string lowercase(std::string text) {
+std::string lowercaseScheme(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
@@ -34,7 +34,7 @@ std::string schemeOf(const std::string& url) {
                std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
                  return std::isalnum(c) || c == '+' || c == '-' || c == '.';
                });
-  return valid ? lowercase(scheme) : std::string();
+  return valid ? lowercaseScheme(scheme) : std::string();
 }
 
 double monotonicSeconds() {
@@ -151,7 +151,7 @@ std::shared_ptr<ViewController> Application::topViewController() const {
 // ---- URLs
 
 void Application::registerOpenableScheme(std::string scheme) {
-  scheme = lowercase(std::move(scheme));
+  scheme = lowercaseScheme(std::move(scheme));
   if (std::find(openableSchemes_.begin(), openableSchemes_.end(), scheme) == openableSchemes_.end()) {
     openableSchemes_.push_back(std::move(scheme));
   }

@@ -34,7 +34,7 @@ void refuse(const char* what, const ViewController& vc) {
   std::fprintf(stderr, "vx::ViewController: %s refused for %s\n", what, vc.description().c_str());
 }
 
-Rect offsetRect(Rect r, double dx, double dy) {
+Rect movedRect(Rect r, double dx, double dy) {
   r.origin.x += dx;
   r.origin.y += dy;
   return r;
@@ -119,7 +119,7 @@ void ViewController::Internal::present(ViewController& source, const std::shared
   setup.toView = toView;
   setup.fromInitial = setup.fromFinal = presenterView->frame();
   setup.toFinal = finalFrame;
-  setup.toInitial = offsetRect(finalFrame, 0, container->bounds().height());
+  setup.toInitial = movedRect(finalFrame, 0, container->bounds().height());
   setup.animated = animated;
   setup.duration = animator ? animator->transitionDuration(nullptr) : 0;
   auto context = TransitionContext::make(std::move(setup));
@@ -239,7 +239,7 @@ void ViewController::Internal::dismiss(ViewController& source, bool animated, st
   setup.fromView = fromView;
   setup.toView = removes ? presenter->view_ : nullptr;
   setup.fromInitial = fromFrame;
-  setup.fromFinal = offsetRect(fromFrame, 0, container ? container->bounds().height() : fromFrame.height());
+  setup.fromFinal = movedRect(fromFrame, 0, container ? container->bounds().height() : fromFrame.height());
   if (presenter->view_) setup.toInitial = setup.toFinal = presenter->view_->frame();
   setup.animated = animated;
   setup.interactive = interaction != nullptr;

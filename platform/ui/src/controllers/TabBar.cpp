@@ -9,7 +9,7 @@
 namespace vx {
 
 namespace {
-constexpr double kTitleFontSize = 10;
+constexpr double kTabTitleFontSize = 10;
 constexpr double kBadgeFontSize = 13;
 constexpr double kBadgeHeight = 18;
 constexpr double kDotSize = 8;
@@ -64,7 +64,7 @@ void TabBarButton::drawContent(Canvas& canvas, const Rect& /*rect*/) const {
     }
   }
   if (!item_->title().empty()) {
-    auto layout = line(item_->title(), kTitleFontSize);
+    auto layout = line(item_->title(), kTabTitleFontSize);
     Point offset = item_->titlePositionAdjustment();
     double x = (bounds.width() - layout.size().width) / 2 + offset.x;
     double y = imageTop + kImageSide + 2 + offset.y;

@@ -8,7 +8,7 @@
 namespace vx {
 
 namespace {
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double tapDistance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
 void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) {
@@ -17,7 +17,7 @@ void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) 
     Point p = touch->locationInWindow();
     if (tapsDone_ == 0 && fingersDown_ == 0 && mostFingers_ == 0) firstTapLocation_ = p;
     // Later taps of a multi-tap land where the first one did.
-    if (tapsDone_ > 0 && distance(p, firstTapLocation_) > kMaximumTapDistance) {
+    if (tapsDone_ > 0 && tapDistance(p, firstTapLocation_) > kMaximumTapDistance) {
       fail();
       return;
     }
@@ -31,7 +31,7 @@ void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) 
 void TapGestureRecognizer::touchesMoved(const TouchList& touches, const Event&) {
   for (const auto& touch : touches) {
     for (const auto& [key, start] : starts_) {
-      if (key == touch.get() && distance(touch->locationInWindow(), start) > kAllowableMovement) {
+      if (key == touch.get() && tapDistance(touch->locationInWindow(), start) > kAllowableMovement) {
         fail();
         return;
       }

@@ -26,7 +26,7 @@ Fingers& fingers() {
   return f;
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double fingerDistance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Sends one event to the window of `touches` holding every touch of that
 // window now on the screen; the changed ones carry their phase, the others
@@ -68,7 +68,7 @@ TouchRef makeTouch(const std::shared_ptr<Window>& window, Point location) {
   double now = detail::nowSeconds();
   bool repeat = f.lastTapWindow.lock() == window && f.lastTapTime >= 0 &&
                 now - f.lastTapTime <= TouchDispatcher::kMultiTapInterval &&
-                distance(location, f.lastTapLocation) <= TouchDispatcher::kMultiTapDistance;
+                fingerDistance(location, f.lastTapLocation) <= TouchDispatcher::kMultiTapDistance;
   touch->setTapCount(repeat ? f.lastTapCount + 1 : 1);
   f.active.push_back(touch);
   return touch;

@@ -80,7 +80,7 @@ struct Style {
   bool italic = false;
 };
 
-std::string lowercase(std::string_view s) {
+std::string lowercaseName(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -104,7 +104,7 @@ std::optional<Style> parseStyle(std::string_view suffix) {
       {"heavy", FontWeight::heavy},
       {"black", FontWeight::black},
   }};
-  std::string s = lowercase(suffix);
+  std::string s = lowercaseName(suffix);
   Style style;
   for (std::string_view slant : {"italic", "oblique"}) {
     if (s.size() >= slant.size() && s.compare(s.size() - slant.size(), slant.size(), slant) == 0) {
@@ -122,7 +122,7 @@ std::optional<Style> parseStyle(std::string_view suffix) {
   return std::nullopt;
 }
 
-std::shared_ptr<const Font::Descriptor> describe(std::shared_ptr<const FontFace> face, std::string fontName,
+std::shared_ptr<const Font::Descriptor> describeFace(std::shared_ptr<const FontFace> face, std::string fontName,
                                                  std::string familyName, double weight) {
   auto d = std::make_shared<Font::Descriptor>();
   d->face = std::move(face);
@@ -160,7 +160,7 @@ std::shared_ptr<const Font::Descriptor> FontRegistry::systemLocked(SystemFamily 
   auto it = systemDescriptors_.find(key);
   if (it != systemDescriptors_.end()) return it->second;
   auto face = systemFileLocked(systemFileName(family, weight, italic));
-  auto d = describe(face, face->postScriptName(), face->familyName(), weight);
+  auto d = describeFace(face, face->postScriptName(), face->familyName(), weight);
   systemDescriptors_.emplace(key, d);
   return d;
 }
@@ -176,7 +176,7 @@ std::shared_ptr<const Font::Descriptor> FontRegistry::lookUpLocked(std::string_v
   // Registered fonts first, the latest registration of a name winning.
   for (auto it = registered_.rbegin(); it != registered_.rend(); ++it) {
     if (it->face->postScriptName() == name) {
-      return describe(it->face, it->face->postScriptName(), it->face->familyName(), it->face->weight());
+      return describeFace(it->face, it->face->postScriptName(), it->face->familyName(), it->face->weight());
     }
   }
   // By family: the upright face nearest to regular weight.
@@ -187,7 +187,7 @@ std::shared_ptr<const Font::Descriptor> FontRegistry::lookUpLocked(std::string_v
     if (!best || rank(*r.face) < rank(*best->face)) best = &r;
   }
   if (best) {
-    return describe(best->face, best->face->postScriptName(), best->face->familyName(), best->face->weight());
+    return describeFace(best->face, best->face->postScriptName(), best->face->familyName(), best->face->weight());
   }
 
   for (const SystemName& s : kSystemNames) {
@@ -202,7 +202,7 @@ std::shared_ptr<const Font::Descriptor> FontRegistry::lookUpLocked(std::string_v
     const std::optional<Style> style = parseStyle(suffix);
     if (!style) return nullptr;
     auto face = systemLocked(p.family, style->weight, style->italic)->face;
-    return describe(face, std::string(name), std::string(p.familyName), style->weight);
+    return describeFace(face, std::string(name), std::string(p.familyName), style->weight);
   }
   return nullptr;
 }

@@ -24,7 +24,7 @@ namespace {
 
 // "Button [save]", or "Label \"Hello\"" for a view without an identifier:
 // enough for a person reading a failure to know which view it is.
-std::string describe(const View& view) {
+std::string describeView(const View& view) {
   DumpDescription d = view.debugDescriptionForDump();
   std::string out = d.kind.empty() ? std::string(view.className()) : d.kind;
   if (!view.accessibilityIdentifier().empty()) {
@@ -199,7 +199,7 @@ bool TestDriver::isVisible(const View& view) const {
 Status TestDriver::refusal(TestDriverError code, const std::string& action, const View* view,
                            const std::string& why) const {
   std::string message = "cannot " + action;
-  if (view != nullptr) message += " " + describe(*view);
+  if (view != nullptr) message += " " + describeView(*view);
   return driverError(code, message + ": " + why);
 }
 
@@ -218,7 +218,7 @@ Result<Point> TestDriver::reachablePoint(const View& view, const std::string& ac
     if (ui_tools::isInvisibleItself(*v)) {
       std::string what = v->isHidden() ? "hidden" : "transparent";
       return fail(TestDriverError::notVisible, v == &view ? "not visible (" + what + ")"
-                                                          : "not visible (" + describe(*v) + " is " + what + ")");
+                                                          : "not visible (" + describeView(*v) + " is " + what + ")");
     }
   }
   const Rect frame = view.convertRectTo(view.bounds(), nullptr);
@@ -232,11 +232,11 @@ Result<Point> TestDriver::reachablePoint(const View& view, const std::string& ac
   }
   if (const View* disabled = disabledAncestorOrSelf(view)) {
     return fail(TestDriverError::disabled,
-                disabled == &view ? "disabled" : "disabled (inside disabled " + describe(*disabled) + ")");
+                disabled == &view ? "disabled" : "disabled (inside disabled " + describeView(*disabled) + ")");
   }
   for (const View* v = view.superview(); v != nullptr; v = v->superview()) {
     if (!v->isUserInteractionEnabled()) {
-      return fail(TestDriverError::notInteractive, "user interaction is off on " + describe(*v));
+      return fail(TestDriverError::notInteractive, "user interaction is off on " + describeView(*v));
     }
   }
 
@@ -246,7 +246,7 @@ Result<Point> TestDriver::reachablePoint(const View& view, const std::string& ac
   auto top = Window::windowAtPoint(onScreen);
   if (top && top.get() != window) {
     auto hit = top->hitTest(top->layer().convertPointFromSuperlayer(onScreen), nullptr);
-    return fail(TestDriverError::covered, "covered by " + (hit ? describe(*hit) : describe(*top)));
+    return fail(TestDriverError::covered, "covered by " + (hit ? describeView(*hit) : describeView(*top)));
   }
   auto hit = window->hitTest(point, nullptr);
   if (!hit) return fail(TestDriverError::notInteractive, "nothing takes touches there");
@@ -258,7 +258,7 @@ Result<Point> TestDriver::reachablePoint(const View& view, const std::string& ac
       if (!v->isUserInteractionEnabled()) return point;
     }
   }
-  return fail(TestDriverError::covered, "covered by " + describe(*hit));
+  return fail(TestDriverError::covered, "covered by " + describeView(*hit));
 }
 
 // ---- Acting

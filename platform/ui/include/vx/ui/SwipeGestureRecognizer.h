@@ -9,7 +9,9 @@
 
 namespace vx {
 
-enum SwipeDirection : unsigned {
+// The directions a swipe recognizer accepts, as bits (the test driver's
+// SwipeDirection names one direction of a driven swipe).
+enum SwipeGestureDirection : unsigned {
   kSwipeDirectionRight = 1,
   kSwipeDirectionLeft = 2,
   kSwipeDirectionUp = 4,
@@ -26,7 +28,7 @@ class SwipeGestureRecognizer : public GestureRecognizer {
   SwipeGestureRecognizer() = default;
   explicit SwipeGestureRecognizer(Action action) : GestureRecognizer(std::move(action)) {}
 
-  // Bit set of SwipeDirection; right by default.
+  // Bit set of SwipeGestureDirection; right by default.
   unsigned direction() const { return direction_; }
   void setDirection(unsigned direction) { direction_ = direction; }
   int numberOfTouchesRequired() const { return touchesRequired_; }
