@@ -23,6 +23,7 @@
 #include "VXSmartBusinessMaskModule/VXSmartBusinessMaskModuleImpl.h"
 #include "VXSmartClientConfigModule/VXSmartClientConfigModuleImpl.h"
 #include "VXSplashModule/VXSplashModuleImpl.h"
+#include "VXTemplateSkeleton/VXJsonConfig.h"
 #include "VXTestFlight/VXTestFlightImpl.h"
 #include "VXUIAutoTester/VXUIAutoTester.h"
 #include "vx/ui/Application.h"
@@ -56,7 +57,10 @@ vx::Status vxRegisterBuildModules() {
   // What the modules do as they load: guard unknown messages, apply the
   // stored application language, put the lookup hooks in place, let the
   // theme answer system-font requests and take the automation launch
-  // arguments (the process arguments are set by now). The SDK's services
+  // arguments (the process arguments are set by now); the page registry
+  // starts reading the packaged page configuration in the background (the
+  // main bundle is set by now; pages asking before it lands show their rows
+  // from their next request on). The SDK's services
   // join up as their classes load: the home data cache hands the device
   // cache its queue, the push service takes the tokens set on the SDK, and
   // the account facade gets its social logins and avatar upload, the
@@ -75,5 +79,6 @@ vx::Status vxRegisterBuildModules() {
   VXLocalizedHookHub::load();
   vx_installThemeFonts();
   vxuiautotest_applyLaunchArguments();
+  VXJsonConfigPageRegistry::shareInstance().loadPackagedConfiguration();
   return vx::okStatus();
 }

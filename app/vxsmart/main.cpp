@@ -1,4 +1,5 @@
 // Process entry of the application.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
+#include "vx/sys/DispatchQueue.h"
 #include "vx/sys/ProcessInfo.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
@@ -182,6 +184,9 @@ int runApplication(int argc, char** argv) {
   return status;
 }
 
+// How long the background work still queued at exit may take to end.
+constexpr auto kBackgroundShutdownDeadline = std::chrono::seconds(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +202,13 @@ int main(int argc, char** argv) {
     std::perror("cannot ignore SIGPIPE");
     return -1;
   }
-  return runApplication(argc, argv);
+  const int status = runApplication(argc, argv);
+  // The pool and timer threads end before static objects are destroyed: a
+  // task still running then would use singletons already gone.
+  if (!vx::DispatchQueue::shutdownBackgroundThreads(kBackgroundShutdownDeadline)) {
+    std::fputs("vxsmart: background work did not end in time; exiting without cleanup\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

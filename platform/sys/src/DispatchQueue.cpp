@@ -15,6 +15,9 @@ namespace {
 std::atomic<bool> gRunAllOnMain{false};
 std::atomic<bool> gPoolAlive{false};
 std::atomic<bool> gTimerServiceAlive{false};
+// Set by DispatchQueue::shutdownBackgroundThreads: no pool or timer thread
+// starts after it, also when none had started before.
+std::atomic<bool> gBackgroundShutDown{false};
 
 thread_local std::vector<const void*> tCurrentQueues;
 thread_local WorkerPool* tPool = nullptr;
@@ -35,32 +38,77 @@ bool CurrentQueueScope::contains(const void* queue) noexcept {
 
 // ---- WorkerPool ----
 
+namespace {
+std::atomic<WorkerPool*> gPool{nullptr};
+std::atomic<TimerService*> gTimerService{nullptr};
+}  // namespace
+
 WorkerPool* WorkerPool::instance() {
-  static WorkerPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8), 64);
-  return gPoolAlive.load() ? &pool : nullptr;
+  // A pool that was never started stays so; a started one takes work until
+  // its shutdown has drained it.
+  if (gBackgroundShutDown.load() && !gPool.load()) return nullptr;
+  static WorkerPool* const pool = new WorkerPool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8), 64);
+  return gPoolAlive.load() ? pool : nullptr;
 }
 
+WorkerPool* WorkerPool::existing() { return gPool.load(); }
+
 WorkerPool::WorkerPool(std::size_t target, std::size_t cap) : target_(target), cap_(cap) {
-  // The main loop outlives everything (it is never destroyed); nothing else
-  // this pool's tasks reach through us needs ordering.
+  gPool.store(this);
   gPoolAlive.store(true);
 }
 
-WorkerPool::~WorkerPool() {
+bool WorkerPool::waitDuringShutdown(const std::function<bool()>& done, std::chrono::steady_clock::time_point end) {
+  const auto locked = [&] {
+    std::lock_guard lock(mutex_);
+    return done();
+  };
+  if (RunLoop::isMainThread() && Clock::shared()->advancesOnItsOwn()) {
+    // Workers post an empty task to the main loop as they finish, which
+    // wakes this loop to look again.
+    for (;;) {
+      if (locked()) return true;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= end) return false;
+      RunLoop::main().runUntil(locked, std::chrono::duration_cast<Clock::Duration>(end - now));
+    }
+  }
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, end, done);
+}
+
+bool WorkerPool::shutdown(std::chrono::steady_clock::time_point end) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return running_ == 0;
+    shuttingDown_ = true;
+  }
+  // What was queued before the end still runs (log records, file writes);
+  // it may queue more, which runs too, until the deadline.
+  (void)waitDuringShutdown([this] { return tasks_.empty() && running_ == 0; }, end);
   std::deque<Task> dropped;
-  std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
     gPoolAlive.store(false);
     stopping_ = true;
     dropped.swap(tasks_);
+  }
+  wakeWorker_.notify_all();
+  dropped.clear();  // destroyed here, while every static object still lives
+  // A task taken just before the stop may still run; joining it from the
+  // main thread without running the main loop could wait forever.
+  if (!waitDuringShutdown([this] { return running_ == 0; }, end)) return false;
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
     for (auto& [id, thread] : workers_) threads.push_back(std::move(thread));
     workers_.clear();
     for (auto& thread : retired_) threads.push_back(std::move(thread));
     retired_.clear();
   }
-  wakeWorker_.notify_all();
+  // Every worker has left its task; each returns as soon as it sees stopping_.
   for (auto& thread : threads) thread.join();
+  return true;
 }
 
 void WorkerPool::submit(Task task) {
@@ -117,10 +165,16 @@ void WorkerPool::workerMain(std::uint64_t id) {
     if (stopping_) return;
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
+    ++running_;
     lock.unlock();
     runTaskNoexcept(task);
     task = nullptr;  // captured state dies before the lock is retaken
     lock.lock();
+    --running_;
+    if (shuttingDown_) {
+      changed_.notify_all();
+      RunLoop::main().post([] {});  // wakes a shutdown waiting on the main loop
+    }
   }
 }
 
@@ -143,12 +197,13 @@ WorkerPool::BlockingScope::~BlockingScope() {
 // ---- TimerService ----
 
 TimerService* TimerService::instance() {
-  static TimerService service;
-  return gTimerServiceAlive.load() ? &service : nullptr;
+  if (gBackgroundShutDown.load()) return nullptr;
+  static TimerService* const service = new TimerService();
+  return gTimerServiceAlive.load() ? service : nullptr;
 }
 
 TimerService::TimerService() {
-  // Built first, so destroyed after us: our firings submit to the pool.
+  // Firings submit to the pool.
   WorkerPool::instance();
   auto ready = std::make_shared<std::promise<RunLoopRef>>();
   auto future = ready->get_future();
@@ -158,13 +213,16 @@ TimerService::TimerService() {
     loop.run();
   });
   loop_ = future.get();
+  gTimerService.store(this);
   gTimerServiceAlive.store(true);
 }
 
-TimerService::~TimerService() {
+void TimerService::shutdownIfStarted() {
+  TimerService* service = gTimerService.exchange(nullptr);
+  if (!service) return;
   gTimerServiceAlive.store(false);
-  loop_.stop();
-  thread_.join();  // the thread's loop, and the timers still in it, die with it
+  service->loop_.stop();
+  service->thread_.join();  // the thread's loop, and the timers still in it, die with it
 }
 
 TimerHandle TimerService::schedule(Clock::Duration delay, RunLoop::TimerTask task) {
@@ -485,6 +543,17 @@ const std::shared_ptr<DispatchQueue>& DispatchQueue::global(Priority priority) {
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
   return std::make_shared<SerialQueue>(std::move(label));
+}
+
+bool DispatchQueue::shutdownBackgroundThreads(Clock::Duration deadline) {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::min<Clock::Duration>(deadline, std::chrono::hours(24)));
+  detail::gBackgroundShutDown.store(true);
+  // Timers first: a firing queues work on the pool, which must still take it.
+  detail::TimerService::shutdownIfStarted();
+  auto* pool = detail::WorkerPool::existing();
+  return !pool || pool->shutdown(end);
 }
 
 void DispatchQueue::setRunAllOnMainForTesting(bool enabled) { detail::gRunAllOnMain.store(enabled); }

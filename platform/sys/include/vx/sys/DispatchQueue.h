@@ -64,6 +64,20 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   // the timer has already fired and the task waits in the queue.
   virtual TimerHandle after(Clock::Duration delay, Task task) = 0;
 
+  // Ends the background threads in order before the process exits: called
+  // once by the program's main() after its last work and before returning,
+  // so that no pool or timer thread still runs a task while static objects
+  // are destroyed. The timer thread stops first (pending delayed tasks are
+  // dropped); then the work already queued runs to its end; then the pool
+  // stops taking tasks, drops what is still queued and joins its threads.
+  // Called on the main thread it keeps running the main loop meanwhile, so a
+  // pool task waiting for the main queue can finish. Answers false when a
+  // task was still running at the deadline: its thread is left running, and
+  // the caller must then end the process without static destruction
+  // (std::_Exit after flushing). Afterwards async() on the pool queues drops
+  // the task at once and after() schedules nothing.
+  static bool shutdownBackgroundThreads(Clock::Duration deadline);
+
   static void setRunAllOnMainForTesting(bool enabled);
   static bool runsAllOnMainForTesting();
 
