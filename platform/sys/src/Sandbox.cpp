@@ -11,14 +11,17 @@
 namespace vx {
 namespace {
 
+// Never destroyed: the root is read and reset by objects that are
+// themselves destroyed at exit (a temporary sandbox held by a static, a
+// logger flushing its files), in no order relative to this file's statics.
 std::mutex& rootMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* const m = new std::mutex();
+  return *m;
 }
 
 std::filesystem::path& rootSlot() {
-  static std::filesystem::path root;
-  return root;
+  static std::filesystem::path* const root = new std::filesystem::path();
+  return *root;
 }
 
 std::filesystem::path below(const char* relative) {
