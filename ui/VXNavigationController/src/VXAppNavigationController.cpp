@@ -54,7 +54,7 @@ VXAppNavigationController::~VXAppNavigationController() = default;
 
 void VXAppNavigationController::commonInit() {
   setVx_refreshEnable(*this, true);
-  vx_naviObserveTitles();
+  vx_naviInstallHooks();
 }
 
 std::shared_ptr<VXAppNavigationController> VXAppNavigationController::initWithRootViewController(
@@ -238,14 +238,11 @@ std::shared_ptr<vx::PanGestureRecognizer> VXAppNavigationController::fullScreenP
 bool VXAppNavigationController::gestureRecognizerShouldBegin(vx::GestureRecognizer& recognizer) {
   auto top = topViewController();
   if (!top) return true;
-  auto* screen = vx_naviRenderScreen(*top);
-  if (!screen || !screen->vx_naviRespondsTo(VXNaviScreenHook::popGestureShouldBegin)) return true;
   const auto type = vx_naviPresentPopGestureType(*top);
   const vx::GestureRecognizer* own = type == 2   ? fullScreenPop_.get()
                                      : type == 1 ? interactivePopGestureRecognizer().get()
                                                  : nullptr;
-  if (own && &recognizer == own) return screen->vx_naviPopGestureShouldBegin();
-  return true;
+  return !(own && &recognizer == own) || vx_naviScreenAllowsPop(*top);
 }
 
 // ---- Bar-level refreshes

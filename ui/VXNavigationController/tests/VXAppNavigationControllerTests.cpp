@@ -5,15 +5,16 @@
 
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXAppNavigationController.h"
-#include "VXNavigationController/VXNaviBarView.h"
+#include "VXNavigationController/VXNaviBarAppearance.h"
 #include "VXNavigationController/VXNaviBarItem.h"
+#include "VXNavigationController/VXNaviBarView.h"
+#include "VXUIKit/VXSearchViewController.h"
 #include "vx/sys/ApplicationState.h"
+#include "vx/sys/Clock.h"
 #include "vx/sys/NotificationCenter.h"
+#include "vx/sys/RunLoop.h"
 #include "vx/ui/AlertController.h"
 #include "vx/ui/ScreenDump.h"
-#include "VXNavigationController/VXNaviBarAppearance.h"
-#include "vx/sys/Clock.h"
-#include "vx/sys/RunLoop.h"
 #include "vx/ui/Window.h"
 
 namespace app_navigation_test {
@@ -222,6 +223,37 @@ TEST_F(AppNavigationRender, PageSheetStyleIsAnsweredOverTheTopScreens) {
   auto nav = VXAppNavigationController::initWithRootViewController(root);
   nav->setModalPresentationStyle(vx::ModalPresentationStyle::pageSheet);
   EXPECT_EQ(nav->modalPresentationStyle(), vx::ModalPresentationStyle::pageSheet);
+}
+
+// Search screens live in the kit below the navigation library; the rendering
+// still reaches their bar values and asks them about the swipe back.
+TEST_F(AppNavigationRender, SearchScreensTakePartInTheBarRendering) {
+  auto root = std::make_shared<HookScreen>("Root");
+  auto nav = show(root);
+  auto search = std::make_shared<VXSearchViewController>();
+  nav->pushViewController(search, false);
+  idle();
+  EXPECT_TRUE(vx_enableVXNaviRender(*search));
+  EXPECT_EQ(vx_topBarSeparatorAlpha(*search), 0) << "the separator shows only once the list scrolls under it";
+  EXPECT_EQ(vx_topBarBlurAlpha(*search), 0);
+
+  setVx_topBarBackgroundColor(*search, vx::Color::red());
+  EXPECT_EQ(nav->naviBar().backgroundColorView()->backgroundColor(), vx::Color::red());
+  EXPECT_EQ(search->searchBar()->backgroundColor(), vx::Color::red()) << "the search bar takes the bar colour";
+  EXPECT_EQ(search->statusBarFillView()->backgroundColor(), vx::Color::red());
+
+  auto field = search->searchBar()->searchTextField();
+  ASSERT_TRUE(driver_.tap(field).ok());
+  idle();
+  // The finger moves, the screen refuses the swipe.
+  (void)driver_.swipeBack();
+  idle();
+  EXPECT_EQ(nav->topViewController(), search) << "no way back while searching";
+  ASSERT_TRUE(driver_.tap("search_cancel").ok());
+  idle();
+  ASSERT_TRUE(driver_.swipeBack().ok());
+  idle();
+  EXPECT_EQ(nav->topViewController(), root);
 }
 
 }  // namespace app_navigation_render_test

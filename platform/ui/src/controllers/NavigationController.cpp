@@ -382,7 +382,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   auto view = viewIfLoaded();
   if (!view) return;
   if (animated) {
-    View::animate(0.2, [&] {
+    View::animate(kHideShowBarDuration, [&] {
       view->setNeedsLayout();
       view->layoutIfNeeded();
     });

@@ -128,6 +128,9 @@ vx::ViewController* vx_orientationDecisiveVC(const vx::NavigationController& nav
 // The platform swipe-back test: the top screen's vx_naviPopGestureShouldBegin
 // for the interactive pop gesture when its pop gesture type is 1 or 2.
 bool vx_naviGestureShouldBegin(vx::NavigationController& nav, const vx::GestureRecognizer* recognizer);
+// Whether the screen lets the swipe back begin: its own answer when it gives
+// one (search screens refuse while searching), else yes.
+bool vx_naviScreenAllowsPop(vx::ViewController& screen);
 
 // ---- Item assembly: the groups built from the top screen's items and put
 // into its navigation item (defined with the bar item assembly).

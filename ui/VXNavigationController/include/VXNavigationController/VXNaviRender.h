@@ -137,14 +137,17 @@ inline bool vx_topBarStatusBarHidden(const vx::ViewController&) { return false; 
 inline std::int64_t vx_topBarStatusBarAnimation(const vx::ViewController&) { return 0; }
 inline void vx_refreshStatusBar(vx::ViewController&) {}
 
-// ---- Title
+// ---- Process-wide hooks
 
-// From then on every title change (ViewController::setTitle with a new
-// title) asks the screen's navigation controller to render the center item
-// again, so a screen whose center item is its title shows the new one.
 // Installed once per process, by the item refreshes and the application's
-// navigation controller; a title observer installed before is still called.
-void vx_naviObserveTitles();
+// navigation controller:
+// - every title change (ViewController::setTitle with a new title) asks the
+//   screen's navigation controller to render the center item again, so a
+//   screen whose center item is its title shows the new one (a title
+//   observer installed before is still called);
+// - search screens (VXSearchViewController, in the kit below this library)
+//   get their access to the per-screen bar values.
+void vx_naviInstallHooks();
 
 // ---- Hooks a screen may answer
 

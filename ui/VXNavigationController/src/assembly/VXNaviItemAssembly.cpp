@@ -300,7 +300,7 @@ void _vx_refreshRightItem(vx::NavigationController& nav) {
 
 void _vx_refreshCenterItem(vx::NavigationController& nav) {
   // A title shown here must follow later title changes.
-  vx_naviObserveTitles();
+  vx_naviInstallHooks();
   if (!vx_refreshEnable(nav)) return;
   auto top = nav.topViewController();
   if (!top) return;

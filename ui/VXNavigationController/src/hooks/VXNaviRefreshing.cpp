@@ -8,14 +8,15 @@
 #include "VXNavigationController/VXNaviBarAppearance.h"
 #include "VXNavigationController/VXNaviDelegateProxy.h"
 #include "VXNavigationController/VXNaviRender.h"
+#include "VXUIKit/VXSearchViewController.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/Image.h"
 #include "vx/ui/Layer.h"
 #include "vx/ui/NavigationController.h"
+#include "vx/ui/Screen.h"
 #include "vx/ui/TabBar.h"
 #include "vx/ui/TabBarController.h"
-#include "vx/ui/Screen.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ void setVx_naviApperance(vx::NavigationController& nav, std::shared_ptr<VXNaviBa
 // ---- Refreshes
 
 void vx_naviRefresh(vx::NavigationController& nav, VXNaviRefresh refresh) {
-  vx_naviObserveTitles();
+  vx_naviInstallHooks();
   if (!isItemGroup(refresh)) {
     runBarLevel(nav, refresh);
     return;
@@ -524,14 +525,19 @@ void vx_navi_swiz_pop(vx::NavigationController& nav, vx::ViewController* decisiv
   reopenAfterSilentChange(nav);
 }
 
+bool vx_naviScreenAllowsPop(vx::ViewController& screen) {
+  // Search screens sit in the kit below this library and answer for themselves.
+  if (auto* search = dynamic_cast<VXSearchViewController*>(&screen)) return search->vx_naviPopGestureShouldBegin();
+  auto* hooks = vx_naviRenderScreen(screen);
+  if (!hooks || !hooks->vx_naviRespondsTo(VXNaviScreenHook::popGestureShouldBegin)) return true;
+  return hooks->vx_naviPopGestureShouldBegin();
+}
+
 bool vx_naviGestureShouldBegin(vx::NavigationController& nav, const vx::GestureRecognizer* recognizer) {
   auto top = nav.topViewController();
   if (!top) return true;
-  auto* screen = vx_naviRenderScreen(*top);
-  if (!screen || !screen->vx_naviRespondsTo(VXNaviScreenHook::popGestureShouldBegin)) return true;
   const auto type = vx_naviPresentPopGestureType(*top);
-  if ((type == 1 || type == 2) && recognizer && recognizer == nav.interactivePopGestureRecognizer().get()) {
-    return screen->vx_naviPopGestureShouldBegin();
-  }
-  return true;
+  const bool popGesture =
+      (type == 1 || type == 2) && recognizer && recognizer == nav.interactivePopGestureRecognizer().get();
+  return !popGesture || vx_naviScreenAllowsPop(*top);
 }

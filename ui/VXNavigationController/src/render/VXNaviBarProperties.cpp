@@ -6,6 +6,7 @@
 #include "VXNavigationController/VXNaviRefreshing.h"
 #include "VXNavigationController/VXNaviRender.h"
 #include "VXNavigationController/VXViewControllerProxy.h"
+#include "VXUIKit/VXSearchViewController.h"
 #include "vx/ui/Layer.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/ViewController.h"
@@ -261,7 +262,7 @@ VX_NAVI_PLAIN_ACCESSORS(SeparatorAlpha, double, separatorAlpha, 1.0, toFloat, fr
 VX_NAVI_PLAIN_ACCESSORS(PopGestureType, std::uint64_t, popGestureType, 1, same<std::uint64_t>, same<std::uint64_t>,
                         VXNaviRefresh::popGesture)
 VX_NAVI_PLAIN_ACCESSORS(HitThrough, bool, hitThrough, true, same<bool>, same<bool>, VXNaviRefresh::hitThrough)
-VX_NAVI_PLAIN_ACCESSORS(BackgroundColor, std::optional<vx::Color>, backgroundColor, std::nullopt, storeColor,
+VX_NAVI_PLAIN_ACCESSORS(BackgroundColorValue, std::optional<vx::Color>, backgroundColor, std::nullopt, storeColor,
                         readColor, VXNaviRefresh::background)
 VX_NAVI_PLAIN_ACCESSORS(SeparatorColor, std::optional<vx::Color>, separatorColor, std::nullopt, storeColor, readColor,
                         VXNaviRefresh::separator)
@@ -274,6 +275,22 @@ VX_NAVI_PLAIN_ACCESSORS(ItemsDisableTintColor, std::optional<vx::Color>, disable
                         readColor, VX_NAVI_TINT_REFRESH)
 #undef VX_NAVI_TINT_REFRESH
 #undef VX_NAVI_PLAIN_ACCESSORS
+
+// A search screen paints its search bar and the fill above it with the top
+// bar colour, however that colour is set.
+std::optional<vx::Color> vx_topBarBackgroundColor(const vx::ViewController& controller) {
+  return vx_topBarBackgroundColorValue(controller);
+}
+void setVx_topBarBackgroundColor(vx::ViewController& controller, std::optional<vx::Color> value) {
+  setVx_topBarBackgroundColorValue(controller, value);
+  if (auto* search = dynamic_cast<VXSearchViewController*>(&controller)) search->topBarBackgroundColorDidChange();
+}
+std::optional<vx::Color> vx_naviBarBackgroundColor(const vx::ViewController& controller) {
+  return vx_naviBarBackgroundColorValue(controller);
+}
+void setVx_naviBarBackgroundColor(vx::ViewController& controller, std::optional<vx::Color> value) {
+  setVx_naviBarBackgroundColorValue(controller, value);
+}
 
 // The own background alpha is clamped; the inherited one is kept as given.
 double vx_topBarBackgroundAlpha(const vx::ViewController& controller) {
@@ -579,15 +596,27 @@ VX_NAVI_ITEM_GROUP(Center, centerItems, VXNaviRefresh::centerItem, true)
 VX_NAVI_ITEM_GROUP(Right, rightItems, VXNaviRefresh::rightItem, false)
 #undef VX_NAVI_ITEM_GROUP
 
-// ---- Title
+// ---- Process-wide hooks
 
-void vx_naviObserveTitles() {
+void vx_naviInstallHooks() {
   static const bool installed = [] {
     auto previous = vx::ViewController::setTitleObserver(nullptr);
     vx::ViewController::setTitleObserver([previous](vx::ViewController& controller) {
       if (previous) previous(controller);
       if (auto* nav = controller.navigationController()) vx_refreshCenterItem(*nav);
     });
+    VXSearchTopBarAccess access;
+    access.setEnableVXNaviRender = [](vx::ViewController& vc, bool on) { setVx_enableVXNaviRender(vc, on); };
+    access.setTopBarSeparatorAlpha = [](vx::ViewController& vc, double alpha) {
+      setVx_topBarSeparatorAlpha(vc, alpha);
+    };
+    access.naviPresentSeparatorAlpha = [](vx::ViewController& vc) { return vx_naviPresentSeparatorAlpha(vc); };
+    access.setTopBarBlurAlpha = [](vx::ViewController& vc, double alpha) { setVx_topBarBlurAlpha(vc, alpha); };
+    access.setTopBarBackgroundColor = [](vx::ViewController& vc, std::optional<vx::Color> color) {
+      setVx_topBarBackgroundColor(vc, color);
+    };
+    access.topBarBackgroundColor = [](const vx::ViewController& vc) { return vx_topBarBackgroundColor(vc); };
+    VXSearchViewController::setTopBarAccess(std::move(access));
     return true;
   }();
   (void)installed;

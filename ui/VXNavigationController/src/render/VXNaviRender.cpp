@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "VXUIKit/VXSearchViewController.h"
 #include "vx/sys/Bundle.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/ViewController.h"
@@ -57,6 +58,7 @@ std::vector<std::string> vxNaviDisabledPrefixes() { return {kDisabledPrefixes.be
 
 bool vx_enableVXNaviRender(vx::ViewController& controller) {
   if (auto* screen = dynamic_cast<VXNaviRenderScreen*>(&controller)) return screen->vx_enableVXNaviRender();
+  if (auto* search = dynamic_cast<VXSearchViewController*>(&controller)) return search->vx_enableVXNaviRender();
   return vx_defaultEnableVXNaviRender(controller);
 }
 

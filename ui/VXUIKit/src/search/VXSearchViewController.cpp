@@ -18,9 +18,8 @@
 
 namespace {
 
-// How long the platform's navigation bar takes to slide in or out; the bar
-// of the search screen moves along with it.
-constexpr double kNavigationBarHideShowDuration = 0.2;
+// The bar of the search screen moves along with the navigation bar.
+constexpr double kNavigationBarHideShowDuration = vx::NavigationController::kHideShowBarDuration;
 
 VXSearchTopBarAccess& sharedTopBarAccess() {
   static VXSearchTopBarAccess access;

@@ -91,6 +91,8 @@ class NavigationController : public ViewController {
   NavigationBar& navigationBar() const { return *bar_; }
   const std::shared_ptr<NavigationBar>& navigationBarRef() const { return bar_; }
   bool isNavigationBarHidden() const { return barHidden_; }
+  // Animated hiding and showing of the bar take this long (seconds).
+  static constexpr double kHideShowBarDuration = 0.2;
   void setNavigationBarHidden(bool hidden, bool animated = false);
   Toolbar& toolbar() const { return *toolbar_; }
   bool isToolbarHidden() const { return toolbarHidden_; }
