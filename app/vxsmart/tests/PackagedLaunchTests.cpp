@@ -117,11 +117,9 @@ TEST_F(PackagedLaunch, SignInScreenIsShownByTheApplicationsNavigationController)
   EXPECT_TRUE(signIn->isDescendantOf(top->viewIfLoaded().get()));
 }
 
-// The bar of the first screen stays the platform's grey: the navigation
-// controller renders a screen's bar when it is shown by a push or pop, and
-// the root screen appears with the controller without one. Enabled once the
-// navigation controller renders its root screen on first appearance.
-TEST_F(PackagedLaunch, DISABLED_SignInBarWearsTheThemesBarColour) {
+// The first screen's bar is drawn by the per-screen rendering in the theme's
+// colours, although that screen appears with the controller, without a push.
+TEST_F(PackagedLaunch, SignInBarWearsTheThemesBarColour) {
   auto nav = navigation();
   ASSERT_TRUE(nav);
   auto* bar = dynamic_cast<VXNavigationBar*>(&nav->navigationBar());

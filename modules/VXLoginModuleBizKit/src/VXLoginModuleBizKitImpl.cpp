@@ -25,7 +25,7 @@ vx::Value VXLoginModuleBizKitImpl::mainLoginViewController() {
 VXFirstSignInViewController::VXFirstSignInViewController() { setTitle("Sign in"); }
 
 void VXFirstSignInViewController::viewDidLoad() {
-  vx::ViewController::viewDidLoad();
+  ZDBaseViewController::viewDidLoad();
   const auto& root = view();
   root->setBackgroundColor(vx::Color::white());
   const double width = root->bounds().size.width;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "VXLoginModuleBizKit/VXLoginProtocols.h"
+#include "VXSmartBusinessLibrary/ZDBaseViewController.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/runtime/Result.h"
@@ -23,9 +24,10 @@ class VXLoginModuleBizKitImpl : public vx::Object, public VXModuleMainLoginProto
 };
 
 // The first screen someone who is not signed in sees: a title and a
-// sign-in button. The button opens the route "login".
-class VXFirstSignInViewController : public vx::ViewController {
-  VX_DECLARE_CLASS(VXFirstSignInViewController, vx::ViewController)
+// sign-in button. The button opens the route "login". A screen of the
+// application's base, so its bar is drawn by the per-screen rendering.
+class VXFirstSignInViewController : public ZDBaseViewController {
+  VX_DECLARE_CLASS(VXFirstSignInViewController, ZDBaseViewController)
 
  public:
   VXFirstSignInViewController();

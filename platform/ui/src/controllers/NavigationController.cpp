@@ -65,6 +65,23 @@ void NavigationController::commonInit() {
   container_ = std::make_shared<NavigationTransitionView>();
 }
 
+void NavigationController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  auto top = topViewController();
+  if (!top || announcedTop_.lock() == top) return;
+  announcedTop_ = top;
+  didShowDue_ = top;
+  if (auto delegate = this->delegate()) delegate->willShowViewController(*this, *top, animated);
+}
+
+void NavigationController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  auto due = didShowDue_.lock();
+  didShowDue_.reset();
+  if (!due || due != topViewController()) return;
+  if (auto delegate = this->delegate()) delegate->didShowViewController(*this, *due, animated);
+}
+
 void NavigationController::loadView() {
   auto view = std::make_shared<View>(Screen::main()->bounds());
   view->setBackgroundColor(Color::white());
@@ -224,6 +241,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
   }
 
   auto delegate = this->delegate();
+  announcedTop_ = to;
   if (delegate) delegate->willShowViewController(*this, *to, animated);
 
   std::shared_ptr<ViewControllerAnimatedTransitioning> animator;

@@ -352,6 +352,34 @@ TEST_F(NavigationTest, DelegateHearsTransitionsAndMayAnimateThem) {
   EXPECT_EQ(nav->navigationBar().topItem()->title(), "C");
 }
 
+// The root appears with the navigation controller: the delegate hears of it
+// once, and of a new top set while off screen when the stack shows again.
+TEST_F(NavigationTest, DelegateHearsOfTheScreenShownOnFirstAppearance) {
+  auto nav = std::make_shared<NavigationController>(make("A"));
+  auto delegate = std::make_shared<RecordingNavigationDelegate>();
+  nav->setDelegate(delegate);
+  window_ = show(nav);
+  EXPECT_EQ(delegate->events, (Log{"willShow A", "didShow A"}));
+  delegate->events.clear();
+
+  // Covered and uncovered again by a presented screen: nothing new on top.
+  auto cover = make("Cover");
+  nav->present(cover, false);
+  drain();
+  cover->dismiss(false);
+  drain();
+  EXPECT_TRUE(delegate->events.empty());
+
+  // A stack set while the controller is off screen is announced when it
+  // comes back.
+  window_->setRootViewController(make("Other"));
+  drain();
+  nav->setViewControllers({make("B")}, false);
+  window_->setRootViewController(nav);
+  drain();
+  EXPECT_EQ(delegate->events, (Log{"willShow B", "didShow B"}));
+}
+
 // A finger on the screen: hit testing finds the view, the window delivers.
 void tapAt(Window& window, Point point) {
   auto hit = window.hitTest(point, nullptr);

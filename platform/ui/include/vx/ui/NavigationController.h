@@ -125,6 +125,11 @@ class NavigationController : public ViewController {
 
   // ---- Overrides
   void loadView() override;
+  // The screen on top when the navigation controller first appears (or a
+  // new top set while it was off screen) is announced to the delegate with
+  // will show and did show, as a pushed or popped one is.
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   ViewController* childViewControllerForStatusBarStyle() const override;
   ViewController* childViewControllerForStatusBarHidden() const override;
   bool shouldAutorotate() const override;
@@ -159,6 +164,10 @@ class NavigationController : public ViewController {
   std::function<bool(NavigationController&)> popShouldBegin_;
   std::shared_ptr<PercentDrivenInteractiveTransition> interactive_;
   std::shared_ptr<GestureRecognizer> popGesture_;
+  // The last top screen the delegate was told of, and the one whose did
+  // show is still due after the appearance.
+  std::weak_ptr<ViewController> announcedTop_;
+  std::weak_ptr<ViewController> didShowDue_;
   bool styleSet_ = false;
 };
 
