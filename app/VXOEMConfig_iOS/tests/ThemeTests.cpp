@@ -70,8 +70,6 @@ class AppDelegate : public vx::ApplicationDelegate {
   std::shared_ptr<vx::Window> window() const override { return mainWindow; }
 };
 
-vx::Color::Components resolved(const vx::Color& c) { return c.resolvedColor().components(); }
-
 using oemtest::expectComponents;
 
 TEST_F(ThemeTest, CornerRadiiFollowTheCornerTypes) {

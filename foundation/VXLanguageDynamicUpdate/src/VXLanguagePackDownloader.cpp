@@ -63,8 +63,8 @@ void VXLanguagePackDownloader::getZipContentFromUrl(const std::string& url, cons
     if (success) success(std::nullopt);
     return;
   }
-  currentDownload()(url, [zipName, digest, success = std::move(success), failure = std::move(failure)](
-                             vx::Result<VXLanguagePackDownloadResponse> outcome) {
+  currentDownload()(url, [zipName, digest, success = std::move(success),
+                          failure = std::move(failure)](const vx::Result<VXLanguagePackDownloadResponse>& outcome) {
     if (!outcome.ok()) {
       if (failure) failure(outcome.error());
       return;

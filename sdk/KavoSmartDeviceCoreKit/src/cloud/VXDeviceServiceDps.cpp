@@ -21,6 +21,8 @@ using namespace VXDeviceServiceApi;
 
 namespace {
 
+using device_service::cache;
+
 bool isSubDevice(const VXDeviceModel& device) { return !device.nodeId.empty() && !device.parentId.empty(); }
 
 // Modules from this Wi-Fi module version on take the short body.
