@@ -21,7 +21,7 @@ endfunction()
 # must then be unique within the target: a build with VX_UNITY_BATCH_SIZE 0
 # (each target one batch) shows every clash at once.
 function(vx_unity_batches target)
-  if(VX_UNITY_BUILD AND NOT target IN_LIST VX_UNITY_PENDING)
+  if(VX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
   endif()
 endfunction()

@@ -107,15 +107,15 @@ std::vector<std::string> localizationsServing(const std::vector<std::string>& lo
 // ---------------------------------------------------------------------------
 // Bundles by folder, and the main bundle.
 
-struct Registry {
+struct BundleRegistry {
   std::mutex mutex;
   std::string mainPath;
   std::shared_ptr<Bundle> main;
   std::map<std::string, std::shared_ptr<Bundle>> byPath;
 };
 
-Registry& registry() {
-  static Registry instance;
+BundleRegistry& bundleRegistry() {
+  static BundleRegistry instance;
   return instance;
 }
 
@@ -239,7 +239,7 @@ Bundle::Bundle(Key, std::string path) : path_(std::move(path)), state_(std::make
 Bundle::~Bundle() = default;
 
 void Bundle::setMainBundlePath(std::string path) {
-  Registry& r = registry();
+  BundleRegistry& r = bundleRegistry();
   std::lock_guard lock(r.mutex);
   // An empty path returns to the default folder.
   r.mainPath = path.empty() ? std::string() : normalizedPath(path);
@@ -247,7 +247,7 @@ void Bundle::setMainBundlePath(std::string path) {
 }
 
 std::shared_ptr<Bundle> Bundle::main() {
-  Registry& r = registry();
+  BundleRegistry& r = bundleRegistry();
   std::lock_guard lock(r.mutex);
   if (!r.main) {
     if (r.mainPath.empty()) r.mainPath = normalizedPath(defaultMainBundlePath());
@@ -263,7 +263,7 @@ std::shared_ptr<Bundle> Bundle::main() {
 std::shared_ptr<Bundle> Bundle::bundleWithPath(const std::string& path) {
   if (path.empty() || !isDirectory(path)) return nullptr;
   const std::string key = normalizedPath(path);
-  Registry& r = registry();
+  BundleRegistry& r = bundleRegistry();
   std::lock_guard lock(r.mutex);
   auto& slot = r.byPath[key];
   if (!slot) slot = std::make_shared<Bundle>(Key(), key);
@@ -276,7 +276,7 @@ std::shared_ptr<Bundle> Bundle::bundleNamed(std::string_view name) {
 }
 
 void Bundle::resetForTesting() {
-  Registry& r = registry();
+  BundleRegistry& r = bundleRegistry();
   std::lock_guard lock(r.mutex);
   r.main.reset();
   r.byPath.clear();

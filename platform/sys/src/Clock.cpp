@@ -35,7 +35,7 @@ struct ObserverRegistry {
   std::vector<Clock::Observer*> observers;
 };
 
-ObserverRegistry& registry() {
+ObserverRegistry& clockObservers() {
   static ObserverRegistry* const instance = new ObserverRegistry;
   return *instance;
 }
@@ -66,19 +66,19 @@ std::shared_ptr<Clock> Clock::system() {
 
 void Clock::addObserver(Observer* observer) {
   if (!observer) return;
-  auto& r = registry();
+  auto& r = clockObservers();
   std::lock_guard lock(r.mutex);
   r.observers.push_back(observer);
 }
 
 void Clock::removeObserver(Observer* observer) {
-  auto& r = registry();
+  auto& r = clockObservers();
   std::lock_guard lock(r.mutex);
   std::erase(r.observers, observer);
 }
 
 void Clock::notifyObservers() noexcept {
-  auto& r = registry();
+  auto& r = clockObservers();
   std::lock_guard lock(r.mutex);
   for (Observer* o : r.observers) o->clockDidChange();
 }

@@ -16,7 +16,7 @@ constexpr const char* kVersionKey = "version";
 constexpr const char* kDataKey = "data";
 constexpr const char* kAttributesKey = "attributes";
 
-storage::PerRootRegistry<Keychain>& registry() {
+storage::PerRootRegistry<Keychain>& keychains() {
   static storage::PerRootRegistry<Keychain> r;
   return r;
 }
@@ -73,7 +73,7 @@ struct Keychain::Impl {
 };
 
 std::shared_ptr<Keychain> Keychain::shared() {
-  return registry().get("keychain", [] {
+  return keychains().get("keychain", [] {
     auto library = Sandbox::library();
     return Keychain::open(library.empty() ? library : library / "keychain.json");
   });
@@ -83,7 +83,7 @@ std::shared_ptr<Keychain> Keychain::open(std::filesystem::path file) {
   return std::make_shared<Keychain>(Passkey{}, std::move(file));
 }
 
-void Keychain::resetForTesting() { registry().clear(); }
+void Keychain::resetForTesting() { keychains().clear(); }
 
 Keychain::Keychain(Passkey, std::filesystem::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
 
