@@ -22,7 +22,7 @@ struct P256PublicKey::Key {
 namespace {
 
 using detail::failure;
-using Key = P256PublicKey::Key;
+using P256Key = P256PublicKey::Key;
 
 constexpr const char* kGroupName = "prime256v1";
 
@@ -63,7 +63,7 @@ Result<P256PublicKey> P256PublicKey::fromX962(ByteView point) {
     return cryptoError(CryptoErrorCode::InvalidKeyLength, "an uncompressed P-256 point is 65 bytes");
   }
   if (point[0] != 0x04) return invalidPoint("not an uncompressed point");
-  auto key = std::make_shared<Key>();
+  auto key = std::make_shared<P256Key>();
   std::copy(point.begin(), point.end(), key->encoded.begin());
   OSSL_PARAM params[] = {
       OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>(kGroupName), 0),
@@ -101,7 +101,7 @@ Result<P256PrivateKey> P256PrivateKey::generate() {
   }
   auto publicKey = P256PublicKey::fromX962(encoded);
   if (!publicKey) return failure(CryptoErrorCode::InternalError, "generated P-256 key has no valid public point");
-  auto key = std::make_shared<Key>();
+  auto key = std::make_shared<P256Key>();
   key->pkey = std::move(pkey);
   key->encoded = encoded;
   return P256PrivateKey(std::move(key), std::move(publicKey).value());
@@ -138,7 +138,7 @@ Result<P256PrivateKey> P256PrivateKey::fromScalar(ByteView scalar) {
   if (!pkey) return failure(CryptoErrorCode::InternalError, "P-256 key import failed");
   auto publicKey = P256PublicKey::fromX962(encoded);
   if (!publicKey) return publicKey.error();
-  auto key = std::make_shared<Key>();
+  auto key = std::make_shared<P256Key>();
   key->pkey = std::move(pkey);
   key->encoded = encoded;
   return P256PrivateKey(std::move(key), std::move(publicKey).value());

@@ -22,7 +22,7 @@ struct RsaPublicKey::Key {
 namespace {
 
 using detail::failure;
-using Key = RsaPublicKey::Key;
+using RsaKey = RsaPublicKey::Key;
 
 constexpr unsigned kMinGeneratedBits = 1024;
 constexpr unsigned kMaxGeneratedBits = 16384;
@@ -33,13 +33,13 @@ Error invalidKey(std::string_view what) {
 }
 
 // Wraps a decoded or generated key after checking it is a usable RSA key.
-Result<std::shared_ptr<const Key>> adopt(EVP_PKEY* raw) {
+Result<std::shared_ptr<const RsaKey>> adopt(EVP_PKEY* raw) {
   detail::PkeyPtr pkey(raw);
   if (!pkey) return invalidKey("not an RSA key in DER");
   if (!EVP_PKEY_is_a(pkey.get(), "RSA")) return invalidKey("not an RSA key");
   const int size = EVP_PKEY_get_size(pkey.get());
   if (size <= 0) return invalidKey("RSA key without a modulus");
-  return std::make_shared<const Key>(Key{std::move(pkey), static_cast<std::size_t>(size)});
+  return std::make_shared<const RsaKey>(RsaKey{std::move(pkey), static_cast<std::size_t>(size)});
 }
 
 // Decodes DER of one structure ("SubjectPublicKeyInfo", "PrivateKeyInfo" or
@@ -61,7 +61,7 @@ EVP_PKEY* decodeDer(ByteView der, const char* structure, int selection) {
   return pkey;
 }
 
-Result<std::shared_ptr<const Key>> decode(ByteView der, bool privatePart) {
+Result<std::shared_ptr<const RsaKey>> decode(ByteView der, bool privatePart) {
   if (der.empty()) return invalidKey("empty key");
   const int selection = privatePart ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY;
   EVP_PKEY* pkey = decodeDer(der, privatePart ? "PrivateKeyInfo" : "SubjectPublicKeyInfo", selection);
@@ -92,7 +92,7 @@ Result<Bytes> pemBody(std::string_view text) {
   return detail::base64Decode(compact);
 }
 
-Result<Bytes> encodeDer(const Key& key, bool privatePart, RsaKeyEncoding encoding) {
+Result<Bytes> encodeDer(const RsaKey& key, bool privatePart, RsaKeyEncoding encoding) {
   const int selection = privatePart ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY;
   const char* structure = encoding == RsaKeyEncoding::Pkcs1 ? "type-specific"
                           : privatePart                     ? "PrivateKeyInfo"
@@ -108,7 +108,7 @@ Result<Bytes> encodeDer(const Key& key, bool privatePart, RsaKeyEncoding encodin
   return der;
 }
 
-Result<std::string> encodePem(const Key& key, bool privatePart, RsaKeyEncoding encoding) {
+Result<std::string> encodePem(const RsaKey& key, bool privatePart, RsaKeyEncoding encoding) {
   auto der = encodeDer(key, privatePart, encoding);
   if (!der) return der.error();
   const char* label = privatePart ? (encoding == RsaKeyEncoding::Pkcs1 ? "RSA PRIVATE KEY" : "PRIVATE KEY")
@@ -124,7 +124,7 @@ Result<std::string> encodePem(const Key& key, bool privatePart, RsaKeyEncoding e
 // of a chunked message.
 class RsaOperation {
  public:
-  static Result<RsaOperation> create(const Key& key, bool encrypt, RsaPadding padding) {
+  static Result<RsaOperation> create(const RsaKey& key, bool encrypt, RsaPadding padding) {
     detail::PkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.pkey.get(), nullptr));
     if (!ctx) return failure(CryptoErrorCode::InternalError, "RSA context allocation failed");
     const int init = encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get());

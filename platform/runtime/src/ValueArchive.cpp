@@ -31,9 +31,9 @@ Error archiveError(ArchiveError code, std::string message) {
   return Error(kArchiveErrorDomain, static_cast<std::int64_t>(code), std::move(message));
 }
 
-class Writer {
+class ArchiveWriter {
  public:
-  explicit Writer(Bytes& out) : out_(out) {}
+  explicit ArchiveWriter(Bytes& out) : out_(out) {}
 
   // Fails on object references and on nesting beyond the limit (which the
   // reader would refuse anyway).
@@ -260,7 +260,7 @@ class Reader {
 Result<Bytes> archiveValue(const Value& value) {
   Bytes out(std::begin(kMagic), std::end(kMagic));
   out.push_back(kArchiveVersion);
-  Writer writer(out);
+  ArchiveWriter writer(out);
   if (auto error = writer.write(value, 0)) return std::move(*error);
   return out;
 }

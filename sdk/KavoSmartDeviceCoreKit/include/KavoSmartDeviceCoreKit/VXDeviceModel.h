@@ -50,6 +50,13 @@ enum class VXDeviceType : std::uint64_t {
   Cap20Device = 14,
 };
 
+// The same as the plain numbers records store in deviceType.
+inline constexpr std::uint64_t kVXDeviceTypeBle = static_cast<std::uint64_t>(VXDeviceType::Ble);
+inline constexpr std::uint64_t kVXDeviceTypeMeshNode = static_cast<std::uint64_t>(VXDeviceType::MeshNode);
+inline constexpr std::uint64_t kVXDeviceTypeSigMeshGateway = static_cast<std::uint64_t>(VXDeviceType::SigMeshGateway);
+// gwType of a virtual device.
+inline constexpr const char* kVXVirtualGatewayType = "v";
+
 // Bits of `onlineType`.
 inline constexpr std::uint64_t kVXOnlineTypeWifi = 1 << 0;
 inline constexpr std::uint64_t kVXOnlineTypeLocal = 1 << 1;

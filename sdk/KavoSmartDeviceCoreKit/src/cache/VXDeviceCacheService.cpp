@@ -18,7 +18,6 @@ namespace {
 
 using cache_detail::kCacheLogModule;
 
-constexpr std::uint64_t kDeviceTypeMakerMesh = 6;
 // Capability bit of a mesh node that carries a Wi-Fi module of its own.
 constexpr std::uint64_t kCapabilityWifiBit = 1u << 0;
 
@@ -44,7 +43,7 @@ bool ignoresOnlineLists(const VXDeviceModel& device) {
 // Whether a reported node id names the record: maker-mesh nodes are
 // reported in hexadecimal and recorded in decimal, the rest compare as text.
 bool nodeMatches(const VXDeviceModel& device, const std::string& reportedNodeId) {
-  if (device.deviceType == kDeviceTypeMakerMesh) {
+  if (device.deviceType == kVXDeviceTypeMeshNode) {
     return cache_detail::hexValue(reportedNodeId) == cache_detail::decimalValue(device.nodeId);
   }
   return reportedNodeId == device.nodeId;
@@ -75,7 +74,7 @@ void VXDeviceCacheService::updateSubDeviceOnlineInfo(const vx::Dictionary& repor
   for (const auto& device : devices) {
     for (const auto& [nodes, state] : {std::pair{&online, true}, std::pair{&offline, false}}) {
       for (const auto& nodeId : *nodes) {
-        if (device->deviceType == kDeviceTypeMakerMesh && ignoresOnlineLists(*device)) continue;
+        if (device->deviceType == kVXDeviceTypeMeshNode && ignoresOnlineLists(*device)) continue;
         if (!nodeMatches(*device, nodeId)) continue;
         device->setIsOnline(state);
         VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
@@ -133,7 +132,7 @@ void VXDeviceCacheService::updateGatewayOnline(const std::string& devId, bool is
       if (sub->parentId == device->devId) VXDeviceCoreNotifier::gatewayInfoUpdate(sub->devId);
     }
   }
-  if (device->deviceType == kDeviceTypeMakerMesh && (device->capability & kCapabilityWifiBit) != 0) {
+  if (device->deviceType == kVXDeviceTypeMeshNode && (device->capability & kCapabilityWifiBit) != 0) {
     if (device->moduleMap && device->moduleMap->wifi) device->moduleMap->wifi->isOnline = isOnline;
   }
   device->setIsOnline(isOnline);

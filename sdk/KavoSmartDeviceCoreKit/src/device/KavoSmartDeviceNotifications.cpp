@@ -18,7 +18,7 @@ namespace {
 
 // The text of a payload entry; numbers count as their decimal text, as ids
 // sometimes arrive as numbers.
-std::string textOf(const vx::Value& value) {
+std::string readText(const vx::Value& value) {
   std::string text;
   vx::readValue(value, text);
   return text;
@@ -39,7 +39,7 @@ const vx::Value& entry(const vx::Dictionary& dict, const char* key) {
 
 void KavoSmartDevice::dpsUpdate(const vx::Notification& notification) {
   const auto& payload = notification.object;
-  if (textOf(payload["devId"]) != devId()) return;
+  if (readText(payload["devId"]) != devId()) return;
   auto delegate = this->delegate();
   if (!delegate) return;
   const auto& dps = payload["dps"].asDictionary();
@@ -53,17 +53,17 @@ void KavoSmartDevice::dpsUpdate(const vx::Notification& notification) {
 }
 
 void KavoSmartDevice::infoUpdate(const vx::Notification& notification) {
-  if (textOf(notification.object["gwId"]) != devId()) return;
+  if (readText(notification.object["gwId"]) != devId()) return;
   if (auto delegate = this->delegate()) delegate->deviceInfoUpdate(*this);
 }
 
 void KavoSmartDevice::removed(const vx::Notification& notification) {
-  if (textOf(notification.object["gwId"]) != devId()) return;
+  if (readText(notification.object["gwId"]) != devId()) return;
   if (auto delegate = this->delegate()) delegate->deviceRemoved(*this);
 }
 
 void KavoSmartDevice::warningInfoUpdate(const vx::Notification& notification) {
-  if (textOf(notification.object["devId"]) != devId()) return;
+  if (readText(notification.object["devId"]) != devId()) return;
   if (auto delegate = this->delegate()) delegate->deviceWarningInfoUpdate(*this, notification.object.asDictionary());
 }
 
@@ -74,7 +74,7 @@ void KavoSmartDevice::lanMessage(const vx::Notification& notification) {
 }
 
 void KavoSmartDevice::signalStrength(const vx::Notification& notification) {
-  if (textOf(entry(notification.userInfo, "devId")) != devId()) return;
+  if (readText(entry(notification.userInfo, "devId")) != devId()) return;
   const auto& payload = notification.object;
   if (payload["reqType"].asString() != "sigQry") return;
   auto delegate = this->delegate();
@@ -84,8 +84,8 @@ void KavoSmartDevice::signalStrength(const vx::Notification& notification) {
 
 void KavoSmartDevice::firmwareUpgradeStatus(const vx::Notification& notification) {
   const auto& info = notification.userInfo;
-  const std::string infoDevId = textOf(entry(info, "devId"));
-  const std::string infoGwId = textOf(entry(info, "gwId"));
+  const std::string infoDevId = readText(entry(info, "devId"));
+  const std::string infoGwId = readText(entry(info, "gwId"));
   auto model = deviceModel();
   const bool subDevice = model && !model->parentId.empty();
   if (subDevice && !infoDevId.empty()) {
@@ -108,8 +108,8 @@ void KavoSmartDevice::firmwareUpgradeStatus(const vx::Notification& notification
     VXFirmwareUpgradeStatusModel statusModel;
     statusModel.upgradeStatus = static_cast<std::uint64_t>(status);
     statusModel.type = type;
-    statusModel.statusText = textOf(entry(info, "statusText"));
-    statusModel.statusTitle = textOf(entry(info, "statusTitle"));
+    statusModel.statusText = readText(entry(info, "statusText"));
+    statusModel.statusTitle = readText(entry(info, "statusTitle"));
     delegate->deviceFirmwareUpgradeStatusModel(*this, statusModel);
     delegate->deviceTypeUpgradeStatus(*this, type, status);
   }
@@ -134,8 +134,8 @@ void KavoSmartDevice::firmwareUpgradeStatus(const vx::Notification& notification
 
 void KavoSmartDevice::firmwareUpgradeProgress(const vx::Notification& notification) {
   const auto& payload = notification.object;
-  const std::string payloadDevId = textOf(payload["devId"]);
-  const std::string payloadGwId = textOf(payload["gwId"]);
+  const std::string payloadDevId = readText(payload["devId"]);
+  const std::string payloadGwId = readText(payload["gwId"]);
   auto model = deviceModel();
   const bool subDevice = model && !model->parentId.empty();
   if (subDevice && !payloadDevId.empty()) {

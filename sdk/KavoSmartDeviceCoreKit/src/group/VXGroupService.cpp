@@ -151,8 +151,8 @@ void VXGroupService::saveGroupRelations(const std::string& groupId, const std::s
 void VXGroupService::batchUpdateDeviceDpsToCloud(const std::string& groupId, const vx::Dictionary& dps,
                                                  VXGroupServiceSuccess success, VXApiFailureBlock failure) {
   vx::Dictionary post{{"groupId", groupId}, {"dps", vx::toJson(vx::Value(dps))}};
-  requestWithApiName(kDpPublish, std::move(post), kDpPublishVersion, VXApiIgnoringResult(std::move(success)),
-                     std::move(failure));
+  requestWithApiName(VXGroupServiceApi::kDpPublish, std::move(post), VXGroupServiceApi::kDpPublishVersion,
+                     VXApiIgnoringResult(std::move(success)), std::move(failure));
 }
 
 void VXGroupService::getGroupInfoWithGroupId(const std::string& groupId, VXApiSuccessBlock success,
@@ -171,5 +171,6 @@ void VXGroupService::updateGroupIcon(const std::string& icon, const std::string&
 void VXGroupService::uploadSign(const std::string& fileName, const std::string& biz, const std::string& type,
                                 VXApiSuccessBlock success, VXApiFailureBlock failure) {
   vx::Dictionary post{{"uploadFileName", fileName}, {"type", type}, {"method", "PUT"}, {"biz", biz}};
-  requestWithApiName(kUploadSign, std::move(post), kUploadSignVersion, std::move(success), std::move(failure));
+  requestWithApiName(VXGroupServiceApi::kUploadSign, std::move(post), VXGroupServiceApi::kUploadSignVersion,
+                     std::move(success), std::move(failure));
 }

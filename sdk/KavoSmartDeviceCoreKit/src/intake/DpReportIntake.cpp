@@ -25,8 +25,6 @@ namespace intake_detail {
 namespace {
 
 constexpr std::uint64_t kDeviceTypeWifi = 0;
-constexpr std::uint64_t kDeviceTypeBle = 1;
-constexpr std::uint64_t kGroupTypeSigMesh = 3;
 // A report whose "ctype" is this comes from a group of sub-devices.
 constexpr std::int64_t kGroupReportCType = 2;
 // Devices of this protocol version and above are guarded against replays,
@@ -68,7 +66,7 @@ vx::Dictionary reportTimes(const vx::Dictionary& message, const vx::Dictionary& 
 // Bluetooth LE devices report over the cloud only through a Wi-Fi module
 // that is online, or as virtual devices.
 bool acceptsCloudReport(const std::shared_ptr<VXDeviceModel>& device) {
-  if (!device || device->deviceType != kDeviceTypeBle) return true;
+  if (!device || device->deviceType != kVXDeviceTypeBle) return true;
   if (device->capabilityIsSupport(kCapabilityWifiModule)) {
     return VXBleOnlineStore::sharedInstance().isBLECloudOnline(device->devId);
   }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint64_t kGroupTypeMesh = 1;
 constexpr std::uint64_t kGroupTypeZigbee = 2;
-constexpr std::uint64_t kGroupTypeSigMesh = 3;
 
 std::string idText(std::int64_t id) {
   char out[24];

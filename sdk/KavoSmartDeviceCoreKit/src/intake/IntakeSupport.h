@@ -17,6 +17,9 @@ class VXMeshModel;
 
 namespace intake_detail {
 
+// Group type of a standard Bluetooth mesh group.
+inline constexpr std::uint64_t kGroupTypeSigMesh = 3;
+
 // One incoming message with what every handler needs.
 struct IncomingMessage {
   std::shared_ptr<VXMQTTResponseModel> response;

@@ -16,8 +16,6 @@
 namespace intake_detail {
 namespace {
 
-constexpr std::uint64_t kDeviceTypeBle = 1;
-constexpr std::uint64_t kDeviceTypeSigMeshGateway = 11;
 
 VXDeviceCoreCache& cache() { return *VXDeviceCoreCache::sharedInstance(); }
 
@@ -65,7 +63,7 @@ bool handleSubDeviceChange(VXMessageHandleService&, const IncomingMessage& in) {
   } else if (in.type() == "del") {
     if (devId.empty()) return true;
     auto removed = cache().getDeviceInfoWithDevId(devId);
-    if (in.topicMesh && removed && removed->deviceType == kDeviceTypeSigMeshGateway) {
+    if (in.topicMesh && removed && removed->deviceType == kVXDeviceTypeSigMeshGateway) {
       // The removed gateway's sub-devices fall back to the mesh itself.
       for (const auto& device : cache().getDeviceListWithHomeId(removed->homeId)) {
         if (device->parentId != in.devId()) continue;
@@ -108,7 +106,7 @@ bool handleSubDevicesUnbound(VXMessageHandleService&, const IncomingMessage& in)
     auto device = cache().getDeviceInfoWithDevId(id);
     if (!device || device->parentId != in.devId()) continue;
     device->parentId.clear();
-    if (device->deviceType == kDeviceTypeBle) device->nodeId.clear();
+    if (device->deviceType == kVXDeviceTypeBle) device->nodeId.clear();
     VXDeviceCoreNotifier::gatewayInfoUpdate(id);
   }
   return true;

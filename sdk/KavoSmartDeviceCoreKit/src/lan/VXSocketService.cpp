@@ -66,7 +66,7 @@ std::int64_t wholeSecondsNow() {
 
 std::int64_t serverSecondsNow() { return static_cast<std::int64_t>(std::floor(vxsdk_serverTimeIntervalSince1970())); }
 
-std::string textOf(const vx::Value& value) { return vxsdk_toString(value).value_or(""); }
+std::string sdkText(const vx::Value& value) { return vxsdk_toString(value).value_or(""); }
 
 std::string userId() { return KavoSmartUser::sharedInstance()->uid().value_or(""); }
 
@@ -181,7 +181,7 @@ void VXSocketService::didBecomeActive() {
 }
 
 void VXSocketService::deviceRemoved(const vx::Notification& notification) {
-  const std::string gwId = textOf(notification.object["gwId"]);
+  const std::string gwId = sdkText(notification.object["gwId"]);
   if (!gwId.empty()) channel().closeTcpClientWithDevId(gwId);
 }
 
@@ -193,7 +193,7 @@ std::optional<std::string> VXSocketService::getLpvFromGwId(const std::string& de
   std::lock_guard lock(state_->mutex);
   auto it = state_->gwList.find(devId);
   if (it == state_->gwList.end()) return std::nullopt;
-  return vxlan::lpvFromVersion(textOf(vx::Value(it->second)["version"]));
+  return vxlan::lpvFromVersion(sdkText(vx::Value(it->second)["version"]));
 }
 
 bool VXSocketService::encryptForGwId(const std::string& devId) const {
@@ -211,8 +211,8 @@ double VXSocketService::lpvNumberForGwId(const std::string& devId) const {
 
 void VXSocketService::startTcpConnecting(const vx::Dictionary& body) {
   const vx::Value broadcast(body);
-  const std::string ip = textOf(broadcast["ip"]);
-  const std::string gwId = textOf(broadcast["gwId"]);
+  const std::string ip = sdkText(broadcast["ip"]);
+  const std::string gwId = sdkText(broadcast["gwId"]);
   if (ip.empty() || gwId.empty()) return;
   // The address comes from an unauthenticated broadcast: only a literal
   // address of the local network may become a link.
@@ -319,7 +319,7 @@ void VXSocketService::queryDevInfo(const std::string& devId, Success success, st
 
 void VXSocketService::report(const std::string& gwId, const vx::Dictionary& dict) {
   const vx::Value d(dict);
-  std::string devId = textOf(d["devId"]);
+  std::string devId = sdkText(d["devId"]);
   const vx::Value& dps = d["dps"];
   vx::Dictionary dpsTime;
   if (const vx::Value* t = d.find("t"); t && t->isNumber() && !t->isBool()) {
@@ -329,7 +329,7 @@ void VXSocketService::report(const std::string& gwId, const vx::Dictionary& dict
 
   auto& cache = *VXDeviceCoreCache::sharedInstance();
   if (vxsdk_toInt(d["ctype"]) == 2 && d.contains("mbid")) {
-    const std::string mbid = textOf(d["mbid"]);
+    const std::string mbid = sdkText(d["mbid"]);
     for (const auto& group : cache.getAllGroupList()) {
       if (group && group->localId == mbid && group->meshId == gwId) {
         VXDeviceCacheService::sharedInstance().updateGroupDpsWithGroupId(vxsdk_toInt(vx::Value(group->groupId)),
@@ -340,7 +340,7 @@ void VXSocketService::report(const std::string& gwId, const vx::Dictionary& dict
     return;
   }
   if (d.contains("cid")) {
-    const std::string cid = textOf(d["cid"]);
+    const std::string cid = sdkText(d["cid"]);
     devId.clear();
     for (const auto& device : cache.getAllDeviceList()) {
       if (device && device->nodeId == cid && device->parentId == gwId) {
@@ -530,7 +530,7 @@ void VXSocketService::socket(KavoSmartSocketChannel&, const std::shared_ptr<Kavo
   if (!data || !vxlan::isDeviceBroadcastType(data->type())) return;
   const vx::Dictionary& body = data->body();
   const vx::Value broadcast(body);
-  const std::string gwId = textOf(broadcast["gwId"]);
+  const std::string gwId = sdkText(broadcast["gwId"]);
   const std::int64_t active = vxsdk_toInt(broadcast["active"]);
   if (!gwId.empty()) {
     std::lock_guard lock(state_->mutex);
@@ -539,7 +539,7 @@ void VXSocketService::socket(KavoSmartSocketChannel&, const std::shared_ptr<Kavo
   if (active == 0 && vxsdk_toBool(broadcast["token"])) {
     vx::NotificationCenter::defaultCenter().post(
         kNotificationFindGatewayDevice,
-        vx::Value::dict({{"productId", textOf(broadcast["productKey"])}, {"gwId", gwId}}));
+        vx::Value::dict({{"productId", sdkText(broadcast["productKey"])}, {"gwId", gwId}}));
   }
   if (gwId.empty() || !cachedDevice(gwId)) return;
   VXSDKLogInfo(kVXDeviceCoreLogModule, "receiveBroadcast : %s, active : %d", gwId.c_str(), static_cast<int>(active));

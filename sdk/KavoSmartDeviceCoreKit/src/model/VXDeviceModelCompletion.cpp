@@ -16,7 +16,6 @@ using vxdevicecore::textOf;
 namespace {
 
 // gwType of a virtual (simulated) device.
-constexpr std::string_view kVirtualGatewayType = "v";
 
 bool bit(std::uint64_t bits, unsigned n) { return ((bits >> n) & 1u) != 0; }
 
@@ -243,7 +242,7 @@ void VXDeviceModel::completeWithDictionary(const vx::Value& json) {
   // 9. is the key table's: latitude and longitude read "lat" and "lon".
   // 10.
   bool isVirtual = false;
-  if (vx::ValueCodec<bool>::read(json["virtual"], isVirtual) && isVirtual) gwType = std::string(kVirtualGatewayType);
+  if (vx::ValueCodec<bool>::read(json["virtual"], isVirtual) && isVirtual) gwType = std::string(kVXVirtualGatewayType);
   // 11. Only the DPs the schema knows (none without a schema).
   dps = VXDeviceModelEnvironment::shared()->filterReportDps(dps, devId, schemaArray);
   // 12.

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr std::uint64_t kDeviceTypeBle = 1;
 // The gateway kind of a virtual (simulated) device, which counts as online.
-constexpr const char* kVirtualGatewayType = "v";
 
 // The cached record stands in for the device object: a device object exists
 // exactly when the cache holds the record, and reads that record.
@@ -35,7 +33,7 @@ VXBleOnlineStore& VXBleOnlineStore::sharedInstance() {
 }
 
 VXBleOnlineStore::EntryMap& VXBleOnlineStore::listForType(std::uint64_t deviceType) {
-  return deviceType == kDeviceTypeBle ? bleList_ : beaconList_;
+  return deviceType == kVXDeviceTypeBle ? bleList_ : beaconList_;
 }
 
 void VXBleOnlineStore::updateBLEOnlineStatusWithDevId(const std::string& devId, bool status) {
@@ -65,13 +63,13 @@ bool VXBleOnlineStore::isOnline(const std::string& devId) {
     std::lock_guard lock(mutex_);
     auto& list = listForType(type);
     if (auto it = list.find(devId); it != list.end()) return entryIsOnline(it->second);
-    if (type != kDeviceTypeBle && !devId.empty()) {
+    if (type != kVXDeviceTypeBle && !devId.empty()) {
       // A beacon is taken as present until the Bluetooth code says it is
       // gone; this first query still answers from the record below.
       list.emplace(devId, makeEntry(devId, true));
     }
   }
-  return record && record->gwType == kVirtualGatewayType;
+  return record && record->gwType == kVXVirtualGatewayType;
 }
 
 bool VXBleOnlineStore::isBLECloudOnline(const std::string& devId) {

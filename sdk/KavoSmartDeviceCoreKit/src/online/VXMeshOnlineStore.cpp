@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint64_t kDeviceTypeMakerMesh = 6;
 
 bool entryFlag(const vx::Dictionary& entry, std::string_view key) {
   bool flag = false;
@@ -67,7 +66,7 @@ void VXMeshOnlineStore::updateMeshOnlineStatus(const vx::Dictionary& relations, 
   }
   // Reads the device cache: outside the lock, and never from the cache queue.
   for (const auto& device : VXDeviceCoreCache::sharedInstance()->getDeviceListWithHomeId(homeId)) {
-    if (device->deviceType != kDeviceTypeMakerMesh) continue;
+    if (device->deviceType != kVXDeviceTypeMeshNode) continue;
     if (loadedNodes.contains(nodeKeyForNodeId(device->nodeId))) VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
   }
 }
