@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "TemplateTestSupport.h"
 #include "VXEncryptImage_iOS/VXEncryptWebImage.h"
@@ -332,7 +333,8 @@ class PackagedFiles : public JsonConfigPageTest {
   void SetUp() override {
     JsonConfigPageTest::SetUp();
     dir_ = std::filesystem::temp_directory_path() /
-           ("template_bundle_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+           ("template_bundle_" + std::to_string(::getpid()) + "_" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir_ / "Icons.bundle");
     vx::Bundle::resetForTesting();
     vx::Bundle::setMainBundlePath(dir_.string());

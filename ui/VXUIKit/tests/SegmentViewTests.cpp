@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "SegmentTestSupport.h"
 #include "VXUIKit/VXSegmentCell.h"
@@ -343,7 +344,8 @@ TEST_F(SegmentViewTest, RedPointsShowOnTheirSegments) {
 TEST_F(SegmentViewTest, ImageSegmentsLoadTemplatesFromTheirBundleTintedByTheSelection) {
   // A bundle folder holding one picture.
   auto dir = std::filesystem::temp_directory_path() /
-             ("segment-images-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+             ("segment-images-" + std::to_string(::getpid()) + "-" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   std::filesystem::create_directories(dir);
   vx::View swatch(vx::Rect{0, 0, 20, 20});
   swatch.setBackgroundColor(vx::Color::green());
