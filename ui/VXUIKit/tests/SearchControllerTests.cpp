@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchTestSupport.h"
 #include "UIKitFixture.h"
 #include "VXUIKit/VXSearchAppearance.h"
 #include "VXUIKit/VXSearchViewController.h"
@@ -13,28 +14,15 @@
 namespace search_controller_test {
 
 // A searchable list of fixed names that notes each status it hears.
-class NamesScreen : public VXSearchViewController {
+class NamesScreen : public search_test_support::FilteringSearchScreen {
  public:
-  std::vector<std::string> names{"Lamp", "Plug", "Lamp strip"};
+  NamesScreen() : FilteringSearchScreen({"Lamp", "Plug", "Lamp strip"}) {}
   std::vector<std::uint64_t> statuses;
   int reloads = 0;
 
-  std::vector<std::string> shown() const {
-    if (searchStatus() != kSearchStatusSearching) return names;
-    std::vector<std::string> out;
-    for (const auto& n : names)
-      if (n.find(searchBar()->text()) != std::string::npos) out.push_back(n);
-    return out;
-  }
-  int numberOfSections(vx::TableView&) override { return 1; }
-  int numberOfRowsInSection(vx::TableView&, int) override {
+  int numberOfRowsInSection(vx::TableView& table, int section) override {
     ++reloads;
-    return static_cast<int>(shown().size());
-  }
-  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath& path) override {
-    auto cell = std::make_shared<vx::TableViewCell>();
-    cell->textLabel()->setText(shown()[static_cast<std::size_t>(path.row)]);
-    return cell;
+    return FilteringSearchScreen::numberOfRowsInSection(table, section);
   }
   void searchControllerStatusDidChanged() override { statuses.push_back(searchStatus()); }
 };

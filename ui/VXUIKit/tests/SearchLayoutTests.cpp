@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchTestSupport.h"
 #include "UIKitFixture.h"
 #include "VXUIKit/VXScreenMetrics.h"
 #include "VXUIKit/VXSearchAppearance.h"
@@ -19,25 +20,14 @@
 namespace search_layout_test {
 
 // Forty devices, filtered by the search text; counts its reloads.
-class DevicesScreen : public VXSearchViewController {
+class DevicesScreen : public search_test_support::FilteringSearchScreen {
  public:
-  std::vector<std::string> devices = std::vector<std::string>(40, "Socket");
+  DevicesScreen() : FilteringSearchScreen(std::vector<std::string>(40, "Socket")) {}
   int reloads = 0;
 
-  int numberOfSections(vx::TableView&) override {
+  int numberOfSections(vx::TableView& table) override {
     ++reloads;
-    return 1;
-  }
-  int numberOfRowsInSection(vx::TableView&, int) override {
-    if (searchStatus() != kSearchStatusSearching) return static_cast<int>(devices.size());
-    int n = 0;
-    for (const auto& d : devices) n += d.find(searchBar()->text()) != std::string::npos;
-    return n;
-  }
-  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath&) override {
-    auto cell = std::make_shared<vx::TableViewCell>();
-    cell->textLabel()->setText("Socket");
-    return cell;
+    return FilteringSearchScreen::numberOfSections(table);
   }
 };
 

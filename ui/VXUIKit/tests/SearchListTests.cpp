@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchTestSupport.h"
 #include "UIKitFixture.h"
 #include "VXUIKit/VXSearchAppearance.h"
 #include "VXUIKit/VXSearchListViewController.h"
@@ -17,25 +18,11 @@
 namespace search_list_test {
 
 // A country-picker-like screen: filters its names by the search text.
-class CitiesScreen : public VXSearchViewController {
+class CitiesScreen : public search_test_support::FilteringSearchScreen {
  public:
-  std::vector<std::string> names{"Berlin", "Bern", "Oslo"};
+  CitiesScreen() : FilteringSearchScreen({"Berlin", "Bern", "Oslo"}) {}
   int selected = -1;
 
-  std::vector<std::string> shown() const {
-    if (searchStatus() != kSearchStatusSearching) return names;
-    std::vector<std::string> out;
-    for (const auto& n : names)
-      if (n.find(searchBar()->text()) != std::string::npos) out.push_back(n);
-    return out;
-  }
-  int numberOfSections(vx::TableView&) override { return 1; }
-  int numberOfRowsInSection(vx::TableView&, int) override { return static_cast<int>(shown().size()); }
-  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath& path) override {
-    auto cell = std::make_shared<vx::TableViewCell>();
-    cell->textLabel()->setText(shown()[static_cast<std::size_t>(path.row)]);
-    return cell;
-  }
   void didSelectRowAtIndexPath(vx::TableView&, const vx::IndexPath& path) override { selected = path.row; }
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchTestSupport.h"
 #include "UIKitFixture.h"
 #include "VXUIKit/VXSearchAppearance.h"
 #include "VXUIKit/VXSearchReadyViewController.h"
@@ -17,25 +18,11 @@
 namespace search_overlay_test {
 
 // Rooms filtered by the search text, one cell per visible room.
-class RoomsScreen : public VXSearchViewController {
+class RoomsScreen : public search_test_support::FilteringSearchScreen {
  public:
-  std::vector<std::string> rooms{"Kitchen", "Bedroom", "Bathroom"};
+  RoomsScreen() : FilteringSearchScreen({"Kitchen", "Bedroom", "Bathroom"}) {}
   int rightButtonInitials = 0;
 
-  std::vector<std::string> shown() const {
-    if (searchStatus() != kSearchStatusSearching) return rooms;
-    std::vector<std::string> out;
-    for (const auto& r : rooms)
-      if (r.find(searchBar()->text()) != std::string::npos) out.push_back(r);
-    return out;
-  }
-  int numberOfSections(vx::TableView&) override { return 1; }
-  int numberOfRowsInSection(vx::TableView&, int) override { return static_cast<int>(shown().size()); }
-  std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath& path) override {
-    auto cell = std::make_shared<vx::TableViewCell>();
-    cell->textLabel()->setText(shown()[static_cast<std::size_t>(path.row)]);
-    return cell;
-  }
   void searchControllerRightButtonInitial() override { ++rightButtonInitials; }
 };
 
@@ -147,7 +134,7 @@ TEST_F(SearchOverlayTest, KeyboardGrowsTheBottomInsetAndGivesItBack) {
 }
 
 TEST_F(SearchOverlayTest, HeaderSnapsOpenOrShutAfterADrag) {
-  screen_->rooms.assign(40, "Room");
+  screen_->items.assign(40, "Room");
   screen_->tableView()->reloadData();
   window_->layoutIfNeeded();
   auto& table = *screen_->tableView();
