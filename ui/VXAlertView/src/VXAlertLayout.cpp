@@ -133,69 +133,55 @@ std::shared_ptr<vx::Label> VXAlertView::getLineLabelWithOffset(double y) const {
   return line;
 }
 
-std::shared_ptr<vx::Button> VXAlertView::createButtonWithAction(const std::shared_ptr<VXAlertAction>& action) {
+namespace {
+
+// What both kinds of action button share: font, alignment, identifier (the
+// action's own, else the prefix and its index), border, title and colours.
+std::shared_ptr<vx::Button> styledActionButton(const VXAlertAction& action, const std::string& idPrefix,
+                                               std::function<void(vx::Control&)> tap) {
   auto button = std::make_shared<vx::Button>(vx::ButtonType::custom);
-  button->titleLabel()->setFont(action->titleFont());
-  button->titleLabel()->setTextAlignment(alignmentOf(action->textAligment));
+  button->titleLabel()->setFont(action.titleFont());
+  button->titleLabel()->setTextAlignment(alignmentOf(action.textAligment));
   button->setAdjustsImageWhenHighlighted(false);
-  button->setAccessibilityIdentifier(action->accessibilityIdentifier.empty()
-                                         ? "alert_" + std::to_string(action->index)
-                                         : action->accessibilityIdentifier);
-  button->layer().setCornerRadius(action->cornerRadius);
-  button->layer().setBorderWidth(action->borderWidth);
-  if (action->borderColor) button->layer().setBorderColor(*action->borderColor);
+  button->setAccessibilityIdentifier(action.accessibilityIdentifier.empty() ? idPrefix + std::to_string(action.index)
+                                                                            : action.accessibilityIdentifier);
+  button->layer().setCornerRadius(action.cornerRadius);
+  button->layer().setBorderWidth(action.borderWidth);
+  if (action.borderColor) button->layer().setBorderColor(*action.borderColor);
   button->setClipsToBounds(true);
-  std::weak_ptr<VXAlertView> weak = std::static_pointer_cast<VXAlertView>(shared_from_this());
-  button->addAction(
-      [weak](vx::Control& sender) {
-        auto self = weak.lock();
-        auto* tapped = dynamic_cast<vx::Button*>(&sender);
-        if (self && tapped) self->buttonTapped(*tapped);
-      },
-      vx::ControlEvent::touchUpInside);
-  button->setTitleColor(action->titleColor, vx::ControlState::normal);
-  if (action->titleColorHighlighted) button->setTitleColor(action->titleColorHighlighted, vx::ControlState::highlighted);
+  button->addAction(std::move(tap), vx::ControlEvent::touchUpInside);
+  button->setTitleColor(action.titleColor, vx::ControlState::normal);
+  if (action.titleColorHighlighted) button->setTitleColor(action.titleColorHighlighted, vx::ControlState::highlighted);
   button->setTitleColor(N4(VXTheme::theme()->B4()), vx::ControlState::disabled);
-  button->setBackgroundImage(image1x1WithColor(action->backgroundColor), vx::ControlState::normal);
-  button->setBackgroundImage(image1x1WithColor(action->backgroundColorHighlighted), vx::ControlState::highlighted);
-  button->setBackgroundImage(image1x1WithColor(action->backgroundColorHighlighted), vx::ControlState::selected);
-  button->setTitle(action->title, vx::ControlState::normal);
-  if (action->textAligment == 0) {
+  button->setTitle(action.title, vx::ControlState::normal);
+  if (action.textAligment == 0) {
     button->setContentHorizontalAlignment(vx::ControlContentHorizontalAlignment::left);
-  } else if (action->textAligment == 2) {
+  } else if (action.textAligment == 2) {
     button->setContentHorizontalAlignment(vx::ControlContentHorizontalAlignment::right);
   }
   return button;
 }
 
-std::shared_ptr<vx::Button> VXAlertView::createTopButtonWithAction(const std::shared_ptr<VXAlertAction>& action) {
-  auto button = std::make_shared<vx::Button>(vx::ButtonType::custom);
-  button->titleLabel()->setFont(action->titleFont());
-  button->titleLabel()->setTextAlignment(alignmentOf(action->textAligment));
-  button->setAdjustsImageWhenHighlighted(false);
-  button->setAccessibilityIdentifier(action->accessibilityIdentifier.empty()
-                                         ? "alert_top_" + std::to_string(action->index)
-                                         : action->accessibilityIdentifier);
-  button->layer().setCornerRadius(action->cornerRadius);
-  button->layer().setBorderWidth(action->borderWidth);
-  if (action->borderColor) button->layer().setBorderColor(*action->borderColor);
-  button->setClipsToBounds(true);
+}  // namespace
+
+std::shared_ptr<vx::Button> VXAlertView::createButtonWithAction(const std::shared_ptr<VXAlertAction>& action) {
   std::weak_ptr<VXAlertView> weak = std::static_pointer_cast<VXAlertView>(shared_from_this());
-  button->addAction(
-      [weak](vx::Control&) {
-        if (auto self = weak.lock()) self->topButtonTapped();
-      },
-      vx::ControlEvent::touchUpInside);
-  button->setTitleColor(action->titleColor, vx::ControlState::normal);
-  if (action->titleColorHighlighted) button->setTitleColor(action->titleColorHighlighted, vx::ControlState::highlighted);
-  button->setTitleColor(N4(VXTheme::theme()->B4()), vx::ControlState::disabled);
-  button->setTitle(action->title, vx::ControlState::normal);
-  if (action->textAligment == 0) {
-    button->setContentHorizontalAlignment(vx::ControlContentHorizontalAlignment::left);
-  } else if (action->textAligment == 2) {
-    button->setContentHorizontalAlignment(vx::ControlContentHorizontalAlignment::right);
-  }
+  auto button = styledActionButton(*action, "alert_", [weak](vx::Control& sender) {
+    auto self = weak.lock();
+    auto* tapped = dynamic_cast<vx::Button*>(&sender);
+    if (self && tapped) self->buttonTapped(*tapped);
+  });
+  button->setBackgroundImage(image1x1WithColor(action->backgroundColor), vx::ControlState::normal);
+  button->setBackgroundImage(image1x1WithColor(action->backgroundColorHighlighted), vx::ControlState::highlighted);
+  button->setBackgroundImage(image1x1WithColor(action->backgroundColorHighlighted), vx::ControlState::selected);
   return button;
+}
+
+std::shared_ptr<vx::Button> VXAlertView::createTopButtonWithAction(const std::shared_ptr<VXAlertAction>& action) {
+  std::weak_ptr<VXAlertView> weak = std::static_pointer_cast<VXAlertView>(shared_from_this());
+  return styledActionButton(*action, "alert_top_", [weak](vx::Control&) {
+    if (auto self = weak.lock()) self->topButtonTapped();
+  });
 }
 
 void VXAlertView::addCancelButton() {
