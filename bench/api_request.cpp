@@ -25,6 +25,7 @@
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "vx/net/HttpClient.h"
+#include "vx/testing/SdkCloudStart.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/testing/CloudStandIn.h"
@@ -37,15 +38,7 @@ using vx::testing::CloudStandIn;
 struct Cloud {
   Cloud() {
     if (!standIn.start().ok()) std::abort();
-    if (!vx::TrustAnchors::addPemFile(standIn.caCertificatePemPath()).ok()) std::abort();
-    const auto& o = standIn.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(standIn.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
+    if (!vx::testing::startSdkAgainst(standIn).ok()) std::abort();
     standIn.setAnswer("kavo.m.bench", CloudAnswer::success(vx::Value::dict({{"devId", "d1"}, {"name", "Lamp"}})));
     vx::RunLoop::main().runUntilIdle();
   }

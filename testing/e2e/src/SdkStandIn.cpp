@@ -7,6 +7,7 @@
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "vx/net/HttpClient.h"
 #include "vx/sys/RunLoop.h"
+#include "vx/testing/SdkCloudStart.h"
 #include "vx/testing/SdkFlow.h"
 
 namespace vx::testing {
@@ -30,17 +31,8 @@ Status SdkStandIn::start() {
   started_ = true;  // stop() undoes a half-done start too
   Status cloudStarted = cloud_.start();
   if (!cloudStarted.ok()) return cloudStarted;
-  Status trusted = TrustAnchors::addPemFile(cloud_.caCertificatePemPath());
-  if (!trusted.ok()) return trusted;
-
-  const auto& o = cloud_.options();
-  VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-  KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-  auto store = VXAppKeyStore::sharedInstance();
-  store->setAppKey(o.appKey);
-  store->setSecretKey(o.appSecret);
-  store->setBundleId(o.bundleId);
-  store->setSecretPicKey(o.secretPicKey);
+  Status sdkStarted = startSdkAgainst(cloud_);
+  if (!sdkStarted.ok()) return sdkStarted;
   RunLoop::main().runUntilIdle();
   cloud_.clearCalls();
   return Ok{};

@@ -28,6 +28,7 @@
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/Keychain.h"
 #include "vx/sys/Locale.h"
+#include "vx/testing/SdkCloudStart.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
@@ -98,15 +99,7 @@ class SdkCloudFixture : public Sandbox {
     Sandbox::SetUp();
     resetSdk();
     ASSERT_TRUE(cloud_.start().ok());
-    ASSERT_TRUE(TrustAnchors::addPemFile(cloud_.caCertificatePemPath()).ok());
-    const auto& o = cloud_.options();
-    VXAppEnvConfig::sharedInstance()->setBaseApiUrl(cloud_.apiBaseUrl());
-    KavoSmartSDK::sharedInstance()->startWithAppKey(o.appKey, o.appSecret);
-    auto store = VXAppKeyStore::sharedInstance();
-    store->setAppKey(o.appKey);
-    store->setSecretKey(o.appSecret);
-    store->setBundleId(o.bundleId);
-    store->setSecretPicKey(o.secretPicKey);
+    ASSERT_TRUE(startSdkAgainst(cloud_).ok());
     RunLoop::main().runUntilIdle();
     cloud_.clearCalls();
   }
