@@ -2,6 +2,7 @@
 # Configures and builds the project.
 #   tools/build.sh              release-with-debug-info build in build/
 #   tools/build.sh --sanitize   address + undefined-behaviour build in build-asan/
+#   tools/build.sh --tsan       thread-sanitizer build in build-tsan/
 #   tools/build.sh --fuzz       clang libFuzzer build of fuzz/ in build-fuzz/
 # Arguments after "--" name the targets to build (default: everything).
 set -euo pipefail
@@ -12,6 +13,7 @@ cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) dir=build-asan; cmake_args+=(-DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF) ;;
+    --tsan) dir=build-tsan; cmake_args+=(-DVX_TSAN=ON -DVX_BUILD_BENCH=OFF) ;;
     --fuzz) dir=build-fuzz; cmake_args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                                           -DVX_LIBFUZZER=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF) ;;
     --) shift; break ;;
