@@ -3,7 +3,10 @@
 // commands and the device's reports, heartbeats and queries; lost links fail
 // their waiting requests with 1522; a device that cannot prove the local key
 // (or does not answer) loses its link; replayed and corrupted frames are
-// dropped and counted; discovery announcements reach the delegates.
+// dropped and counted, while frames that pass their checks reach the
+// delegates whatever their payload holds; a request that cannot be encrypted
+// fails with 1524 and sends nothing; discovery announcements reach the
+// delegates.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "KavoSmartSocketChannelKit/KavoSmartSocketSessionKey.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketWriteModel.h"
 #include "LanTestSupport.h"
+#include "frame/LanFrameSplitter.h"
+#include "vx/socket/TcpListener.h"
 #include "vx/socket/UdpSocket.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
@@ -272,17 +278,22 @@ TEST_F(LanChannel, ClosingALinkDropsWaitingRequestsSilentlyClosingAllTellsNobody
 // ---------------------------------------------------------------- negotiation
 
 TEST_F(LanChannel, WrongProofOrNoAnswerToTheAgreementClosesTheLink) {
+  enum class Fault { WrongProof, Silent, UnusableLocalKey };
   struct Case {
     const char* name;
     const char* lpv;
-    bool wrongProof;
+    Fault fault;
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"3.4 wrong proof", "3.4", true, "key agreement failed"},
-      {"3.5 wrong proof", "3.5", true, "key agreement failed"},
-      {"3.4 silent device", "3.4", false, "key agreement timed out"},
-      {"3.5 silent device", "3.5", false, "key agreement timed out"},
+      {"3.4 wrong proof", "3.4", Fault::WrongProof, "key agreement failed"},
+      {"3.5 wrong proof", "3.5", Fault::WrongProof, "key agreement failed"},
+      {"3.4 silent device", "3.4", Fault::Silent, "key agreement timed out"},
+      {"3.5 silent device", "3.5", Fault::Silent, "key agreement timed out"},
+      // The start message cannot be encrypted: the link fails at once, no
+      // empty start message is sent.
+      {"3.4 local key that is no AES-128 key", "3.4", Fault::UnusableLocalKey, "local key unusable"},
+      {"3.5 local key that is no AES-128 key", "3.5", Fault::UnusableLocalKey, "local key unusable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,12 +304,13 @@ TEST_F(LanChannel, WrongProofOrNoAnswerToTheAgreementClosesTheLink) {
     auto settings = channel().settings();
     settings.negotiationTimeout = 0.2;
     channel().setSettings(settings);
-    if (c.wrongProof) {
-      d->setProvesWithWrongKey(true);
-    } else {
-      d->setAnswersNegotiation(false);
+    vx::Dictionary info = d->devInfo();
+    switch (c.fault) {
+      case Fault::WrongProof: d->setProvesWithWrongKey(true); break;
+      case Fault::Silent: d->setAnswersNegotiation(false); break;
+      case Fault::UnusableLocalKey: info["localKey"] = "short-key"; break;
     }
-    channel().initTcpClientWithHost("127.0.0.1", d->devInfo());
+    channel().initTcpClientWithHost("127.0.0.1", info);
     ASSERT_TRUE(waitFor([&] { return !recorder->disconnected.empty() && d->linkCount() == 0; }));
     EXPECT_TRUE(recorder->connected.empty());
     ASSERT_TRUE(recorder->disconnected.front().error.has_value());
@@ -307,6 +319,10 @@ TEST_F(LanChannel, WrongProofOrNoAnswerToTheAgreementClosesTheLink) {
     EXPECT_FALSE(channel().hasTcpClientWithDevId("d1"));
     EXPECT_FALSE(channel().hasSessionKeyForDevId("d1"));
     EXPECT_EQ(d->receivedOfType(5), 0u);  // no finish for a device that did not prove the key
+    if (c.fault == Fault::UnusableLocalKey) {
+      EXPECT_EQ(d->receivedOfType(3), 0u);
+      EXPECT_EQ(d->badFrameCount(), 0u);
+    }
   }
 }
 
@@ -328,7 +344,9 @@ TEST_F(LanChannel, ASecondOpenWhileAgreeingLeavesTheRunningAgreementAlone) {
 
 // ---------------------------------------------------------------- bad frames on a link
 
-TEST_F(LanChannel, ReplayedReportsAreDroppedAndCounted) {
+// A repeated counter is the device core's to judge (per device, where a
+// gateway's sub-devices each count on their own): the link passes it on.
+TEST_F(LanChannel, RepeatedReportCountersStillReachTheDelegates) {
   for (const std::string lpv : {"3.4", "3.5"}) {
     SCOPED_TRACE(lpv);
     channel().resetForTesting();
@@ -338,18 +356,12 @@ TEST_F(LanChannel, ReplayedReportsAreDroppedAndCounted) {
     ASSERT_TRUE(open(d));
     d->pushReport({{"1", true}});
     ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(8) == 1; }));
-    const auto replays = KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Replay);
-    LogLines log;
     d->resendLastFrame();
-    ASSERT_TRUE(waitFor([&] {
-      return KavoSmartSocketFrameCounters::count(KavoSmartSocketFrameDrop::Replay) == replays + 1;
-    }));
-    d->pushReport({{"1", false}});
     ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(8) == 2; }));
-    vx::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(recorder->framesOfType(8), 2u);
+    EXPECT_EQ(recorder->lastOfType(8)->body().at("dps"), vx::Value::dict({{"1", true}}));
+    d->pushReport({{"1", false}});
+    ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(8) == 3; }));
     EXPECT_EQ(recorder->lastOfType(8)->body().at("dps"), vx::Value::dict({{"1", false}}));
-    EXPECT_TRUE(log.contains("drop lan frame (replay)"));
     EXPECT_TRUE(channel().hasTcpClientWithDevId("d1"));
   }
 }
@@ -402,7 +414,205 @@ TEST_F(LanChannel, FramesBeforeTheKeyIsAgreedAreDroppedAndNeverReachTheDelegates
   EXPECT_TRUE(recorder->connected.empty());
 }
 
-// ---------------------------------------------------------------- sequence numbers
+// The device end of one 3.4 or 3.5 link, written here so that a test can
+// send what the simulated device never does: another version text in a
+// report's header, a payload that does not decrypt. It agrees the session
+// key with the kit's own arithmetic (checked against the independent
+// simulated device above) and builds its frames with the kit's encoders.
+class KeyedPeer : public std::enable_shared_from_this<KeyedPeer> {
+ public:
+  static std::shared_ptr<KeyedPeer> start(const std::string& lpv) {
+    auto peer = std::shared_ptr<KeyedPeer>(new KeyedPeer(lpv));
+    std::weak_ptr<KeyedPeer> weak = peer;
+    auto listening = vx::TcpListener::listen(vx::DispatchQueue::main(), "127.0.0.1", 0,
+                                             [weak](const vx::TcpSocketPtr& socket) {
+                                               if (auto self = weak.lock()) self->accept(socket);
+                                             });
+    EXPECT_TRUE(listening.ok());
+    peer->listener_ = listening.value();
+    return peer;
+  }
+  ~KeyedPeer() {
+    listener_->close();
+    if (socket_) socket_->close();
+  }
+
+  std::uint16_t port() const { return listener_->port(); }
+  vx::Dictionary devInfo() const {
+    return {{"gwId", "d1"}, {"lpv", lpv_}, {"localKey", kLocalKey}, {"encrypt", true}};
+  }
+  // Commands and sequences of the requests read after the agreement.
+  const std::vector<std::pair<std::int32_t, std::int32_t>>& requests() const { return requests_; }
+
+  // An answer (return code 0, then `plain`) under the session key: 3.4
+  // seals `plain` with AES unless told not to, 3.5 has the GCM layer seal it.
+  void send(std::int32_t type, std::int32_t index, const vx::Bytes& plain, bool sealed = true) {
+    const vx::Bytes payload = gcm() || !sealed ? plain : aes(sessionKey_, plain);
+    (void)socket_->write(frame(type, index, codeThen(0, payload), sessionKey_));
+  }
+
+ private:
+  explicit KeyedPeer(std::string lpv)
+      : lpv_(std::move(lpv)),
+        key_(bytesOf(kLocalKey)),
+        splitter_(gcm() ? KavoSmartSocketFrameFamily::Gcm : KavoSmartSocketFrameFamily::Legacy) {}
+
+  bool gcm() const { return lpv_ == "3.5"; }
+  vx::Bytes frame(std::int32_t type, std::int32_t index, const vx::Bytes& plaintext, const vx::Bytes& key) const {
+    if (gcm()) return KavoSmartSocketWriteModel::_3_5_requestDataWithType(type, index, plaintext, key,
+                                                                          bytesOf("peer-nonce12")).value();
+    return KavoSmartSocketWriteModel::_3_4_requestDataWithType(type, index, plaintext, key);
+  }
+
+  void accept(const vx::TcpSocketPtr& socket) {
+    socket_ = socket;
+    std::weak_ptr<KeyedPeer> weak = weak_from_this();
+    socket->setDataHandler([weak](const vx::Bytes& chunk) {
+      auto self = weak.lock();
+      if (!self) return;
+      for (const auto& f : self->splitter_.feed(chunk)) self->onFrame(f);
+    });
+  }
+
+  void onFrame(const vx::Bytes& f) {
+    const std::size_t n = f.size();
+    std::int32_t index = 0;
+    std::int32_t type = 0;
+    vx::Bytes payload;
+    if (gcm()) {
+      index = vxlanframe::readI32(f, 6);
+      type = vxlanframe::readI32(f, 10);
+      // The agreement's own messages stay under the local key.
+      const bool underLocalKey = type == 3 || type == 5 || sessionKey_.empty();
+      const vx::Bytes& key = underLocalKey ? key_ : sessionKey_;
+      auto plain = vx::crypto::aesGcmDecrypt(key, vx::Bytes(f.begin() + 18, f.begin() + 30),
+                                             vx::Bytes(f.begin() + 30, f.end() - 4),
+                                             vx::Bytes(f.begin() + 4, f.begin() + 18));
+      ASSERT_TRUE(plain.ok());
+      payload = plain.value();
+    } else {
+      index = vxlanframe::readI32(f, 4);
+      type = vxlanframe::readI32(f, 8);
+      payload.assign(f.begin() + 16, f.begin() + static_cast<std::ptrdiff_t>(n - 36));
+    }
+    if (type == 3) return answerStart(index, payload);
+    if (type != 5) requests_.emplace_back(type, index);
+  }
+
+  // Command 3 carries AES(A, K); the answer proves K over A' and brings B.
+  void answerStart(std::int32_t index, const vx::Bytes& sealedNonce) {
+    const vx::Bytes a = vx::crypto::aesEcbDecrypt(key_, sealedNonce, vx::crypto::Padding::Pkcs7).value();
+    const vx::Bytes aPrime = KavoSmartSocketSessionKey::sharedNonce(a, key_, gcm()).value();
+    const vx::Bytes b = bytesOf("device-nonce-16b");
+    vx::Bytes proven = b;
+    append(proven, KavoSmartSocketSessionKey::proof(aPrime, key_));
+    (void)socket_->write(frame(4, index, codeThen(0, gcm() ? proven : aes(key_, proven)), key_));
+    sessionKey_ = KavoSmartSocketSessionKey::derive(aPrime, b, key_, gcm()).value();
+  }
+
+  std::string lpv_;
+  vx::Bytes key_;
+  vx::Bytes sessionKey_;
+  vx::TcpListenerPtr listener_;
+  vx::TcpSocketPtr socket_;
+  LanFrameSplitter splitter_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> requests_;
+};
+
+// A frame that passed its HMAC or GCM check under the session key is the
+// device's: whatever its payload holds it reaches the delegates, and an
+// answer settles the request that waits for it.
+TEST_F(LanChannel, FramesThatPassTheirChecksReachTheDelegatesWhateverTheirPayloadHolds) {
+  const std::string report = "{\"protocol\":4,\"data\":{\"dps\":{\"1\":true}}}";
+  const vx::Value dps = vx::Value::dict({{"1", true}});
+  struct Case {
+    const char* name;
+    const char* lpv;
+    bool answersQuery;  // else the device pushes a status report
+    vx::Bytes plain;
+    bool sealed;
+    vx::Dictionary body;
+  };
+  const std::vector<Case> cases = {
+      {"3.4 report whose header carries 3.3", "3.4", false, versioned("3.3", 1, 9, bytesOf(report)), true,
+       {{"dps", dps}, {"s", 1}, {"o", 9}}},
+      {"3.4 report whose header carries 3.5", "3.4", false, versioned("3.5", 1, 9, bytesOf(report)), true,
+       {{"dps", dps}, {"s", 1}, {"o", 9}}},
+      {"3.5 report whose header carries 3.4", "3.5", false, versioned("3.4", 1, 9, bytesOf(report)), true,
+       {{"dps", dps}, {"s", 1}, {"o", 9}}},
+      {"3.4 answer whose payload does not decrypt", "3.4", true, bytesOf("not sealed under S"), false, {}},
+      {"3.5 answer that is no JSON object", "3.5", true, bytesOf("[1,2]"), true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    channel().resetForTesting();
+    recorder = std::make_shared<Recorder>();
+    channel().addDelegate(recorder);
+    auto peer = KeyedPeer::start(c.lpv);
+    auto settings = channel().settings();
+    settings.tcpPort = peer->port();
+    channel().setSettings(settings);
+    channel().initTcpClientWithHost("127.0.0.1", peer->devInfo());
+    ASSERT_TRUE(waitFor([&] { return recorder->connected.size() == 1; }));
+
+    const std::int32_t type = c.answersQuery ? 10 : 8;
+    std::shared_ptr<Outcome> query;
+    std::int32_t index = 0;
+    if (c.answersQuery) {
+      query = send("d1", 10, vx::Dictionary{{"gwId", "d1"}});
+      ASSERT_TRUE(waitFor([&] { return !peer->requests().empty(); }));
+      ASSERT_EQ(peer->requests().front().first, 10);
+      index = peer->requests().front().second;
+    }
+    peer->send(type, index, c.plain, c.sealed);
+    ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(type) == 1; }));
+    EXPECT_EQ(recorder->lastOfType(type)->body(), c.body);
+    if (query) {
+      ASSERT_TRUE(query->succeeded);
+      EXPECT_EQ(query->answer->body(), c.body);
+      EXPECT_EQ(channel().waitingRequestCount("d1"), 0u);
+    }
+    EXPECT_EQ(KavoSmartSocketFrameCounters::total(), 0u);
+    channel().resetForTesting();
+    vx::RunLoop::main().runUntilIdle();
+  }
+}
+
+// A request whose payload must be encrypted under a local key that is no
+// AES-128 key fails at once with 1524 and leaves nothing on the link; it is
+// never sent without its payload as if it had gone out.
+TEST_F(LanChannel, RequestsThatCannotBeEncryptedFailWith1524AndSendNothing) {
+  auto d = device("3.3");
+  vx::Dictionary info = d->devInfo();
+  info["localKey"] = "short-key";
+  channel().initTcpClientWithHost("127.0.0.1", info);
+  ASSERT_TRUE(waitFor([&] { return recorder->connected.size() == 1; }));
+  struct Case {
+    const char* name;
+    std::int32_t type;
+    vx::Dictionary body;
+  };
+  const std::vector<Case> cases = {
+      {"DP command", 7, dpCommand("3.3", {{"1", true}}, 1)},
+      {"query", 10, {{"gwId", "d1"}, {"devId", "d1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outcome = send("d1", c.type, c.body);
+    ASSERT_TRUE(outcome->error.has_value());
+    EXPECT_FALSE(outcome->succeeded);
+    EXPECT_EQ(outcome->error->code(), kKavoSmartSocketChannelErrorFrame);
+    EXPECT_EQ(outcome->error->localizedDescription(), "socket encrypt error");
+    EXPECT_EQ(channel().waitingRequestCount("d1"), 0u);
+  }
+  // A heartbeat needs no key: once the device has it, it has read all that
+  // was written before it.
+  auto heartbeat = send("d1", 9, std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return heartbeat->done(); }));
+  EXPECT_TRUE(heartbeat->succeeded);
+  EXPECT_EQ(d->received().size(), 1u);
+  EXPECT_EQ(d->badFrameCount(), 0u);
+}
 
 // A scripted wire that only numbers what it is given.
 struct CountingEngine final : KavoSmartSocketChannelEngine {
@@ -507,9 +717,15 @@ TEST_F(LanChannel, UdpRequestsLeaveFromTheListenerOfTheirPortOrFailWithoutOne) {
   // A version above 3.5 builds no frame: failure.
   channel().sendUdpRequestWithHost("127.0.0.1", port, 20, vx::Dictionary{{"ssid", "s"}}, "3.6", [&] { ++sent; },
                                    [&] { ++failed; });
+  // A send key that cannot encrypt: failure, not an empty payload.
+  auto settings = channel().settings();
+  settings.sendKey = bytesOf("short");
+  channel().setSettings(settings);
+  channel().sendUdpRequestWithHost("127.0.0.1", port, 20, vx::Dictionary{{"ssid", "s"}}, [&] { ++sent; },
+                                   [&] { ++failed; });
   vx::RunLoop::main().runUntilIdle();
   EXPECT_EQ(sent, 1);
-  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(failed, 3);
 
   channel().closeUdpServerWithPort(port);
   ASSERT_TRUE(waitFor([&] { return recorder->udpCloses == 1; }));

@@ -106,9 +106,9 @@ TEST_F(FrameWriting, HmacAndGcmFramesMatchTheirGoldenBytes) {
 
 TEST_F(FrameWriting, UdpRequestsAreEncryptedWithTheSendKeyButAccessPointConfiguration) {
   const vx::Dictionary body{{"ssid", "s"}};
-  EXPECT_EQ(hexOf(KavoSmartSocketChannel::udpRequestDataWithType(20, body, true)),
+  EXPECT_EQ(hexOf(KavoSmartSocketChannel::udpRequestDataWithType(20, body, true).value()),
             "000055aa000000000000001400000018f632a2eae90db5c202c86f55f86c0111ed29e2130000aa55");
-  EXPECT_EQ(hexOf(KavoSmartSocketChannel::udpRequestDataWithType(1, body, false)),
+  EXPECT_EQ(hexOf(KavoSmartSocketChannel::udpRequestDataWithType(1, body, false).value()),
             "000055aa0000000000000001000000147b2273736964223a2273227dea5a49770000aa55");
 }
 
@@ -135,6 +135,95 @@ TEST_F(FrameWriting, UnsupportedVersionsAndMissingKeysBuildNothing) {
   auto noKey = request(9, 1, "3.5", std::nullopt);  // no localKeyData
   EXPECT_FALSE(noKey.buildRequestData().has_value());
   EXPECT_TRUE(log.contains("vxsdk_aes128GCMEncrypt error"));
+}
+
+// A payload that must be encrypted under a key that is no AES-128 key is not
+// replaced by an empty one: the request builds no frame at all.
+TEST_F(FrameWriting, RequestsWhosePayloadCannotBeEncryptedBuildNothing) {
+  const std::string shortKey = "short-key";
+  auto settings = KavoSmartSocketChannel::sharedInstance().settings();
+  settings.zigbeeActiveKey = bytesOf("short");
+  settings.sendKey = bytesOf("short");
+  KavoSmartSocketChannel::sharedInstance().setSettings(settings);
+  struct Case {
+    const char* name;
+    KavoSmartSocketWriteModel model;
+  };
+  const std::vector<Case> cases = {
+      {"3.3 DP command: versioned header", request(7, 3, "3.3", kDpBody, true, shortKey)},
+      {"3.1 DP command: signed base64", request(7, 3, "3.1", kDpBody, true, shortKey)},
+      {"3.0 DP command: hexadecimal text", request(7, 3, "3.0", kDpBody, true, shortKey)},
+      {"3.3 group command without a local key", request(13, 3, "3.3", kDpBody, true, "")},
+      {"3.3 query under the local key", request(10, 2, "3.3", kQueryBody, false, shortKey)},
+      {"3.3 token binding under the fixed key", request(12, 4, "3.3", kTokenBody)},
+      {"3.4 query of a device in pairing (no local key)", request(10, 2, "3.4", kQueryBody, false, "")},
+  };
+  for (const auto& c : cases) {
+    LogLines log;
+    EXPECT_FALSE(c.model.buildRequestData().has_value()) << c.name;
+    EXPECT_TRUE(log.contains("payload encrypt error")) << c.name;
+  }
+  EXPECT_FALSE(KavoSmartSocketChannel::udpRequestDataWithType(20, vx::Dictionary{{"ssid", "s"}}, true).has_value());
+  // What needs no key still builds: no body, or the plain UDP command 1.
+  EXPECT_TRUE(request(9, 1, "3.3", std::nullopt, false, shortKey).buildRequestData().has_value());
+  EXPECT_TRUE(KavoSmartSocketChannel::udpRequestDataWithType(1, vx::Dictionary{{"ssid", "s"}}, false).has_value());
+}
+
+// Versions compare by their exact numeric value: the frame generation of
+// "3.49" is that of 3.4, not of 3.5 (where a rounding to tenths puts it),
+// and "3.51" is above 3.5.
+TEST_F(FrameWriting, VersionsChooseTheFrameGenerationByTheirExactValue) {
+  const vx::Bytes key = bytesOf(kLocalKey);
+  const vx::Dictionary answer{{"a", 1}};
+  struct Case {
+    const char* lpv;
+    const char* generation;  // "crc", "hmac", "gcm" or "none"
+  };
+  const std::vector<Case> cases = {
+      {"3.3", "crc"},  {"3.35", "crc"},  {"3.39", "crc"},  {"3.4", "hmac"}, {"3.40", "hmac"}, {"3.45", "hmac"},
+      {"3.49", "hmac"}, {"3.5", "gcm"},  {"3.50", "gcm"},  {"3.51", "none"}, {"3.6", "none"},  {"10.0", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lpv);
+    const std::string generation = c.generation;
+    // Writing.
+    auto r = request(10, 2, c.lpv, kQueryBody);
+    r.setData(bytesOf("abc"));
+    r.setLocalKeyData(key);
+    const auto frame = r.buildRequestData();
+    std::string built = "none";
+    if (frame && frame->size() > 8) {
+      vx::Bytes crcField;
+      putU32(crcField, crc(vx::Bytes(frame->begin(), frame->end() - 8)));
+      if (vx::Bytes(frame->begin(), frame->begin() + 4) == vx::Bytes{0x00, 0x00, 0x66, 0x99}) {
+        built = "gcm";
+      } else if (*frame == KavoSmartSocketWriteModel::_3_4_requestDataWithType(10, 2, bytesOf("abc"), key)) {
+        built = "hmac";
+      } else if (vx::Bytes(frame->end() - 8, frame->end() - 4) == crcField) {
+        built = "crc";
+      }
+    }
+    EXPECT_EQ(built, generation);
+
+    // Reading: a device's answer of that generation.
+    vx::Bytes device;
+    if (generation == "gcm") device = gcmFrame(10, 2, codeThen(0, bytesOf("{\"a\":1}")), key);
+    if (generation == "hmac") device = hmacResponse(10, 2, 0, bytesOf("{\"a\":1}"), key);
+    if (generation == "crc" || generation == "none") device = legacyResponse(10, 2, 0, aes(key, "{\"a\":1}"));
+    auto read = KavoSmartSocketReadModel::tcpResponseWithData(device, "d1", c.lpv, kLocalKey, key);
+    if (generation == "none") {
+      EXPECT_FALSE(read.has_value());
+      continue;
+    }
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->front()->code(), 0);
+    if (generation == "hmac") {
+      EXPECT_EQ(read->front()->data(), bytesOf("{\"a\":1}"));  // the channel opens 3.4 payloads
+    } else {
+      EXPECT_EQ(read->front()->body(), answer);
+    }
+  }
 }
 
 TEST_F(FrameWriting, BodyWithoutJsonFormTravelsAsAnEmptyPayload) {
@@ -234,6 +323,56 @@ TEST_F(FrameReading, GcmResponsesCarryTheirCodeInThePlaintext) {
   EXPECT_TRUE(noJson->body().empty());
 }
 
+// A frame that passed its checks is the device's whatever its payload holds:
+// another version text in a report's header, a payload that does not
+// decrypt, a 3.1 report whose signature does not match. It is kept with what
+// can be read of it (an empty body at worst), so it still settles its
+// request and reaches the delegates.
+TEST_F(FrameReading, FramesThatPassTheirChecksAreKeptWhateverTheirPayloadHolds) {
+  const vx::Bytes key = bytesOf(kLocalKey);
+  const vx::Bytes sealed = aes(key, "{\"dps\":{\"1\":true}}");
+  const vx::Value dps = vx::Value::dict({{"1", true}});
+  const std::string b = vx::base64Encode(aes(key, "{\"b\":2}"));
+  struct Case {
+    const char* name;
+    const char* lpv;  // "" for a datagram
+    vx::Bytes frame;
+    vx::Dictionary body;
+  };
+  const std::vector<Case> cases = {
+      {"3.3 report whose header carries 3.2", "3.3", legacyResponse(8, 0, 0, versioned("3.2", 7, 2, sealed)),
+       {{"dps", dps}, {"s", 7}, {"o", 2}}},
+      {"3.3 report whose header carries 3.4", "3.3", legacyResponse(8, 0, 0, versioned("3.4", 7, 2, sealed)),
+       {{"dps", dps}, {"s", 7}, {"o", 2}}},
+      {"3.2 report whose header carries no version", "3.2",
+       legacyResponse(8, 0, 0, versioned(std::string(3, '\0'), 7, 2, sealed)), {{"dps", dps}, {"s", 7}, {"o", 2}}},
+      {"3.3 report whose JSON does not decrypt", "3.3",
+       legacyResponse(8, 0, 0, versioned("3.3", 7, 2, bytesOf("not sealed at all"))), {{"s", 7}, {"o", 2}}},
+      {"3.3 answer that does not decrypt", "3.3", legacyResponse(10, 5, 0, bytesOf("not sealed at all")), {}},
+      {"3.1 report with a wrong signature", "3.1", legacyResponse(8, 0, 0, bytesOf("3.1" + std::string(16, '0') + b)),
+       {}},
+      {"3.1 report too short to be signed", "3.1", legacyResponse(8, 0, 0, bytesOf("3.1abc")), {}},
+      {"broadcast 19 under another key", "", legacyResponse(19, 0, 0, aes(kSendKey, "{\"gwId\":\"g\"}")), {}},
+      {"message 21 that does not decrypt", "", legacyResponse(21, 0, 0, bytesOf("not sealed at all")), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vx::Bytes header(c.frame.begin() + 4, c.frame.begin() + 12);
+    auto frames = *c.lpv ? KavoSmartSocketReadModel::tcpResponseWithData(c.frame, "d1", c.lpv, kLocalKey, {})
+                         : std::optional(KavoSmartSocketReadModel::udpResponseWithData(c.frame));
+    ASSERT_TRUE(frames.has_value());
+    ASSERT_EQ(frames->size(), 1u);
+    const auto& frame = frames->front();
+    vx::Bytes sequenceAndCommand;
+    putU32(sequenceAndCommand, static_cast<std::uint32_t>(frame->index()));
+    putU32(sequenceAndCommand, static_cast<std::uint32_t>(frame->type()));
+    EXPECT_EQ(sequenceAndCommand, header);
+    EXPECT_EQ(frame->code(), 0);
+    EXPECT_EQ(frame->body(), c.body);
+  }
+  EXPECT_EQ(KavoSmartSocketFrameCounters::total(), 0u);
+}
+
 TEST_F(FrameReading, DatagramsAreReadWithTheKeyOfTheirCommand) {
   const std::string json = "{\"gwId\":\"g\",\"ip\":\"127.0.0.1\"}";
   const vx::Dictionary body{{"gwId", "g"}, {"ip", "127.0.0.1"}};
@@ -266,7 +405,8 @@ TEST_F(FrameReading, KeysComeFromTheSettingsElseFromTheConfiguredDeviceKeys) {
   const vx::Bytes builtIn = configured.value().sendKey;
   ASSERT_EQ(builtIn.size(), 16u);
   auto reads = [&](const vx::Bytes& key) {
-    return KavoSmartSocketReadModel::udpResponseWithData(legacyResponse(21, 0, 0, aes(key, json))).size() == 1;
+    auto frames = KavoSmartSocketReadModel::udpResponseWithData(legacyResponse(21, 0, 0, aes(key, json)));
+    return frames.size() == 1 && frames[0]->body() == vx::Dictionary{{"gwId", "g"}};
   };
   // With the key set, that key and no other.
   EXPECT_TRUE(reads(kSendKey));
@@ -400,25 +540,12 @@ TEST_F(MalformedFrames, EveryBadFrameIsDroppedWithALogLineAndACounter) {
                                                                    "3.3", kLocalKey);
        },
        Drop::Command, "drop lan frame (command)"},
-      {"status report of another protocol version",
+      {"status report too short for its header",
        [&] {
-         return KavoSmartSocketReadModel::legacyResponseWithFrame(
-             legacyResponse(8, 0, 0, versioned("3.2", 1, 0, sealed)), true, "d1", "3.3", kLocalKey);
-       },
-       Drop::Version, "drop lan frame (version)"},
-      {"payload that does not decrypt under the local key",
-       [&] {
-         return KavoSmartSocketReadModel::legacyResponseWithFrame(legacyResponse(10, 1, 0, bytesOf("not-sealed")),
+         return KavoSmartSocketReadModel::legacyResponseWithFrame(legacyResponse(8, 0, 0, bytesOf("3.3 short")),
                                                                    true, "d1", "3.3", kLocalKey);
        },
-       Drop::Payload, "drop lan frame (payload)"},
-      {"report whose 3.1 signature does not match",
-       [&] {
-         const std::string b = vx::base64Encode(aes(key, "{\"b\":2}"));
-         return KavoSmartSocketReadModel::legacyResponseWithFrame(
-             legacyResponse(8, 0, 0, bytesOf("3.1" + std::string(16, '0') + b)), true, "d1", "3.1", kLocalKey);
-       },
-       Drop::Signature, "drop lan frame (signature)"},
+       Drop::Length, "drop lan frame (length)"},
       {"wrong GCM tag",
        [&] { return KavoSmartSocketReadModel::_3_5_responseWithFrame(wrongGcmTag, "d1", kLocalKey, sessionKey); },
        Drop::Tag, "vxsdk_aes128GCMDencrypt error"},

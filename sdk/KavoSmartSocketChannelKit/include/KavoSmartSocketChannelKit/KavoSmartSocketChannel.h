@@ -43,6 +43,10 @@ extern const char* const kKavoSmartSocketChannelErrorDomain;
 inline constexpr std::int64_t kKavoSmartSocketChannelErrorNoLink = 1522;
 // "socket response code error": the answer carried a return code of 1 or more.
 inline constexpr std::int64_t kKavoSmartSocketChannelErrorResponseCode = 1523;
+// The request's frame could not be built, so nothing was sent: "socket
+// encrypt error" (its payload must be encrypted and the key is no AES-128
+// key) or "unsupport lpv" (a version above 3.5).
+inline constexpr std::int64_t kKavoSmartSocketChannelErrorFrame = 1524;
 
 // Log module tag of the kit.
 inline constexpr const char* kKavoSmartSocketChannelLogModule = "KavoSmartSocketChannelKit";
@@ -96,7 +100,7 @@ class KavoSmartSocketChannel {
   bool hasTcpClientWithDevId(const std::string& devId) const;
   // Frames and sends the request on its device's link; the answer (or
   // nothing, for commands 2, 3, 5, 7, 13 and 17) reaches success, errors
-  // 1522 and 1523 reach failure, on the main thread.
+  // 1522, 1523 and 1524 reach failure, on the main thread.
   void sendTcpWithRequest(const std::shared_ptr<KavoSmartSocketWriteModel>& request,
                           KavoSmartSocketSuccessBlock success, KavoSmartSocketFailureBlock failure);
   // The same with a failure that drops the error; outside the host
@@ -116,7 +120,8 @@ class KavoSmartSocketChannel {
   // Starts agreeing a session key with the device over its open link. A
   // device that does not prove the local key, or does not answer within
   // settings().negotiationTimeout, loses its link (reported to the
-  // delegates with 1522) rather than staying connected but never ready.
+  // delegates with 1522) rather than staying connected but never ready; so
+  // does a link whose local key is no AES-128 key ("local key unusable").
   void startHandShakeWithKey(const std::string& devId, const std::string& lpv, const std::string& localKey);
   // Whether a session key is agreed for the device (the key itself never
   // leaves the channel).
@@ -129,17 +134,20 @@ class KavoSmartSocketChannel {
   // Closes the listener once its queued datagrams are sent.
   void closeUdpServerWithPort(std::uint16_t port);
   // Sends one request from the listener of `port` to host:port; without a
-  // listener there the failure is called. lpv below 3.5 (or none) gives a
-  // legacy frame, encrypted with the send key for every command but 1.
+  // listener there, or when the frame cannot be built (a version above 3.5,
+  // a send key that cannot encrypt), the failure is called. lpv below 3.5 (or
+  // none) gives a legacy frame, encrypted with the send key for every
+  // command but 1.
   void sendUdpRequestWithHost(const std::string& host, std::uint16_t port, std::int32_t type,
                               const std::optional<vx::Dictionary>& body, const std::string& lpv,
                               std::function<void()> success, std::function<void()> failure);
   void sendUdpRequestWithHost(const std::string& host, std::uint16_t port, std::int32_t type,
                               const std::optional<vx::Dictionary>& body, std::function<void()> success,
                               std::function<void()> failure);
-  // The legacy UDP request frame (sequence 0).
-  static vx::Bytes udpRequestDataWithType(std::int32_t type, const std::optional<vx::Dictionary>& body,
-                                          bool encrypt);
+  // The legacy UDP request frame (sequence 0); nothing when the payload
+  // must be encrypted and the send key cannot.
+  static std::optional<vx::Bytes> udpRequestDataWithType(std::int32_t type, const std::optional<vx::Dictionary>& body,
+                                                         bool encrypt);
 
   // ---- Discovery tables
   // Broadcast bodies of devices with "active" 0, by device id.
@@ -152,6 +160,7 @@ class KavoSmartSocketChannel {
   void setHKDFKey(const std::string& devId, const std::string& hexKey);
 
   // ---- Predicates
+  // Versions compare by their exact numeric value ("3.49" is below 3.5).
   // Version at least 3.4 and a non-empty local key.
   static bool isNewEncryptedWithLpv(const std::string& lpv, const std::string& localKey);
   // Version at least 3.5.

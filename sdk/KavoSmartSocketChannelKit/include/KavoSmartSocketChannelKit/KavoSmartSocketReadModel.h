@@ -8,7 +8,11 @@
 // nothing and is counted in KavoSmartSocketFrameCounters; a frame that fails
 // a check of the 3.4 decoder gives a frame with code -1 and the check's
 // message in error ("header or footer not 0x55aa", "sha256 error", "data
-// length is error"), which the channel reports and drops.
+// length is error"), which the channel reports and drops. A frame that
+// passes the checks is kept whatever its payload holds: a payload that does
+// not decrypt, holds no JSON object, carries another version text in a
+// status report's header, or fails the 3.1 report signature gives a frame
+// with an empty body, not no frame.
 
 #include <cstdint>
 #include <memory>
@@ -119,10 +123,6 @@ enum class KavoSmartSocketFrameDrop {
   Hmac,       // HMAC-SHA256 mismatch
   Tag,        // GCM tag (or key) refused
   Command,    // no command number of the protocol
-  Version,    // versioned payload of another protocol version
-  Replay,     // status report counter already seen on this link
-  Signature,  // version-3.1 signature mismatch
-  Payload,    // payload that does not decrypt or is no JSON object
   Key,        // frame of a link whose session key is not agreed
   Count_
 };

@@ -74,9 +74,11 @@ class KavoSmartSocketWriteModel {
 
   // The frame of the request by version: below 3.5 the legacy family,
   // exactly 3.5 the GCM frame (under a fresh random nonce), above 3.5
-  // nothing ("unsupport lpv").
+  // nothing ("unsupport lpv"). Versions compare by their exact numeric value
+  // ("3.49" is below 3.5). Nothing also when the payload must be encrypted
+  // and cannot be: a request never leaves without its content.
   std::optional<vx::Bytes> buildRequestData() const;
-  vx::Bytes _legacy_buildRequestData() const;
+  std::optional<vx::Bytes> _legacy_buildRequestData() const;
   // Nothing when the encryption fails (no 16-byte key).
   std::optional<vx::Bytes> _3_5_buildRequestData() const;
 
@@ -86,10 +88,14 @@ class KavoSmartSocketWriteModel {
                                             const vx::Bytes& keyData);
   // The legacy request frame with its payload chosen as the devices expect
   // (versioned header, signed 3.1 text, AES under the local key or a fixed
-  // key, or plain JSON) and a CRC-32.
-  static vx::Bytes legacyRequestDataWithGwId(const std::string& gwId, std::int32_t type, std::int32_t index,
-                                             const std::optional<vx::Dictionary>& body, const std::string& localKey,
-                                             const std::string& lpv, bool encrypt);
+  // key, or plain JSON) and a CRC-32; nothing when the payload must be
+  // encrypted and the key is no AES-128 key. A body without JSON form
+  // travels as an empty payload, as the devices have always been sent it.
+  static std::optional<vx::Bytes> legacyRequestDataWithGwId(const std::string& gwId, std::int32_t type,
+                                                            std::int32_t index,
+                                                            const std::optional<vx::Dictionary>& body,
+                                                            const std::string& localKey, const std::string& lpv,
+                                                            bool encrypt);
   // The 3.5 frame of a plaintext under a given 12-byte nonce; nothing when
   // the key or the nonce has the wrong size. buildRequestData() passes a
   // fresh random nonce; fixed nonces are for reproducing known frames.

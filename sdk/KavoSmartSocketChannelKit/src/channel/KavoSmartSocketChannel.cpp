@@ -46,6 +46,10 @@ vx::Error noLinkError() { return vxsdk_errorWithErrorCode(kKavoSmartSocketChanne
 vx::Error responseCodeError() {
   return vxsdk_errorWithErrorCode(kKavoSmartSocketChannelErrorResponseCode, "socket response code error");
 }
+vx::Error frameError(const std::string& lpv) {
+  return vxsdk_errorWithErrorCode(kKavoSmartSocketChannelErrorFrame,
+                                  versionAbove(lpv, "3.5") ? "unsupport lpv" : "socket encrypt error");
+}
 
 std::string textOf(const vx::Dictionary& dict, const char* key) {
   auto it = dict.find(key);
@@ -81,8 +85,6 @@ struct LanLink {
   std::string devId;
   vx::TcpSocketPtr socket;
   std::unique_ptr<LanFrameSplitter> splitter;
-  // The last status-report counter accepted under the current session key.
-  std::int64_t lastReportCounter = 0;
 };
 
 struct KavoSmartSocketChannel::State {
@@ -170,7 +172,7 @@ class LanChannelOps {
         localKey = textOf(info->second, "localKey");
       }
       link->splitter = std::make_unique<LanFrameSplitter>(
-          versionTenths(lpv) >= 35 ? KavoSmartSocketFrameFamily::Gcm : KavoSmartSocketFrameFamily::Legacy,
+          versionAtLeast(lpv, "3.5") ? KavoSmartSocketFrameFamily::Gcm : KavoSmartSocketFrameFamily::Legacy,
           state.settings.maxFrameLength);
     }
     if (Channel::isNewEncryptedWithLpv(lpv, localKey)) {
@@ -248,11 +250,10 @@ class LanChannelOps {
         localKey = textOf(info->second, "localKey");
       }
       frames = link->splitter->feed(chunk);
-      const int version = versionTenths(lpv);
-      if (version >= 34 && !localKey.empty()) {
+      if (Channel::isNewEncryptedWithLpv(lpv, localKey)) {
         auto key = state.realKeyDic.find(link->devId);
         keyData = key != state.realKeyDic.end() ? key->second : bytesOfText(localKey);
-      } else if (version > 34 && localKey.empty()) {
+      } else if (versionAbove(lpv, "3.4") && localKey.empty()) {
         auto init = state.HKDFDic.find(link->devId);
         if (init != state.HKDFDic.end()) {
           auto bytes = vxsdk_dataFromHexString(init->second);
@@ -261,13 +262,13 @@ class LanChannelOps {
       }
     }
     VXSDKLogDebug(kKavoSmartSocketChannelLogModule, "recv data : %zu bytes", chunk.size());
-    const int version = versionTenths(lpv);
-    if (version > 35) {
+    if (versionAbove(lpv, "3.5")) {
       VXSDKLogError(kKavoSmartSocketChannelLogModule, "unsupport lpv: %s", lpv.c_str());
       return;
     }
+    const bool gcm = versionIs(lpv, "3.5");
     for (const auto& bytes : frames) {
-      auto frame = version == 35
+      auto frame = gcm
                        ? KavoSmartSocketReadModel::_3_5_responseWithFrame(bytes, link->devId, localKey, keyData)
                        : KavoSmartSocketReadModel::_legacy_responseWithFrame(bytes, link->devId, lpv, localKey,
                                                                              keyData, true);
@@ -289,8 +290,7 @@ class LanChannelOps {
       negotiationAnswer(channel, state, link, *frame, lpv, localKey);
       return false;
     }
-    const int version = versionTenths(lpv);
-    if (version >= 34 && !localKey.empty()) {
+    if (Channel::isNewEncryptedWithLpv(lpv, localKey)) {
       vx::Bytes sessionKey;
       {
         std::lock_guard lock(state.mutex);
@@ -303,14 +303,17 @@ class LanChannelOps {
         return false;
       }
       vx::Bytes plain = frame->data();
-      if (version == 34 && !plain.empty()) {
+      // 3.4 payloads are sealed under the session key (3.5 ones come open
+      // out of the GCM layer). One that does not decrypt leaves the frame
+      // without a body: the frame passed its HMAC, so it is the device's, and
+      // it still settles its request and reaches the delegates.
+      if (!versionIs(lpv, "3.5") && !plain.empty()) {
         auto opened = aesDecrypt(plain, sessionKey);
         if (!opened) {
-          KavoSmartSocketFrameCounters::record(KavoSmartSocketFrameDrop::Payload);
-          VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "drop lan frame (payload), type %d", frame->type());
-          return true;
+          VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "lan frame type %d: payload does not decrypt, no body",
+                       frame->type());
         }
-        plain = std::move(*opened);
+        plain = opened.value_or(vx::Bytes{});
       }
       if (!plain.empty()) {
         if (frame->code() != 0) {
@@ -318,25 +321,13 @@ class LanChannelOps {
           VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "v3.4 encrypted error : %s, type : %d",
                        frame->error().c_str(), frame->type());
         } else if (frame->type() == kStatusReport) {
+          // The version text at the head of the report is not held against
+          // the link's version: the device writes its own there.
           if (plain.size() >= kVersionedHeaderSize) {
-            const std::string_view versionText(reinterpret_cast<const char*>(plain.data()), 3);
-            if (versionTenths(versionText) != version) {
-              KavoSmartSocketFrameCounters::record(KavoSmartSocketFrameDrop::Version);
-              VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "drop lan frame (version), type %d", frame->type());
-              return true;
-            }
+            // The counter is judged per device by the device core's replay
+            // checker: a gateway's link carries the counters of several
+            // sub-devices, so a per-link order would drop genuine reports.
             const std::int64_t s = readU32(plain, 7);
-            // An authenticated report whose counter was seen already on this
-            // session is a replay (counter 0: the device does not count).
-            if (s != 0) {
-              std::lock_guard lock(state.mutex);
-              if (s <= link->lastReportCounter) {
-                KavoSmartSocketFrameCounters::record(KavoSmartSocketFrameDrop::Replay);
-                VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "drop lan frame (replay), type %d", frame->type());
-                return true;
-              }
-              link->lastReportCounter = s;
-            }
             vx::Dictionary body{{"s", s}, {"o", static_cast<std::int64_t>(readU32(plain, 11))}};
             const std::string_view json(reinterpret_cast<const char*>(plain.data()) + kVersionedHeaderSize,
                                         plain.size() - kVersionedHeaderSize);
@@ -363,7 +354,7 @@ class LanChannelOps {
       auto table = state.requestList.find(devId);
       if (table != state.requestList.end()) {
         auto& waiting = table->second;
-        if (version >= 34 || frame->index() == 0) {
+        if (versionAtLeast(lpv, "3.4") || frame->index() == 0) {
           for (auto it = waiting.begin(); it != waiting.end(); ++it) {
             if (it->second->type() == frame->type()) {
               request = it->second;
@@ -397,7 +388,7 @@ class LanChannelOps {
                                 const KavoSmartSocketReadModel& frame, const std::string& lpv,
                                 const std::string& localKey) {
     const std::string& devId = link->devId;
-    const bool gcm = versionTenths(lpv) >= 35;
+    const bool gcm = Channel::shouldUseAESGCMWithLpv(lpv);
     const vx::Bytes key = bytesOfText(localKey);
     vx::Bytes a;
     {
@@ -423,7 +414,11 @@ class LanChannelOps {
     }
     const vx::Bytes mac = KavoSmartSocketSessionKey::proof(b, key);
     std::optional<vx::Bytes> finish = gcm ? std::optional<vx::Bytes>(mac) : aesEncrypt(mac, key);
-    channel.tcpRequest(devId, kNegotiationFinish, lpv, finish.value_or(vx::Bytes{}), localKey);
+    if (!finish) {
+      negotiationFailed(channel, state, link, lpv, "key agreement failed");
+      return;
+    }
+    channel.tcpRequest(devId, kNegotiationFinish, lpv, *finish, localKey);
     VXSDKLogInfo(kKavoSmartSocketChannelLogModule, "key agreement success");
     {
       std::lock_guard lock(state.mutex);
@@ -434,7 +429,6 @@ class LanChannelOps {
         state.negotiationTimers.erase(timer);
       }
       state.realKeyDic[devId] = std::move(*sessionKey);
-      link->lastReportCounter = 0;
     }
     linkReady(channel, state, devId, "v3.4 tcpConnected : %s, time : %s");
   }
@@ -458,6 +452,29 @@ class LanChannelOps {
     }
     if (link->socket) link->socket->close();
     didDisconnect(channel, state, link, vxsdk_errorWithErrorCode(kKavoSmartSocketChannelErrorNoLink, reason));
+  }
+
+  // The agreement cannot start (a local key that is no AES-128 key): the
+  // link fails as when the device cannot prove the key, at once and on the
+  // main thread like every report.
+  static void negotiationCannotStart(Channel& channel, const std::string& devId, const std::string& lpv) {
+    std::weak_ptr<State> weakState = channel.state_;
+    onMain([&channel, weakState, devId, lpv] {
+      auto s = weakState.lock();
+      if (!s) return;
+      std::shared_ptr<LanLink> link;
+      {
+        std::lock_guard lock(s->mutex);
+        auto connected = s->tcpConnectedList.find(devId);
+        if (connected != s->tcpConnectedList.end()) link = connected->second;
+        if (!link) s->handshakeDic.erase(devId);
+      }
+      if (link) {
+        negotiationFailed(channel, *s, link, lpv, "local key unusable");
+      } else {
+        VXSDKLogError(kKavoSmartSocketChannelLogModule, "local key unusable : %s", devId.c_str());
+      }
+    });
   }
 
   // Gives the device `seconds` to answer the agreement that just started.
@@ -489,11 +506,11 @@ class LanChannelOps {
     state.negotiationTimers[devId] = std::move(timer);
   }
 
-  // The payload and key of a TCP request of version 3.4 and 3.5.
-  static void prepare(State& state, KavoSmartSocketWriteModel& request, const std::string& localKey) {
-    const int version = versionTenths(request.lpv());
-    if (version < 34) return;
-    if (localKey.empty()) return;  // a device in pairing: the caller's key
+  // The payload and key of a TCP request of version 3.4 and 3.5; false when
+  // the payload cannot be sealed under the session key.
+  static bool prepare(State& state, KavoSmartSocketWriteModel& request, const std::string& localKey) {
+    if (!versionAtLeast(request.lpv(), "3.4")) return true;
+    if (localKey.empty()) return true;  // a device in pairing: the caller's key
     vx::Bytes sessionKey;
     {
       std::lock_guard lock(state.mutex);
@@ -503,7 +520,7 @@ class LanChannelOps {
     const std::int32_t type = request.type();
     if (sessionKey.empty() || type == kNegotiationStart || type == kNegotiationFinish) {
       request.setLocalKeyData(bytesOfText(localKey));
-      return;
+      return true;
     }
     const auto& body = request.body();
     if (body && !body->empty()) {
@@ -523,13 +540,16 @@ class LanChannelOps {
       } else {
         plaintext = bytesOfText(jsonText(*body).value_or("{}"));
       }
-      if (version == 34) {
-        request.setData(aesEncrypt(plaintext, sessionKey).value_or(vx::Bytes{}));
+      if (Channel::shouldUseAESGCMWithLpv(request.lpv())) {
+        request.setData(std::move(plaintext));  // the frame's GCM layer seals it
       } else {
-        request.setData(std::move(plaintext));
+        auto sealed = aesEncrypt(plaintext, sessionKey);
+        if (!sealed) return false;
+        request.setData(std::move(*sealed));
       }
     }
     request.setLocalKeyData(std::move(sessionKey));
+    return true;
   }
 
   static void scheduleTimeout(Channel& channel, State& state, const std::string& devId, std::int32_t index,
@@ -611,10 +631,10 @@ void KavoSmartSocketChannel::removeDelegate(const KavoSmartSocketChannelDelegate
 double KavoSmartSocketChannel::lpvNumber(std::string_view lpv) { return versionNumber(lpv); }
 
 bool KavoSmartSocketChannel::isNewEncryptedWithLpv(const std::string& lpv, const std::string& localKey) {
-  return versionTenths(lpv) >= 34 && !localKey.empty();
+  return versionAtLeast(lpv, "3.4") && !localKey.empty();
 }
 
-bool KavoSmartSocketChannel::shouldUseAESGCMWithLpv(const std::string& lpv) { return versionTenths(lpv) >= 35; }
+bool KavoSmartSocketChannel::shouldUseAESGCMWithLpv(const std::string& lpv) { return versionAtLeast(lpv, "3.5"); }
 
 bool KavoSmartSocketChannel::validateNumber(const std::string& text) {
   for (char c : text) {
@@ -771,11 +791,18 @@ void KavoSmartSocketChannel::sendTcpWithRequest(const std::shared_ptr<KavoSmartS
   if (request->localKey().empty()) request->setLocalKey(localKey);
   const std::int32_t index = nextIndex();
   request->setIndex(index);
-  LanChannelOps::prepare(state, *request, localKey);
   VXSDKLogInfo(kKavoSmartSocketChannelLogModule, "send tcp request type : %d, devId : %s", request->type(),
                devId.c_str());
-  std::optional<vx::Bytes> frame = request->buildRequestData();
-  if (!frame || !link->socket->write(*frame).ok()) {
+  // A request whose frame cannot be built (its payload cannot be encrypted,
+  // or the version is unknown) fails here: sending it without its payload
+  // would report a success the device never saw.
+  std::optional<vx::Bytes> frame;
+  if (LanChannelOps::prepare(state, *request, localKey)) frame = request->buildRequestData();
+  if (!frame) {
+    request->failureErrorBlock()(frameError(request->lpv()));
+    return;
+  }
+  if (!link->socket->write(*frame).ok()) {
     request->failureErrorBlock()(noLinkError());
     return;
   }
@@ -897,7 +924,14 @@ void KavoSmartSocketChannel::startHandShakeWithKey(const std::string& devId, con
     timeout = state_->settings.negotiationTimeout;
   }
   auto payload = KavoSmartSocketSessionKey::encryptedNonce(a, vxlanframe::bytesOfText(localKey));
-  tcpRequest(devId, kNegotiationStart, lpv, payload.value_or(vx::Bytes{}), localKey);
+  if (!payload) {
+    // A local key that is no AES-128 key cannot start the agreement; an
+    // empty start message would only leave the device silent until the
+    // time-out.
+    LanChannelOps::negotiationCannotStart(*this, devId, lpv);
+    return;
+  }
+  tcpRequest(devId, kNegotiationStart, lpv, *payload, localKey);
   VXSDKLogInfo(kKavoSmartSocketChannelLogModule, "send rand A");
   if (!scripted) LanChannelOps::scheduleNegotiationTimeout(*this, *state_, devId, a, timeout);
 }
@@ -987,13 +1021,21 @@ void KavoSmartSocketChannel::closeUdpServerWithPort(std::uint16_t port) {
   });
 }
 
-vx::Bytes KavoSmartSocketChannel::udpRequestDataWithType(std::int32_t type, const std::optional<vx::Dictionary>& body,
-                                                         bool encrypt) {
+std::optional<vx::Bytes> KavoSmartSocketChannel::udpRequestDataWithType(std::int32_t type,
+                                                                        const std::optional<vx::Dictionary>& body,
+                                                                        bool encrypt) {
   vx::Bytes payload;
   if (body) {
     if (auto json = jsonText(*body)) {
       payload = bytesOfText(*json);
-      if (encrypt) payload = aesEncrypt(payload, sendKey()).value_or(vx::Bytes{});
+      if (encrypt) {
+        auto sealed = aesEncrypt(payload, sendKey());
+        if (!sealed) {
+          VXSDKLogError(kKavoSmartSocketChannelLogModule, "udp request type %d: payload encrypt error", type);
+          return std::nullopt;
+        }
+        payload = std::move(*sealed);
+      }
     }
   }
   return KavoSmartSocketWriteModel::legacyFrameWithPayload(type, 0, payload);
@@ -1022,7 +1064,7 @@ void KavoSmartSocketChannel::sendUdpRequestWithHost(const std::string& host, std
   VXSDKLogInfo(kKavoSmartSocketChannelLogModule, "send udp request type : %d, port : %d, host : %s", type,
                static_cast<int>(port), host.c_str());
   std::optional<vx::Bytes> frame;
-  if (versionTenths(lpv) < 35) {
+  if (!versionAtLeast(lpv, "3.5")) {
     frame = udpRequestDataWithType(type, body, type != kApConfig);
   } else {
     KavoSmartSocketWriteModel request;
@@ -1033,7 +1075,8 @@ void KavoSmartSocketChannel::sendUdpRequestWithHost(const std::string& host, std
     request.setIndex(0);
     frame = request.buildRequestData();
   }
-  // A frame that cannot be built (a version above 3.5) is not sent.
+  // A frame that cannot be built (a version above 3.5, a payload that cannot
+  // be encrypted) is not sent.
   if (!frame || !socket->sendTo(*frame, vx::SocketAddress{host, port}).ok()) {
     if (failure) onMain(failure);
     return;

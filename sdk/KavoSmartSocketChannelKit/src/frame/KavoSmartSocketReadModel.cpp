@@ -26,10 +26,6 @@ const char* dropName(KavoSmartSocketFrameDrop reason) {
     case KavoSmartSocketFrameDrop::Hmac: return "hmac";
     case KavoSmartSocketFrameDrop::Tag: return "tag";
     case KavoSmartSocketFrameDrop::Command: return "command";
-    case KavoSmartSocketFrameDrop::Version: return "version";
-    case KavoSmartSocketFrameDrop::Replay: return "replay";
-    case KavoSmartSocketFrameDrop::Signature: return "signature";
-    case KavoSmartSocketFrameDrop::Payload: return "payload";
     case KavoSmartSocketFrameDrop::Key: return "key";
     case KavoSmartSocketFrameDrop::Count_: break;
   }
@@ -57,11 +53,37 @@ vx::Dictionary objectOf(View bytes) {
   return jsonObject(text).value_or(vx::Dictionary{});
 }
 
-// Whether the 3-character version of a versioned payload is the link's.
-bool versionMatches(View payload, std::string_view lpv) {
-  const std::string_view text(reinterpret_cast<const char*>(payload.data()), 3);
-  const double seen = versionNumber(text);
-  return seen > 0 && versionTenths(text) == versionTenths(lpv);
+// The JSON object of a payload under a key; empty when the payload is empty,
+// does not decrypt or holds no object. The frame itself passed its checks,
+// so it stays a frame of the device (its sequence and command still settle
+// a waiting request); only its body is missing, which the log shows.
+vx::Dictionary decryptedObject(View payload, const vx::Bytes& key, std::int32_t command) {
+  if (payload.empty()) return {};
+  auto plain = aesDecrypt(payload, key);
+  if (!plain) {
+    VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "lan frame type %d: payload does not decrypt, no body", command);
+    return {};
+  }
+  return objectOf(*plain);
+}
+
+// The body of a version-3.1 status report: the version (3 characters), the
+// signature (16) and base64 text B of the sealed JSON. A report too short to
+// hold them, or whose signature does not match, has no body; the frame is
+// kept either way, as its sequence and command are still the device's.
+vx::Dictionary signedReportBody(const std::string& text, const std::string& localKey) {
+  if (text.size() < 20) return {};
+  const std::string versionText = text.substr(0, 3);
+  const std::string signature = text.substr(3, 16);
+  const std::string b = text.substr(19);
+  if (!constantTimeEqual(bytesOfText(signature),
+                         bytesOfText(KavoSmartSocketWriteModel::signWithData(b, versionText, localKey)))) {
+    VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "lan report signature mismatch, no body");
+    return {};
+  }
+  auto sealed = vx::base64Decode(b);
+  if (!sealed) return {};
+  return decryptedObject(*sealed, bytesOfText(localKey), kStatusReport);
 }
 
 }  // namespace
@@ -130,12 +152,11 @@ std::optional<KavoSmartSocketReadModelList> KavoSmartSocketReadModel::tcpRespons
 std::optional<KavoSmartSocketReadModelList> KavoSmartSocketReadModel::responseWithData(
     const vx::Bytes& data, const std::string& gwId, const std::string& lpv, const std::string& localKey,
     const vx::Bytes& localKeyData) {
-  const int version = versionTenths(lpv);
-  if (version > 35) {
+  if (versionAbove(lpv, "3.5")) {
     VXSDKLogError(kKavoSmartSocketChannelLogModule, "unsupport lpv: %s", lpv.c_str());
     return std::nullopt;
   }
-  const auto family = version == 35 ? KavoSmartSocketFrameFamily::Gcm : KavoSmartSocketFrameFamily::Legacy;
+  const auto family = versionIs(lpv, "3.5") ? KavoSmartSocketFrameFamily::Gcm : KavoSmartSocketFrameFamily::Legacy;
   KavoSmartSocketReadModelList out;
   for (const auto& frame : splitFrames(data, family)) {
     auto decoded = family == KavoSmartSocketFrameFamily::Gcm
@@ -166,7 +187,7 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::responseWith
 std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::_legacy_responseWithFrame(
     const vx::Bytes& frame, const std::string& gwId, const std::string& lpv, const std::string& localKey,
     const vx::Bytes& localKeyData, bool isTcp) {
-  if (versionTenths(lpv) >= 34 && isTcp && !localKey.empty()) return _3_4_responseWithFrame(frame, localKeyData);
+  if (versionAtLeast(lpv, "3.4") && isTcp && !localKey.empty()) return _3_4_responseWithFrame(frame, localKeyData);
   return legacyResponseWithFrame(frame, isTcp, gwId, lpv, localKey);
 }
 
@@ -217,13 +238,12 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
     return dropped(KavoSmartSocketFrameDrop::Length, n);
   }
   const View all(frame);
-  const int version = versionTenths(lpv);
   // TCP frames of version 3.2 and later must carry a good CRC-32. Datagrams
   // and older links are read whatever their CRC says, as the devices of
   // those generations are known to rely on; a mismatch there is logged and
   // counted so that it shows, but the frame still goes on.
   if (crc32Of(all.first(n - 8)) != readU32(frame, n - 8)) {
-    if (isTcp && version >= 32) return dropped(KavoSmartSocketFrameDrop::Crc, n);
+    if (isTcp && versionAtLeast(lpv, "3.2")) return dropped(KavoSmartSocketFrameDrop::Crc, n);
     KavoSmartSocketFrameCounters::recordToleratedCrc();
     VXSDKLogWarn(kKavoSmartSocketChannelLogModule, "lan frame crc mismatch tolerated (%s), %zu bytes",
                  isTcp ? "tcp" : "udp", n);
@@ -239,7 +259,7 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
   const vx::Bytes key = bytesOfText(localKey);
 
   if (out->code() != 0) {
-    if (version >= 33 && !payload.empty()) {
+    if (versionAtLeast(lpv, "3.3") && !payload.empty()) {
       auto plain = aesDecrypt(payload, key);
       out->setError(plain ? repairedText(*plain) : std::string());
     } else {
@@ -248,20 +268,12 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
     return out;
   }
 
-  // A payload under a key: empty stays an empty body; one that does not
-  // decrypt is no frame of this device.
-  auto decryptedObject = [&](View bytes, const vx::Bytes& withKey) -> std::optional<vx::Dictionary> {
-    if (bytes.empty()) return vx::Dictionary{};
-    auto plain = aesDecrypt(bytes, withKey);
-    if (!plain) return std::nullopt;
-    return objectOf(*plain);
-  };
-
+  // Past the frame checks every frame is kept: a payload that does not
+  // decrypt or holds no JSON object leaves the body empty, it does not
+  // unmake the frame.
   if (!isTcp) {
     if (command == kDiscoveryEncrypted || command == kDiscoveryNew || command == kUdpMessage) {
-      auto body = decryptedObject(payload, command == kUdpMessage ? sendKey() : broadcastKey());
-      if (!body) return dropped(KavoSmartSocketFrameDrop::Payload, n);
-      out->setBody(std::move(*body));
+      out->setBody(decryptedObject(payload, command == kUdpMessage ? sendKey() : broadcastKey(), command));
       return out;
     }
     out->setBody(objectOf(payload));
@@ -269,38 +281,23 @@ std::shared_ptr<KavoSmartSocketReadModel> KavoSmartSocketReadModel::legacyRespon
     return out;
   }
 
-  if (command == kStatusReport && version >= 32) {
+  if (command == kStatusReport && versionAtLeast(lpv, "3.2")) {
     if (payload.size() < 16) return dropped(KavoSmartSocketFrameDrop::Length, n);
-    if (!versionMatches(payload, lpv)) return dropped(KavoSmartSocketFrameDrop::Version, n);
-    auto body = decryptedObject(payload.subspan(kVersionedHeaderSize), key);
-    if (!body) return dropped(KavoSmartSocketFrameDrop::Payload, n);
-    (*body)["s"] = static_cast<std::int64_t>(readU32(payload, 7));
-    (*body)["o"] = static_cast<std::int64_t>(readU32(payload, 11));
-    out->setBody(std::move(*body));
+    // The version text of the header is not held against the link's: a
+    // device writes its own there, and the report is no less its report.
+    vx::Dictionary body = decryptedObject(payload.subspan(kVersionedHeaderSize), key, command);
+    body["s"] = static_cast<std::int64_t>(readU32(payload, 7));
+    body["o"] = static_cast<std::int64_t>(readU32(payload, 11));
+    out->setBody(std::move(body));
     return out;
   }
-  if (version >= 33) {
-    auto body = decryptedObject(payload, key);
-    if (!body) return dropped(KavoSmartSocketFrameDrop::Payload, n);
-    out->setBody(std::move(*body));
+  if (versionAtLeast(lpv, "3.3")) {
+    out->setBody(decryptedObject(payload, key, command));
     out->setData(vx::Bytes(payload.begin(), payload.end()));
     return out;
   }
-  if (command == kStatusReport && version >= 31) {
-    const std::string text = repairedText(payload);
-    if (text.size() < 20) return dropped(KavoSmartSocketFrameDrop::Length, n);
-    const std::string versionText = text.substr(0, 3);
-    const std::string signature = text.substr(3, 16);
-    const std::string b = text.substr(19);
-    // A report whose signature does not match is not the device's.
-    if (!constantTimeEqual(bytesOfText(signature), bytesOfText(signWithData(b, versionText, localKey)))) {
-      return dropped(KavoSmartSocketFrameDrop::Signature, n);
-    }
-    auto sealed = vx::base64Decode(b);
-    if (!sealed) return dropped(KavoSmartSocketFrameDrop::Payload, n);
-    auto body = decryptedObject(*sealed, key);
-    if (!body) return dropped(KavoSmartSocketFrameDrop::Payload, n);
-    out->setBody(std::move(*body));
+  if (command == kStatusReport && versionAtLeast(lpv, "3.1")) {
+    out->setBody(signedReportBody(repairedText(payload), localKey));
     return out;
   }
   out->setBody(objectOf(payload));

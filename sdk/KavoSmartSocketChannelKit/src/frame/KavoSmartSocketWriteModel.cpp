@@ -33,34 +33,35 @@ vx::Bytes header(std::int32_t type, std::int32_t index, std::size_t length) {
   return out;
 }
 
-// The payload of a legacy request, in the order the devices read it.
-vx::Bytes legacyPayload(std::int32_t type, const std::optional<vx::Dictionary>& body, const std::string& localKey,
-                        const std::string& lpv, bool encrypt) {
-  if (!body) return {};
+// The payload of a legacy request, in the order the devices read it; empty
+// without a body (or with one that has no JSON form), nothing when it must be
+// encrypted and cannot be (a key that is no AES-128 key): an empty payload
+// in its place would reach the device as a request without its content.
+std::optional<vx::Bytes> legacyPayload(std::int32_t type, const std::optional<vx::Dictionary>& body,
+                                       const std::string& localKey, const std::string& lpv, bool encrypt) {
+  if (!body) return vx::Bytes{};
   const std::optional<std::string> json = jsonText(*body);
-  if (!json) return {};
-  const int version = versionTenths(lpv);
+  if (!json) return vx::Bytes{};
   const vx::Bytes key = bytesOfText(localKey);
   if ((type == kDpControl || type == kGroupControl) && encrypt) {
-    if (version >= 32) {
+    if (versionAtLeast(lpv, "3.2")) {
       const std::optional<std::string> rest = jsonText(withoutCounters(*body));
       auto encrypted = aesEncrypt(bytesOfText(rest.value_or("{}")), key);
-      if (!encrypted) return {};
+      if (!encrypted) return std::nullopt;
       return KavoSmartSocketWriteModel::versionedPayload(lpv, counterOf(*body, "s"), counterOf(*body, "o"),
                                                          *encrypted);
     }
     auto encrypted = aesEncrypt(bytesOfText(*json), key);
-    if (!encrypted) return {};
-    if (version == 31) {
+    if (!encrypted) return std::nullopt;
+    if (versionIs(lpv, "3.1")) {
       const std::string b = vx::base64Encode(*encrypted);
       return bytesOfText(lpv + KavoSmartSocketWriteModel::signWithData(b, lpv, localKey) + b);
     }
     return bytesOfText(vxsdk_hexString(*encrypted));
   }
-  if (version >= 33 && !body->empty()) {
+  if (versionAtLeast(lpv, "3.3") && !body->empty()) {
     const bool fixedKey = type == kTokenBind || type == kCommand240 || (type == kCommand33 && localKey.empty());
-    auto encrypted = aesEncrypt(bytesOfText(*json), fixedKey ? zigbeeActiveKey() : key);
-    return encrypted ? std::move(*encrypted) : vx::Bytes{};
+    return aesEncrypt(bytesOfText(*json), fixedKey ? zigbeeActiveKey() : key);
   }
   return bytesOfText(*json);
 }
@@ -90,15 +91,14 @@ vx::Dictionary KavoSmartSocketWriteModel::attributes() const {
 }
 
 std::optional<vx::Bytes> KavoSmartSocketWriteModel::buildRequestData() const {
-  const int version = versionTenths(lpv_);
-  if (version < 35) return _legacy_buildRequestData();
-  if (version == 35) return _3_5_buildRequestData();
+  if (!versionAtLeast(lpv_, "3.5")) return _legacy_buildRequestData();
+  if (versionIs(lpv_, "3.5")) return _3_5_buildRequestData();
   VXSDKLogError(kKavoSmartSocketChannelLogModule, "unsupport lpv: %s", lpv_.c_str());
   return std::nullopt;
 }
 
-vx::Bytes KavoSmartSocketWriteModel::_legacy_buildRequestData() const {
-  if (versionTenths(lpv_) >= 34 && !localKey_.empty()) {
+std::optional<vx::Bytes> KavoSmartSocketWriteModel::_legacy_buildRequestData() const {
+  if (versionAtLeast(lpv_, "3.4") && !localKey_.empty()) {
     return _3_4_requestDataWithType(type_, index_, data_, localKeyData_);
   }
   return legacyRequestDataWithGwId(gwId_, type_, index_, body_, localKey_, lpv_, encrypt_);
@@ -139,13 +139,16 @@ vx::Bytes KavoSmartSocketWriteModel::legacyFrameWithPayload(std::int32_t type, s
   return out;
 }
 
-vx::Bytes KavoSmartSocketWriteModel::legacyRequestDataWithGwId(const std::string& gwId, std::int32_t type,
-                                                                std::int32_t index,
-                                                                const std::optional<vx::Dictionary>& body,
-                                                                const std::string& localKey, const std::string& lpv,
-                                                                bool encrypt) {
+std::optional<vx::Bytes> KavoSmartSocketWriteModel::legacyRequestDataWithGwId(
+    const std::string& gwId, std::int32_t type, std::int32_t index, const std::optional<vx::Dictionary>& body,
+    const std::string& localKey, const std::string& lpv, bool encrypt) {
   (void)gwId;
-  return legacyFrameWithPayload(type, index, legacyPayload(type, body, localKey, lpv, encrypt));
+  auto payload = legacyPayload(type, body, localKey, lpv, encrypt);
+  if (!payload) {
+    VXSDKLogError(kKavoSmartSocketChannelLogModule, "lan request type %d: payload encrypt error", type);
+    return std::nullopt;
+  }
+  return legacyFrameWithPayload(type, index, *payload);
 }
 
 std::optional<vx::Bytes> KavoSmartSocketWriteModel::_3_5_requestDataWithType(std::int32_t type, std::int32_t index,

@@ -39,23 +39,51 @@ bool startsWith(View bytes, std::size_t offset, const std::array<std::uint8_t, 4
   return true;
 }
 
-double versionNumber(std::string_view lpv) {
-  // The leading number of the text: digits with at most one point.
-  std::string number;
-  bool point = false;
-  for (char c : lpv) {
-    if (c >= '0' && c <= '9') {
-      number.push_back(c);
-    } else if (c == '.' && !point) {
-      point = true;
-      number.push_back(c);
-    } else {
-      break;
-    }
+namespace {
+
+// The digits of a version's leading decimal number, without the zeros that
+// do not change its value.
+struct VersionDigits {
+  std::string_view whole;     // no leading zeros
+  std::string_view fraction;  // no trailing zeros
+};
+
+VersionDigits versionDigits(std::string_view lpv) {
+  auto digitsFrom = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < lpv.size() && lpv[end] >= '0' && lpv[end] <= '9') ++end;
+    return end;
+  };
+  const std::size_t wholeEnd = digitsFrom(0);
+  VersionDigits out{lpv.substr(0, wholeEnd), {}};
+  if (wholeEnd < lpv.size() && lpv[wholeEnd] == '.') {
+    out.fraction = lpv.substr(wholeEnd + 1, digitsFrom(wholeEnd + 1) - wholeEnd - 1);
   }
-  if (number.empty() || number == ".") return 0;
+  while (!out.whole.empty() && out.whole.front() == '0') out.whole.remove_prefix(1);
+  while (!out.fraction.empty() && out.fraction.back() == '0') out.fraction.remove_suffix(1);
+  return out;
+}
+
+}  // namespace
+
+double versionNumber(std::string_view lpv) {
+  const VersionDigits digits = versionDigits(lpv);
+  if (digits.whole.empty() && digits.fraction.empty()) return 0;
+  std::string number(digits.whole);
+  number.append(".").append(digits.fraction);
   const double value = std::strtod(number.c_str(), nullptr);
   return std::isfinite(value) ? value : 0;
+}
+
+int compareVersions(std::string_view lpv, std::string_view other) {
+  const VersionDigits a = versionDigits(lpv);
+  const VersionDigits b = versionDigits(other);
+  // Whole parts without leading zeros: the longer is the larger, else the
+  // digits decide. Fractions without trailing zeros compare as texts.
+  if (a.whole.size() != b.whole.size()) return a.whole.size() < b.whole.size() ? -1 : 1;
+  if (const int c = a.whole.compare(b.whole); c != 0) return c < 0 ? -1 : 1;
+  if (const int c = a.fraction.compare(b.fraction); c != 0) return c < 0 ? -1 : 1;
+  return 0;
 }
 
 std::string versionWithOneDecimal(std::string_view lpv) {

@@ -63,16 +63,25 @@ inline std::int32_t readI32(View bytes, std::size_t offset) { return static_cast
 void append(vx::Bytes& out, View bytes);
 bool startsWith(View bytes, std::size_t offset, const std::array<std::uint8_t, 4>& pattern);
 
-// "3.3" -> 3.3; a missing or non-numeric text is 0. Reads the leading
-// number, as the devices' version texts are compared.
+// LAN protocol versions ("3.3") are read by their numeric value: the
+// leading decimal number of the text (digits with at most one point); a
+// missing or non-numeric text is 0. So "3.49" is below "3.5" and "3.40" is
+// "3.4".
 double versionNumber(std::string_view lpv);
-// Thresholds compared without rounding surprises: the versions are one
-// decimal, so compare tenths.
-inline int versionTenths(std::string_view lpv) {
-  const double v = versionNumber(lpv);
-  return static_cast<int>(v * 10 + (v >= 0 ? 0.5 : -0.5));
+// Compares two version texts by that value, exactly: digit by digit, never
+// through a binary fraction or a rounding to tenths (which reads "3.49" as
+// 3.5). Below zero, zero or above zero as `lpv` is below, equal to or above
+// `other`.
+int compareVersions(std::string_view lpv, std::string_view other);
+inline bool versionAtLeast(std::string_view lpv, std::string_view threshold) {
+  return compareVersions(lpv, threshold) >= 0;
 }
-// The version with one decimal ("3.4").
+inline bool versionIs(std::string_view lpv, std::string_view version) { return compareVersions(lpv, version) == 0; }
+inline bool versionAbove(std::string_view lpv, std::string_view threshold) {
+  return compareVersions(lpv, threshold) > 0;
+}
+// The version with one decimal ("3.4"), as the versioned payload header of
+// 3.4 and 3.5 frames carries it.
 std::string versionWithOneDecimal(std::string_view lpv);
 
 vx::Bytes bytesOfText(std::string_view text);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -58,8 +59,11 @@ Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 }
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// The version as tenths ("3.3" -> 33).
-int tenths(const std::string& lpv) { return static_cast<int>(std::strtod(lpv.c_str(), nullptr) * 10 + 0.5); }
+// The version in whole tenths, rounded down ("3.3" -> 33, "3.49" -> 34): a
+// device below 3.5 speaks the older frames, whatever its second decimal.
+int tenths(const std::string& lpv) {
+  return static_cast<int>(std::floor(std::strtod(lpv.c_str(), nullptr) * 10 + 1e-9));
+}
 
 std::optional<Bytes> aesEncrypt(const Bytes& key, const Bytes& data) {
   auto out = crypto::aesEcbEncrypt(key, data, crypto::Padding::Pkcs7);
