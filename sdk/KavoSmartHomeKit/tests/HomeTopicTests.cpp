@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HomeCacheTestSupport.h"
 
 namespace homecache_test {
@@ -94,6 +96,58 @@ TEST_F(HomeTopic, EveryConnectSubscribesAllTopicsWithTheirKeys) {
                             "smart/mb/in/m7", "smart/mb/in/later"}) {
     EXPECT_TRUE(contains(again, topic)) << topic;
   }
+}
+
+TEST_F(HomeTopic, EachConnectSubscribesEveryTopicOnce) {
+  signIn("u1");
+  auto engine = startChannel();
+  postLogin();
+  fillTwoHomes();
+  // Added while the session is down: its subscription fails, and the next
+  // connect brings it with all the others.
+  home().addDeviceModel(device("added", 7, 2.2, "k-added"), 7);
+  flush();
+  ASSERT_TRUE(engine->subscriptions().empty());
+
+  for (const char* pass : {"first connect", "reconnect"}) {
+    SCOPED_TRACE(pass);
+    const std::size_t before = engine->subscriptions().size();
+    connect(*engine);
+    std::map<std::string, int> sent;
+    for (const auto& topic : subscribedSince(*engine, before)) ++sent[topic];
+    EXPECT_EQ(sent.count("smart/mb/in/added"), 1u);
+    EXPECT_EQ(sent.size(), 14u) << "two homes, the user, three groups, six devices, two meshes";
+    for (const auto& [topic, times] : sent) EXPECT_EQ(times, 1) << topic;
+    disconnect(*engine);
+  }
+}
+
+TEST_F(HomeTopic, ARemovedHomesTopicsDoNotComeBackOnTheNextConnect) {
+  signIn("u1");
+  auto engine = startChannel();
+  postLogin();
+  VXHomeDataCacheService::setFirstPartyAppKeys({KavoSmartSDK::sharedInstance()->appKey()});
+  home().updateHomesList({makeHome(7), makeHome(8)});
+  home().updateDeviceList({device("d7", 7, 2.2, "k7")}, 7);
+  home().updateDeviceList({device("d8", 8, 2.2, "k8")}, 8);
+  home().updateGroupList({makeGroup("71", 7)}, 7);
+  onQueue([] {
+    core().meshData()["m7"] = mesh("m7", 7, "1.0");
+    core().meshData()["m8"] = mesh("m8", 8, "1.0");
+  });
+  connect(*engine);
+  ASSERT_TRUE(contains(engine->subscriptions(), "smart/mb/in/m7"));
+
+  home().removeHome(7);
+  settle();
+  EXPECT_TRUE(contains(engine->unsubscriptions(), "smart/mb/in/m7")) << "the home's mesh goes with it";
+  EXPECT_EQ(home().getMeshModelWithHomeId(7, false), nullptr);
+  disconnect(*engine);
+  const std::size_t before = engine->subscriptions().size();
+  connect(*engine);
+  std::vector<std::string> again = subscribedSince(*engine, before);
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(again, (std::vector<std::string>{"m/ug/8", "smart/mb/in/d8", "smart/mb/in/m8", "smart/mb/u1"}));
 }
 
 TEST_F(HomeTopic, OtherStatesAndSignedOutConnectsSubscribeNothing) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,12 +17,27 @@
 #include "KavoSmartMQTTChannelKit/VXCoreMQModel.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTConcurrentTransport.h"
 #include "KavoSmartMQTTChannelKit/VXMQTTSessionEngine.h"
+#include "vx/mqtt/SocketStreamTransport.h"
 #include "vx/testing/MqttBroker.h"
 #include "vx/testing/SimulatedMqttDevice.h"
 
 namespace channel_test {
 namespace {
 
+// Stands in for the home cache: it owns its topics and subscribes all of
+// them on every connect.
+class TopicOwner : public KavoSmartMQTTChannelDelegate {
+ public:
+  explicit TopicOwner(std::map<std::string, vx::Dictionary> topics) : topics_(std::move(topics)) {}
+  using KavoSmartMQTTChannelDelegate::mqttChannel;
+  void mqttChannel(KavoSmartMQTTChannel& channel, std::int64_t state, const std::optional<vx::Error>&) override {
+    if (state != KavoSmartMQTTConnectStateConnected) return;
+    for (const auto& [topic, info] : topics_) channel.subscribeToTopic(topic, info);
+  }
+
+ private:
+  std::map<std::string, vx::Dictionary> topics_;
+};
 
 class ChannelBrokerTest : public ::testing::Test {
  protected:
@@ -118,6 +134,32 @@ class ChannelBrokerTest : public ::testing::Test {
     return out;
   }
 
+  // Leaves a retained message on the broker, as another client would. The
+  // broker hands it out again with every SUBSCRIBE of its topic, so the
+  // copies the channel receives count the SUBSCRIBE packets it sent.
+  static bool publishRetained(const std::string& topic, const vx::Bytes& data) {
+    auto transport = std::make_shared<vx::mqtt::SocketStreamTransport>();
+    transport->setTls(false);
+    transport->setHost(broker_->host());
+    transport->setPort(broker_->port());
+    transport->setQueue(vx::DispatchQueue::main());
+    vx::mqtt::SessionOptions options;
+    options.clientId = "channel-test-retainer";
+    options.queue = vx::DispatchQueue::main();
+    auto session = vx::mqtt::Session::create(options);
+    session->setTransport(transport);
+    std::optional<std::optional<vx::Error>> connected, published;
+    session->connect([&](const std::optional<vx::Error>& e) { connected = e; });
+    if (!waitFor([&] { return connected.has_value(); }) || *connected) return false;
+    session->publish(data, topic, true, vx::mqtt::QosLevel::AtLeastOnce,
+                     [&](const std::optional<vx::Error>& e) { published = e; });
+    const bool ok = waitFor([&] { return published.has_value(); }) && !*published;
+    bool closed = false;
+    session->close([&](const std::optional<vx::Error>&) { closed = true; });
+    waitFor([&] { return closed; });
+    return ok;
+  }
+
   static inline std::unique_ptr<vx::testing::MqttBroker> broker_;
   std::mutex eventMutex_;
   std::vector<VXSDKEvent> events_;
@@ -172,21 +214,88 @@ TEST_F(ChannelBrokerTest, ConnectsSubscribesPublishesAndComesBackAfterTheBrokerR
   }));
   EXPECT_FALSE(channel().isConnected());
 
-  // Back on the same port: the next firing reconnects, the back-off starts
-  // again from 3 s, and the kept topic is subscribed again on the new
-  // (clean) session.
+  // Back on the same port: the next firing reconnects and the back-off
+  // starts again from 3 s. The new session is a clean one: the topic is
+  // heard again once it is subscribed again (the home cache does so on
+  // every connect).
   ASSERT_TRUE(broker_->restart().ok());
   const std::size_t beforeReconnect = delegate_->states.size();
   vx::RunLoop::main().advance(std::chrono::seconds(6));
   ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected, beforeReconnect)) << broker_->log();
   EXPECT_EQ(channel().reconnectTimer()->currentRetryInterval(), 3);
-  // The resubscription was handed to the session on the channel's queue
-  // before this point, so the broker has it before the publish below.
-  channel().internalQueue()->sync([] {});
+  Outcome again;
+  channel().subscribeToTopic("smart/mb/in/dev1", info, again.success(), again.failure());
+  ASSERT_TRUE(waitFor([&] { return again.successes + again.failures > 0; }));
+  ASSERT_EQ(again.successes, 1) << again.error->description();
   const std::size_t heard = delegate_->messages.size();
   channel().publishMessage(report(false, 6), "smart/mb/in/dev1", {}, {});
   ASSERT_TRUE(waitFor([&] { return delegate_->messages.size() > heard; }));
   EXPECT_EQ(delegate_->messages.back()->message()["dps"]["1"], vx::Value(false));
+}
+
+TEST_F(ChannelBrokerTest, EachConnectSubscribesTheOwnersTopicsOnceAndNothingAskedForWhileDown) {
+  // Topics of their own: no other test meets the retained messages left here.
+  const std::string owned = "smart/mb/in/owned1";
+  const std::string askedWhileDown = "smart/mb/in/asked1";
+  auto owner = std::make_shared<TopicOwner>(std::map<std::string, vx::Dictionary>{
+      {owned, vx::Dictionary{{"gwId", "owned1"}, {"localKey", kKey}, {"pv", 2.2}}}});
+  auto leaveRetained = [&] {
+    ASSERT_TRUE(publishRetained(owned, report(true, 5))) << broker_->log();
+    ASSERT_TRUE(publishRetained(askedWhileDown, report(true, 5))) << broker_->log();
+  };
+  // The retained copies that reached the delegate from `from` on, for a topic.
+  auto retainedCopies = [&](const std::string& topic, std::size_t from) {
+    int n = 0;
+    for (std::size_t i = from; i < delegate_->messages.size(); ++i) {
+      if (delegate_->topics[i] == topic && delegate_->messages[i]->responseS() == 5) ++n;
+    }
+    return n;
+  };
+  // The channel's SUBSCRIBE packets are on their way before a PUBLISH it
+  // sends afterwards, and the broker answers one client's packets in order:
+  // once that message comes back, every retained copy has arrived too.
+  auto awaitEverythingSubscribed = [&] {
+    channel().internalQueue()->sync([] {});
+    const std::size_t before = delegate_->messages.size();
+    channel().publishMessage(report(false, 6), owned, {}, {});
+    return waitFor([&] {
+      for (std::size_t i = before; i < delegate_->messages.size(); ++i) {
+        if (delegate_->messages[i]->responseS() == 6) return true;
+      }
+      return false;
+    });
+  };
+
+  leaveRetained();
+  channel().startConnectToHostWithMqttConfig(config(broker_->tlsHostName()));
+  channel().addDelegate(owner);
+  channel().addDelegate(delegate_);
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected)) << broker_->log();
+  ASSERT_TRUE(awaitEverythingSubscribed());
+  EXPECT_EQ(retainedCopies(owned, 0), 1);
+
+  // The broker goes away; a subscription asked for meanwhile fails at once.
+  const std::size_t beforeDrop = delegate_->states.size();
+  ASSERT_TRUE(broker_->stop().ok());
+  ASSERT_TRUE(waitFor([&] { return channel().reconnectTimer()->isScheduled() && delegate_->states.size() > beforeDrop; }));
+  Outcome whileDown;
+  channel().subscribeToTopic(askedWhileDown, vx::Dictionary{{"gwId", "asked1"}, {"localKey", kKey}, {"pv", 2.2}},
+                             whileDown.success(), whileDown.failure());
+  ASSERT_TRUE(waitFor([&] { return whileDown.failures == 1; }));
+  EXPECT_EQ(whileDown.error->code(), kKavoSmartMQTTChannelErrorSystem);
+
+  // Back again (a restarted broker has lost its retained messages): the
+  // reconnect subscribes what the owner asks for, once, and nothing else.
+  ASSERT_TRUE(broker_->restart().ok());
+  leaveRetained();
+  const std::size_t statesBefore = delegate_->states.size();
+  const std::size_t messagesBefore = delegate_->messages.size();
+  vx::RunLoop::main().advance(std::chrono::seconds(3));
+  ASSERT_TRUE(waitForState(KavoSmartMQTTConnectStateConnected, statesBefore)) << broker_->log();
+  ASSERT_TRUE(awaitEverythingSubscribed());
+  EXPECT_EQ(retainedCopies(owned, messagesBefore), 1) << "one SUBSCRIBE per connect";
+  EXPECT_EQ(retainedCopies(askedWhileDown, messagesBefore), 0) << "a failed request is not made later";
+  EXPECT_FALSE(channel().devInfoForId("asked1"));
 }
 
 TEST_F(ChannelBrokerTest, ACommandIsEncodedForTheDeviceAndReadBackFromItsTopic) {

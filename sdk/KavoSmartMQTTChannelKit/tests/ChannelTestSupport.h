@@ -47,7 +47,19 @@ class FakeSession : public KavoSmartMQTTChannelEngine {
   void subscribe(const std::string& topic, Completion completion) override {
     subscribed.push_back(topic);
     subscribedOnMain = subscribedOnMain && vx::RunLoop::isMainThread();
-    if (completion) completion(subscribeError);
+    if (holdSubscribeAnswers) {
+      heldSubscribeAnswers.push_back(std::move(completion));
+    } else if (completion) {
+      completion(subscribeError);
+    }
+  }
+  // The broker's answers to the held subscriptions, arriving now.
+  void answerHeldSubscriptions(const std::optional<vx::Error>& error) {
+    auto held = std::move(heldSubscribeAnswers);
+    heldSubscribeAnswers.clear();
+    for (auto& completion : held) {
+      if (completion) completion(error);
+    }
   }
   void unsubscribe(const std::string& topic, Completion completion) override {
     unsubscribed.push_back(topic);
@@ -85,6 +97,9 @@ class FakeSession : public KavoSmartMQTTChannelEngine {
   bool subscribedOnMain = true;
   std::vector<Publish> published;
   std::optional<vx::Error> subscribeError, unsubscribeError, publishError;
+  // While set, subscriptions wait for answerHeldSubscriptions.
+  bool holdSubscribeAnswers = false;
+  std::vector<Completion> heldSubscribeAnswers;
   std::uint16_t nextMessageId = 41;
   std::string sessionHost = "mqtt.broker.test";
   int disconnects = 0;

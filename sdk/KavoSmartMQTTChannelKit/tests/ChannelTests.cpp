@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <thread>
 
 #include "ChannelTestSupport.h"
@@ -210,31 +211,31 @@ TEST_F(ChannelTest, ReconnectDoesNothingWhileConnectedOrAfterClose) {
 
 // ---- Subscriptions
 
-TEST_F(ChannelTest, EveryKeptTopicIsSubscribedAgainOnConnect) {
+TEST_F(ChannelTest, AConnectSubscribesNothingByItself) {
+  // The delegates own the topics (the home cache subscribes all of them on
+  // state 2): were the channel to subscribe again too, each would go out twice.
   connect();
   channel().subscribeToTopic("smart/mb/in/d1", deviceInfo("d1"));
   channel().subscribeToTopic("m/ug/7", {});
-  channel().subscribeToTopic("m/dg/g1", deviceInfo("g1"));
-  channel().unsubscribeToTopic("m/dg/g1");
   drain();
-  session->report(2);
-  Outcome whileDown;
-  channel().subscribeToTopic("m/m/i/d1", {}, whileDown.success(), whileDown.failure());
-  drain();
-  EXPECT_EQ(whileDown.failures, 1) << "the caller hears the session is down";
-  session->subscribed.clear();
+  ASSERT_EQ(session->subscribed.size(), 2u);
+  EXPECT_TRUE(session->subscribedOnMain) << "on the channel's queue, here the main loop";
 
+  session->report(3, vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"));
+  advance(3);
+  ASSERT_EQ(session->connects.size(), 2u);
+  EXPECT_TRUE(channel().subscribedTopics().empty()) << "a new session has no subscriptions";
+  session->subscribed.clear();
+  delegate->states.clear();
   session->report(0);
   drain();
-  std::vector<std::string> again = session->subscribed;
-  std::sort(again.begin(), again.end());
-  EXPECT_EQ(again, (std::vector<std::string>{"m/m/i/d1", "m/ug/7", "smart/mb/in/d1"}));
-  EXPECT_TRUE(session->subscribedOnMain) << "on the channel's queue, here the main loop";
-  EXPECT_EQ(channel().deviceInfoForTopic("smart/mb/in/d1"), deviceInfo("d1"));
-  EXPECT_EQ(channel().devInfoForId("d1"), deviceInfo("d1"));
+  EXPECT_TRUE(session->subscribed.empty());
+  EXPECT_EQ(delegate->states, std::vector<std::int64_t>{KavoSmartMQTTConnectStateConnected})
+      << "the delegates hear of the connect and subscribe theirs";
+  EXPECT_EQ(channel().devInfoForId("d1"), deviceInfo("d1")) << "the key stays for reports still on their way";
 }
 
-TEST_F(ChannelTest, SubscribeAndUnsubscribeFailWith1501WhileDisconnected) {
+TEST_F(ChannelTest, SubscribeAndUnsubscribeFailWith1501WhileDisconnectedAndLeaveNothingBehind) {
   channel().startConnectToHostWithMqttConfig(config());
   Outcome sub, unsub;
   channel().subscribeToTopic("smart/mb/in/d1", deviceInfo("d1"), sub.success(), sub.failure());
@@ -249,6 +250,14 @@ TEST_F(ChannelTest, SubscribeAndUnsubscribeFailWith1501WhileDisconnected) {
   }
   EXPECT_TRUE(session->subscribed.empty());
   EXPECT_TRUE(channel().subscribeFailedList().empty()) << "not a failed subscription";
+  EXPECT_FALSE(channel().devInfoForId("d1")) << "nothing stored";
+  EXPECT_FALSE(channel().deviceInfoForTopic("smart/mb/in/d1"));
+
+  // Once the session is up the topic is not subscribed on its own, nor retried.
+  session->report(0);
+  channel().reSubscribeTopic();
+  drain();
+  EXPECT_TRUE(session->subscribed.empty());
 }
 
 TEST_F(ChannelTest, AFailedSubscriptionIsRetriedUntilItSucceeds) {
@@ -270,37 +279,75 @@ TEST_F(ChannelTest, AFailedSubscriptionIsRetriedUntilItSucceeds) {
   EXPECT_EQ(channel().deviceInfoForTopic("m/dg/g1"), deviceInfo("g1")) << "kept with its information";
 }
 
-TEST_F(ChannelTest, AConnectBringsBackOnlyTheTopicsCallersKeep) {
-  connect();
-  session->subscribeError = vx::Error(vx::mqtt::kErrorDomain, 128, "refused by broker");
-  channel().subscribeToTopic("smart/mb/in/gone", deviceInfo("gone"));
-  channel().subscribeToTopic("smart/mb/in/kept", deviceInfo("kept"));
-  channel().subscribeToTopic("smart/mb/in/old-user", deviceInfo("old-user"));
-  drain();
-  channel().unsubscribeToTopic("smart/mb/in/gone");
-  drain();
-  ASSERT_EQ(channel().subscribeFailedList().size(), 3u);
-  session->subscribeError.reset();
-
-  // A reconnect of the same run: the kept topic, not the unsubscribed one.
-  session->report(3, vx::Error(kVXMQTTTcpErrorDomain, 61, "refused"));
-  session->subscribed.clear();
-  session->report(0);
-  drain();
-  std::vector<std::string> again = session->subscribed;
-  std::sort(again.begin(), again.end());
-  EXPECT_EQ(again, (std::vector<std::string>{"smart/mb/in/kept", "smart/mb/in/old-user"}));
-
-  // After a close (sign-out) and a new start, nothing of the last run comes back.
-  session->subscribeError = vx::Error(vx::mqtt::kErrorDomain, 128, "refused by broker");
-  channel().subscribeToTopic("smart/mb/in/old-user", deviceInfo("old-user"));
-  drain();
-  channel().close();
-  session->subscribeError.reset();
-  session->subscribed.clear();
-  connect();
-  EXPECT_TRUE(session->subscribed.empty());
-  EXPECT_FALSE(channel().subscribeFailedList().empty()) << "the list itself outlives a close";
+TEST_F(ChannelTest, ADroppedTopicIsNotBroughtBackByReSubscribeTopic) {
+  const vx::Error refused(vx::mqtt::kErrorDomain, 128, "refused by broker");
+  const std::string topic = "smart/mb/in/gone";
+  auto subscribeRefused = [&] {
+    session->subscribeError = refused;
+    channel().subscribeToTopic(topic, deviceInfo("gone"));
+    drain();
+    session->subscribeError.reset();
+    ASSERT_EQ(channel().subscribeFailedList(), std::vector<std::string>{topic});
+  };
+  // The broker's refusal arrives only after the topic was dropped.
+  auto subscribeAnsweredLater = [&] {
+    session->holdSubscribeAnswers = true;
+    channel().subscribeToTopic(topic, deviceInfo("gone"));
+    drain();
+    session->holdSubscribeAnswers = false;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> drop;
+  };
+  const Case cases[] = {
+      {"refused, then unsubscribed",
+       [&] {
+         subscribeRefused();
+         channel().unsubscribeToTopic(topic);
+       }},
+      {"refused, then unsubscribed while the session is down",
+       [&] {
+         subscribeRefused();
+         session->report(2);
+         channel().unsubscribeToTopic(topic);
+         session->report(0);
+       }},
+      {"unsubscribed before the refusal came back",
+       [&] {
+         subscribeAnsweredLater();
+         channel().unsubscribeToTopic(topic);
+         drain();
+         session->answerHeldSubscriptions(refused);
+       }},
+      {"refused, then the channel closed and started again (sign-out, sign-in)",
+       [&] {
+         subscribeRefused();
+         channel().close();
+         connect();
+       }},
+      {"closed before the refusal came back",
+       [&] {
+         subscribeAnsweredLater();
+         channel().close();
+         session->answerHeldSubscriptions(refused);
+         connect();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    channel().resetForTesting();
+    session = std::make_shared<FakeSession>();
+    channel().setEngine(session);
+    connect();
+    c.drop();
+    drain();
+    EXPECT_TRUE(channel().subscribeFailedList().empty());
+    session->subscribed.clear();
+    channel().reSubscribeTopic();
+    drain();
+    EXPECT_TRUE(session->subscribed.empty());
+  }
 }
 
 TEST_F(ChannelTest, UnsubscribeAnswersOnMainAndLeavesTheDeviceInformation) {
@@ -326,8 +373,8 @@ TEST_F(ChannelTest, UnsubscribeAnswersOnMainAndLeavesTheDeviceInformation) {
   EXPECT_EQ(session->unsubscribed, (std::vector<std::string>{"smart/mb/in/d1", "smart/mb/in/d1"}));
   // A report still on its way after the unsubscription can be read.
   EXPECT_EQ(channel().devInfoForId("d1"), deviceInfo("d1"));
-  EXPECT_EQ(channel().subscribeFailedList(), std::vector<std::string>{"smart/mb/in/d1"});
-  EXPECT_FALSE(channel().deviceInfoForTopic("smart/mb/in/d1")) << "no longer kept";
+  EXPECT_TRUE(channel().subscribeFailedList().empty()) << "no longer retried";
+  EXPECT_FALSE(channel().deviceInfoForTopic("smart/mb/in/d1")) << "no longer a topic of the session";
 }
 
 TEST_F(ChannelTest, InformationIsStoredByGwIdOnlyWhenItHasOne) {

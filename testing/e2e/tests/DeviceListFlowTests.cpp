@@ -53,6 +53,9 @@ TEST_F(DeviceListFlowTest, SignInStartsMqttAndTheListFillsTheCache) {
   EXPECT_EQ(config.password().size(), 16u);
   EXPECT_EQ(config.clientId().find(kSid), std::string::npos) << "the client id holds only a digest of the session";
 
+  // Topics (and their keys) are stored only for a connected session.
+  mqtt_->setConnected(true);
+  flow_.settle();
   Outcome outcome = loadDeviceList();
   ASSERT_EQ(outcome.successes, 1) << outcome.error->description();
   EXPECT_TRUE(outcome.onMain);

@@ -125,8 +125,8 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   // Takes a device (group) out of every room; the room id is not used.
   void removeRoomDeviceRelationWithDevId(const std::string& devId, std::int64_t roomId);
   void removeRoomGroupRelationWithGroupId(std::int64_t groupId, std::int64_t roomId);
-  // Forgets a held home, its rooms and its own (not shared) devices and
-  // groups, unsubscribes their topics and the home's, then posts
+  // Forgets a held home, its rooms, its own (not shared) devices and groups
+  // and its meshes, unsubscribes their topics and the home's, then posts
   // kNotificationHomeRemoved {"homeId": number}. A home not held: nothing.
   void removeHome(std::int64_t homeId);
   // Sets a group's member list in the device core cache, then (unless

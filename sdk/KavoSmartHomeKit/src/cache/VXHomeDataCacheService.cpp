@@ -458,6 +458,17 @@ void VXHomeDataCacheService::removeHome(std::int64_t homeId) {
     }
     for (const auto& devId : ownDevices) devices.erase(devId);
     for (const auto& groupId : ownGroups) groups.erase(groupId);
+    // The home's meshes go with it: left cached, every connect would
+    // subscribe their topics again (shared meshes belong to another home).
+    auto& meshes = core->meshData();
+    for (auto m = meshes.begin(); m != meshes.end();) {
+      if (m->second && m->second->homeId == homeId) {
+        channel.unsubscribeToTopic(std::string(VXDeviceCoreCache::kDeviceTopicPrefix) + m->second->meshId);
+        m = meshes.erase(m);
+      } else {
+        ++m;
+      }
+    }
     if (auto rooms = self.homeRoomRelation_.find(homeKey); rooms != self.homeRoomRelation_.end()) {
       for (const auto& roomKey : rooms->second) self.roomData_.erase(roomKey);
     }

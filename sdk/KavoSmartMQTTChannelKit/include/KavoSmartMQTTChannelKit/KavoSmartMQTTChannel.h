@@ -15,14 +15,15 @@
 // application notifications run on the main queue; start, close and publish
 // run on the caller's thread.
 //
-// Kept topics: every topic a caller subscribes is kept, with its device
-// information, until it is unsubscribed or the channel is closed, and each
-// connect (state 2) subscribes all kept topics again: the session is a clean
-// session, so the broker forgets them with every connection. A subscription
-// asked for while the session is down still fails at once (1501), and is made
-// when the session connects. The failed-subscription list is only retried by
-// reSubscribeTopic: a topic on it that nobody keeps (unsubscribed since, or
-// left from before a close) is not brought back by a connect.
+// Topics: the session is a clean session, so the broker forgets every
+// subscription with each connection. The channel does not subscribe anything
+// again by itself: its delegates do, on state 2 (the home cache subscribes
+// the whole set of the signed-in user's topics), so each topic goes out once
+// per connect. A subscription asked for while the session is down fails at
+// once (1501) and leaves nothing behind. A subscription the session or
+// broker refused is put on the failed-subscription list, which only
+// reSubscribeTopic retries; unsubscribing a topic and closing the channel
+// take topics off that list, so a dropped topic never comes back.
 
 #include <cstdint>
 #include <functional>
@@ -85,8 +86,9 @@ class KavoSmartMQTTChannel {
   // the application's "did become active" and "did enter background".
   void startConnectToHostWithMqttConfig(const VXMQTTConfig& config);
   // Closes the session when connected and forgets delegates, device
-  // information and kept topics. Any thread. A reconnect that is pending
-  // is cancelled: a closed channel stays closed until the next start.
+  // information and topics, failed ones included. Any thread. A reconnect
+  // that is pending is cancelled: a closed channel stays closed until the
+  // next start.
   void close();
 
   // The session's status (KavoSmartMQTTConnectState); 0 without a session.
@@ -97,17 +99,19 @@ class KavoSmartMQTTChannel {
   void addDelegate(const std::shared_ptr<KavoSmartMQTTChannelDelegate>& delegate);
   void removeDelegate(const KavoSmartMQTTChannelDelegate* delegate);
 
-  // Keeps the topic with its device information {"gwId", "localKey", "pv"}
-  // (stored under its "gwId" when that is a non-empty text; an empty
-  // dictionary is kept for the topic only) and subscribes it at QoS 1 on the
-  // channel's queue. Not connected: failure 1501 at once.
+  // Stores the device information {"gwId", "localKey", "pv"} under its
+  // "gwId" (when that is a non-empty text) and subscribes the topic at QoS 1
+  // on the channel's queue. Not connected: failure 1501 at once, and nothing
+  // is stored.
   void subscribeToTopic(const std::string& topic, const vx::Dictionary& devInfo,
                         KavoSmartMQTTSuccessBlock success = {}, KavoSmartMQTTFailureBlock failure = {});
-  // Forgets the kept topic and unsubscribes it. Not connected: failure 1501.
+  // Takes the topic off the failed-subscription list and unsubscribes it.
+  // Not connected: failure 1501. The device information stays, so a report
+  // already on its way can still be read.
   void unsubscribeToTopic(const std::string& topic, KavoSmartMQTTSuccessBlock success = {},
                           KavoSmartMQTTFailureBlock failure = {});
-  // Retries the topics whose subscription failed (with their kept device
-  // information).
+  // Retries the topics whose subscription failed (and that nobody has
+  // unsubscribed since).
   void reSubscribeTopic();
 
   // QoS 1, no retain, on the caller's thread. Returns the session's message
@@ -149,7 +153,8 @@ class KavoSmartMQTTChannel {
   // The device information stored under an id (a topic's last component).
   std::optional<vx::Dictionary> devInfoForId(const std::string& gwId) const;
   std::vector<std::string> subscribeFailedList() const;
-  // The kept topics and the device information kept with each.
+  // The topics subscribed on the current session and not unsubscribed since,
+  // with the device information each was asked with.
   std::optional<vx::Dictionary> deviceInfoForTopic(const std::string& topic) const;
   std::vector<std::string> subscribedTopics() const;
 
@@ -176,7 +181,6 @@ class KavoSmartMQTTChannel {
   void connectToHost();
   void connectWithHost(const VXMQTTConfig& config);
   void observeApplication();
-  void resubscribeKeptTopics();
   void subscribeOnQueue(const std::string& topic, KavoSmartMQTTSuccessBlock success,
                         KavoSmartMQTTFailureBlock failure);
   void endBackgroundTask();
@@ -194,7 +198,10 @@ class KavoSmartMQTTChannel {
   std::optional<VXMQTTConfig> mqttConfig_;
   bool started_ = false;
   bool isFirstStart_ = false;
-  std::map<std::string, vx::Dictionary, std::less<>> keptTopics_;
+  // The current session's topics (see subscribedTopics). A refusal that
+  // comes back for a topic no longer here (unsubscribed, or the channel
+  // closed meanwhile) is not put on the failed list.
+  std::map<std::string, vx::Dictionary, std::less<>> sessionTopics_;
   std::map<std::string, vx::Dictionary, std::less<>> devInfo_;
   std::set<std::string, std::less<>> subscribeFailedList_;
   KavoSmartMQTTBackgroundTasks backgroundTasks_;

@@ -1,6 +1,6 @@
 #pragma once
 // The MQTT session as the channel drives it. The channel keeps the rules
-// (states, reconnects, kept topics, delegates, blocks on the main queue, the
+// (states, reconnects, topics, delegates, blocks on the main queue, the
 // payload codec); the engine is the session under it. The default engine,
 // VXMQTTSessionEngine, is the MQTT client's session over a racing transport
 // (a fresh one per connection attempt); tests install a scripted engine with

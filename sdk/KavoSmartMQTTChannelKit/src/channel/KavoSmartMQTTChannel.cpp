@@ -141,6 +141,11 @@ void KavoSmartMQTTChannel::connectToHost() {
 }
 
 void KavoSmartMQTTChannel::connectWithHost(const VXMQTTConfig& config) {
+  {
+    // A new session has no subscriptions yet.
+    std::lock_guard lock(mutex_);
+    sessionTopics_.clear();
+  }
   auto& apm = VXMQTTConnectionApm::sharedInstance();
   apm.setStartTime(now());
   apm.setEndTime(0);
@@ -193,7 +198,9 @@ void KavoSmartMQTTChannel::close() {
     active = std::move(activeToken_);
     background = std::move(backgroundToken_);
     devInfo_.clear();
-    keptTopics_.clear();
+    sessionTopics_.clear();
+    // The next user's reSubscribeTopic must not bring back this one's topics.
+    subscribeFailedList_.clear();
   }
   active.remove();
   background.remove();
@@ -226,23 +233,21 @@ std::vector<std::shared_ptr<KavoSmartMQTTChannelDelegate>> KavoSmartMQTTChannel:
 
 void KavoSmartMQTTChannel::subscribeToTopic(const std::string& topic, const vx::Dictionary& devInfo,
                                             KavoSmartMQTTSuccessBlock success, KavoSmartMQTTFailureBlock failure) {
-  if (topic.empty()) {
+  // While the session is down nothing is stored: the caller hears it failed,
+  // and whoever owns the topic subscribes it again once connected.
+  if (topic.empty() || !isConnected()) {
     failOnMain(std::move(failure), systemError());
     return;
   }
   {
-    // Kept before the session is asked, so a message that follows the
+    // Stored before the session is asked, so a message that follows the
     // subscription at once finds its key.
     std::lock_guard lock(mutex_);
-    keptTopics_[topic] = devInfo;
+    sessionTopics_[topic] = devInfo;
     auto gwId = devInfo.find("gwId");
     if (gwId != devInfo.end() && gwId->second.isString() && !gwId->second.asString().empty()) {
       devInfo_[gwId->second.asString()] = devInfo;
     }
-  }
-  if (!isConnected()) {
-    failOnMain(std::move(failure), systemError());
-    return;
   }
   subscribeOnQueue(topic, std::move(success), std::move(failure));
 }
@@ -254,10 +259,10 @@ void KavoSmartMQTTChannel::subscribeOnQueue(const std::string& topic, KavoSmartM
                                 failure = std::move(failure)](std::optional<vx::Error> error) {
       {
         std::lock_guard lock(mutex_);
-        if (error) {
-          subscribeFailedList_.insert(topic);
-        } else {
+        if (!error) {
           subscribeFailedList_.erase(topic);
+        } else if (sessionTopics_.count(topic)) {
+          subscribeFailedList_.insert(topic);
         }
       }
       if (error) {
@@ -272,10 +277,11 @@ void KavoSmartMQTTChannel::subscribeOnQueue(const std::string& topic, KavoSmartM
 void KavoSmartMQTTChannel::unsubscribeToTopic(const std::string& topic, KavoSmartMQTTSuccessBlock success,
                                               KavoSmartMQTTFailureBlock failure) {
   {
-    // Forgotten even while the session is down: the next connect must not
-    // bring it back.
+    // Dropped even while the session is down: reSubscribeTopic must not
+    // bring it back. Its device information stays for reports on their way.
     std::lock_guard lock(mutex_);
-    keptTopics_.erase(topic);
+    sessionTopics_.erase(topic);
+    subscribeFailedList_.erase(topic);
   }
   if (!isConnected()) {
     failOnMain(std::move(failure), systemError());
@@ -293,13 +299,6 @@ void KavoSmartMQTTChannel::reSubscribeTopic() {
     topics.assign(subscribeFailedList_.begin(), subscribeFailedList_.end());
   }
   for (const auto& topic : topics) subscribeToTopic(topic, deviceInfoForTopic(topic).value_or(vx::Dictionary{}));
-}
-
-void KavoSmartMQTTChannel::resubscribeKeptTopics() {
-  // Only what callers keep: a failed topic that was unsubscribed since, or
-  // that is left from before a close (another user's), stays down.
-  const std::vector<std::string> topics = subscribedTopics();
-  for (const auto& topic : topics) subscribeOnQueue(topic, {}, {});
 }
 
 // ---- Publishing
@@ -367,8 +366,8 @@ void KavoSmartMQTTChannel::reconnect() {
   // attempt is opening. A failure of this attempt schedules the next one.
   reconnectTimer_->stop();
   connectToHost();
-  // Topics are subscribed again once the session reports it is connected:
-  // asked now, every one would fail at once while the session connects.
+  // No topic is asked for here: every one would fail at once while the
+  // session connects. The delegates subscribe theirs on state 2.
 }
 
 void KavoSmartMQTTChannel::triggerDelayedReconnect() { reconnectTimer_->schedule(); }
@@ -457,8 +456,8 @@ void KavoSmartMQTTChannel::sessionHandleEvent(std::int64_t event, const std::opt
   }
   if (event == 0 || failed) apm.connectFinishedEvent();
   if (event == 2 || event == 5) apm.disconnectEvent();
-  // The broker forgot every subscription with the old connection.
-  if (event == 0) resubscribeKeptTopics();
+  // Subscribing again after a connect is left to the delegates (state 2
+  // below): subscribed here as well, each topic would go out twice.
 
   auto delegates = delegateSnapshot();
   if (delegates.empty()) return;
@@ -542,16 +541,16 @@ std::vector<std::string> KavoSmartMQTTChannel::subscribeFailedList() const {
 
 std::optional<vx::Dictionary> KavoSmartMQTTChannel::deviceInfoForTopic(const std::string& topic) const {
   std::lock_guard lock(mutex_);
-  auto it = keptTopics_.find(topic);
-  if (it == keptTopics_.end()) return std::nullopt;
+  auto it = sessionTopics_.find(topic);
+  if (it == sessionTopics_.end()) return std::nullopt;
   return it->second;
 }
 
 std::vector<std::string> KavoSmartMQTTChannel::subscribedTopics() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
-  out.reserve(keptTopics_.size());
-  for (const auto& [topic, info] : keptTopics_) out.push_back(topic);
+  out.reserve(sessionTopics_.size());
+  for (const auto& [topic, info] : sessionTopics_) out.push_back(topic);
   return out;
 }
 
@@ -569,7 +568,7 @@ void KavoSmartMQTTChannel::resetForTesting() {
     mqttConfig_.reset();
     started_ = false;
     isFirstStart_ = false;
-    keptTopics_.clear();
+    sessionTopics_.clear();
     devInfo_.clear();
     subscribeFailedList_.clear();
     backgroundTasks_ = {};
