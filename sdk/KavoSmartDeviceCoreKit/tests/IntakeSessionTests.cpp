@@ -134,6 +134,23 @@ TEST_F(IntakeSessionTest, LogoutLeavesTheDelegatesAndClosesTheChannel) {
   EXPECT_TRUE(waitFor([] { return !KavoSmartMQTTChannel::sharedInstance().isEnabled(); }));
 }
 
+// A sign-in right after a sign-out keeps its session: the sign-out's close,
+// which runs later on the global queue, is for the session that ended.
+TEST_F(IntakeSessionTest, ALateCloseOfTheEndedSessionLeavesTheNextOneRunning) {
+  signIn();
+  service()->loginAction();
+  ASSERT_TRUE(intakeHears());
+  // With the queues on the main run loop, the close queued by the sign-out
+  // runs only once the loop turns, after the next sign-in has started.
+  vx::DispatchQueue::setRunAllOnMainForTesting(true);
+  vx::NotificationCenter::defaultCenter().post(kNotificationLogout);
+  service()->loginAction();
+  vx::RunLoop::main().runUntilIdle();
+  vx::DispatchQueue::setRunAllOnMainForTesting(false);
+  EXPECT_TRUE(KavoSmartMQTTChannel::sharedInstance().isEnabled());
+  EXPECT_TRUE(intakeHears());
+}
+
 // ---- Publishing
 
 struct PublishEnding {

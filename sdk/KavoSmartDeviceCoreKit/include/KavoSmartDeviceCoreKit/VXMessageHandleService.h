@@ -81,6 +81,8 @@ class VXMessageHandleService : public KavoSmartMQTTChannelDelegate,
   // its delegates. Every call starts it again.
   void loginAction();
   // Leaves the channel's delegates, then closes the channel on the global queue.
+  // A sign-in that starts the channel before that close runs keeps its
+  // session: the close is for the session that ended only.
   void logoutAction();
   // The configuration loginAction uses; none without a signed-in user or
   // when the login cannot be composed (missing credentials are logged, and
@@ -122,6 +124,10 @@ class VXMessageHandleService : public KavoSmartMQTTChannelDelegate,
   void observeSession();
 
   std::mutex mutex_;
+  // Orders a sign-in's start against a sign-out's late close; the session
+  // count tells the close whether a sign-in came after its sign-out.
+  std::mutex sessionMutex_;
+  std::uint64_t sessionCount_ = 0;
   std::shared_ptr<VXDeviceService> deviceService_;
   std::shared_ptr<VXGroupService> groupService_;
   vx::ObserverToken loginToken_;

@@ -120,13 +120,31 @@ void VXMessageHandleService::loginAction() {
   VXSDKLogInfo(kVXDeviceCoreLogModule, "start mqtt host:%s port:%lld ssl:%d quic:%d", config->mbHost().c_str(),
                static_cast<long long>(config->port()), config->useSSL() ? 1 : 0, config->useQUIC() ? 1 : 0);
   auto& channel = KavoSmartMQTTChannel::sharedInstance();
-  channel.startConnectToHostWithMqttConfig(*config);
+  {
+    std::lock_guard lock(sessionMutex_);
+    ++sessionCount_;
+    channel.startConnectToHostWithMqttConfig(*config);
+  }
   channel.addDelegate(shared_from_this());
 }
 
 void VXMessageHandleService::logoutAction() {
   KavoSmartMQTTChannel::sharedInstance().removeDelegate(this);
-  vx::DispatchQueue::global()->async([] { KavoSmartMQTTChannel::sharedInstance().close(); });
+  std::uint64_t endedSession;
+  {
+    std::lock_guard lock(sessionMutex_);
+    endedSession = sessionCount_;
+  }
+  std::weak_ptr<VXMessageHandleService> weakSelf = shared_from_this();
+  vx::DispatchQueue::global()->async([weakSelf, endedSession] {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    // A sign-in since this sign-out started a new session: closing now would
+    // end that one, and with it the delegates it just registered.
+    std::lock_guard lock(self->sessionMutex_);
+    if (self->sessionCount_ != endedSession) return;
+    KavoSmartMQTTChannel::sharedInstance().close();
+  });
 }
 
 // ---- Publishing
