@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as JSON; whatever reads must write back to text that
-// reads again to an equal Value, in both styles. Bad text must fail cleanly.
+// reads again to an equal Value, in both styles. Bad text must fail cleanly,
+// and no text with a 0 byte in it reads.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (position < 0 || static_cast<std::size_t>(position) > size) std::abort();
     return 0;
   }
+  // A raw 0 byte is never JSON: text holding one never reads.
+  if (text.find('\0') != std::string_view::npos) std::abort();
   for (auto style : {vx::JsonStyle::Compact, vx::JsonStyle::Pretty}) {
     auto written = vx::toJsonChecked(first.value(), style);
     if (!written.ok()) std::abort();  // read values are always finite

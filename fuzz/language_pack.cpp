@@ -1,6 +1,6 @@
 // The language pack reader on untrusted bytes: the archive checks, unpacking
-// into a scratch folder, reading the first entry, and the pack parser on the
-// same bytes as JSON text.
+// into a scratch folder (never deeper or larger than the limits), reading the
+// first entry, and the pack parser on the same bytes as JSON text.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -39,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whatever the outcome, nothing may have landed beside the folder.
   for (const auto& entry : std::filesystem::directory_iterator(scratch.root)) {
     if (entry.path() != folder) abort();
+  }
+  // Nor deeper or more in it than the limits allow.
+  std::error_code ec;
+  std::size_t entries = 0;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (static_cast<std::size_t>(it.depth()) >= kVXLanguagePackMaxPathDepth) abort();
+    if (++entries > kVXLanguagePackMaxEntries) abort();
   }
   return 0;
 }

@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include "BuildModules.h"
+#include "VXModuleManager/VXModuleCenter.h"
+#include "VXModuleManager/VXModuleConfig.h"
+#include "VXModuleManager/VXModuleLoader.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
+#include "VXUIAutoTester/VXUIAutoTester.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Bundle.h"
 #include "vx/sys/DispatchQueue.h"
@@ -34,15 +38,32 @@ struct LaunchOptions {
   std::filesystem::path resources = VX_RESOURCES_DIR;
 };
 
-void printUsage() {
-  std::puts(
+// Exit statuses besides 0: the launch failed (a configuration error among
+// them), or the command line was not understood.
+constexpr int kLaunchFailed = 1;
+constexpr int kUsageError = 2;
+
+void printUsage(std::FILE* to) {
+  std::fputs(
       "usage: vxsmart [--exit-after-launch] [--dump-screen] [--screenshot FILE] [--sandbox DIR] [--resources DIR]\n"
+      "               [ui_auto_test] [disable_animation]\n"
       "  --exit-after-launch  launch, then leave the main loop and exit\n"
       "  --dump-screen        after launch, print the visible screen as a text tree and exit\n"
       "  --screenshot FILE    after launch, draw the screen into a PNG file and exit\n"
       "  --sandbox DIR        the application's data folder (default $VX_SANDBOX_ROOT,\n"
       "                       else $XDG_DATA_HOME/vxsmart, else ~/.local/share/vxsmart)\n"
-      "  --resources DIR      the packaged resources folder");
+      "  --resources DIR      the packaged resources folder\n"
+      "  --help, -h           print this text and exit\n"
+      "  ui_auto_test         give views the identifiers automated UI tests look for\n"
+      "  disable_animation    turn view animations off\n",
+      to);
+}
+
+// Says what was not understood, then the usage.
+bool usageError(const std::string& what) {
+  std::fprintf(stderr, "vxsmart: %s\n", what.c_str());
+  printUsage(stderr);
+  return false;
 }
 
 std::filesystem::path defaultSandboxRoot() {
@@ -59,10 +80,7 @@ bool parseOptions(int argc, char** argv, LaunchOptions& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto next = [&](std::filesystem::path& into) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "vxsmart: %s needs a path\n", argv[i]);
-        return false;
-      }
+      if (i + 1 >= argc) return usageError(std::string(arg) + " needs a path");
       into = argv[++i];
       return true;
     };
@@ -78,10 +96,15 @@ bool parseOptions(int argc, char** argv, LaunchOptions& options) {
     } else if (arg == "--resources") {
       if (!next(options.resources)) return false;
     } else if (arg == "--help" || arg == "-h") {
-      printUsage();
+      printUsage(stdout);
       std::exit(0);
+    } else if (arg == kVXUIAutoTestArgument || arg == kVXDisableAnimationArgument) {
+      // Launch arguments the modules read themselves.
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      return usageError("unknown option " + std::string(arg));
+    } else {
+      return usageError("unknown argument " + std::string(arg));
     }
-    // Other arguments are launch arguments read by the modules themselves.
   }
   if (options.sandboxRoot.empty()) options.sandboxRoot = defaultSandboxRoot();
   return true;
@@ -123,31 +146,53 @@ class TerminationSignals {
   vx::FdWatch watch_;
 };
 
+// The module framework launches without a module list that applies: from
+// what provider classes declare when the resources hold none (this build
+// registers no provider), and with nothing when the list does not read and
+// the bundle leaves its exceptions off. Either way the window would stay
+// empty; for this program both are configuration errors, said as the
+// framework says its own.
+bool moduleListApplies(const std::filesystem::path& resources) {
+  auto bundle = vx::Bundle::main();
+  if (!bundle || bundle->pathForResource("config_modules", "json").empty()) {
+    std::fprintf(stderr, "%s: %s not found in %s\n", VXModuleConfigError::kName, kVXModuleConfigFileName,
+                 resources.c_str());
+    return false;
+  }
+  // Creating the loader reads the module list. A raised error was said and
+  // kept by the loader; one left unraised (exceptions off) was said and kept
+  // by the configuration service.
+  if (!VXModuleLoader::sharedInstance().lastError().empty()) return false;
+  auto config = std::dynamic_pointer_cast<VXModuleConfigService>(VXModuleCenter::configService());
+  return config && config->lastError().empty();
+}
+
 int runApplication(int argc, char** argv) {
   LaunchOptions options;
-  if (!parseOptions(argc, argv, options)) return 2;
+  if (!parseOptions(argc, argv, options)) return kUsageError;
 
   if (auto status = vx::Sandbox::setRoot(options.sandboxRoot); !status.ok()) {
     std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
-    return 1;
+    return kLaunchFailed;
   }
   vx::Bundle::setMainBundlePath(options.resources.string());
 
   if (auto status = vx::registerUIClasses(); !status.ok()) {
     std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
-    return 1;
+    return kLaunchFailed;
   }
   vx::installSnapshotRenderer();
 
   if (auto status = vxRegisterBuildModules(); !status.ok()) {
     std::fprintf(stderr, "vxsmart: %s\n", status.error().description().c_str());
-    return 1;
+    return kLaunchFailed;
   }
   auto prepared = vxPrepareApplication();
   if (!prepared.ok()) {
     std::fprintf(stderr, "vxsmart: %s\n", prepared.error().description().c_str());
-    return 1;
+    return kLaunchFailed;
   }
+  if (!moduleListApplies(options.resources)) return kLaunchFailed;
 
   auto& loop = vx::RunLoop::main();
   TerminationSignals signals;
@@ -159,7 +204,7 @@ int runApplication(int argc, char** argv) {
     // the root screen; a configuration error has been said and stops here.
     if (!vx::Application::shared()->launch()) {
       std::fprintf(stderr, "vxsmart: the launch stopped\n");
-      status = 1;
+      status = kLaunchFailed;
       loop.stop();
       return;
     }
@@ -171,7 +216,7 @@ int runApplication(int argc, char** argv) {
       if (!options.screenshot.empty()) {
         if (auto written = vx::renderScreenshot(options.screenshot.string()); !written.ok()) {
           std::fprintf(stderr, "vxsmart: %s\n", written.error().description().c_str());
-          status = 1;
+          status = kLaunchFailed;
         }
       }
       loop.stop();

@@ -47,6 +47,14 @@ bool isBracketed(std::string_view component) {
   return !component.empty() && component.front() == '[' && component.back() == ']';
 }
 
+// Names that resolve to no class are skipped, so that one list can serve
+// builds that carry different modules; they are said all the same, so that a
+// mistyped name does not silently leave its module out.
+void sayUnresolved(std::string_view key, const vx::Value& entry) {
+  std::fprintf(stderr, "%s: %s in \"%.*s\" names no module of this build; skipped\n", kVXModuleConfigFileName,
+               vx::toJson(entry).c_str(), static_cast<int>(key.size()), key.data());
+}
+
 void moveToFront(VXClassList& list, const vx::ClassInfo* cls) {
   list.erase(std::remove(list.begin(), list.end(), cls), list.end());
   list.insert(list.begin(), cls);
@@ -108,10 +116,11 @@ vx::Dictionary VXModuleConfigService::originalData() const {
   return data;
 }
 
-void VXModuleConfigService::fail(const std::string& reason, bool raise) {
+void VXModuleConfigService::fail(const std::string& reason, bool raise, const std::string& detail) {
   lastError_ = reason;
   // Said even when not raised, so a broken module list never goes unnoticed.
   std::fprintf(stderr, "%s: %s\n", VXModuleConfigError::kName, reason.c_str());
+  if (!detail.empty()) std::fprintf(stderr, "%s: %s\n", kVXModuleConfigFileName, detail.c_str());
   if (raise) throw VXModuleConfigError(reason);
 }
 
@@ -144,7 +153,7 @@ void VXModuleConfigService::loadConfig() {
   }
   auto parsed = vx::parseJson(text);
   if (!parsed) {
-    fail(kVXModuleConfigParsingReason, enableException);
+    fail(kVXModuleConfigParsingReason, enableException, parsed.error().localizedDescription());
     return;
   }
   if (!parsed.value().isDictionary()) {
@@ -182,7 +191,10 @@ void VXModuleConfigService::configModulesFormData(const vx::Dictionary& data) {
     if (rawTabs.isArray() && !rawTabs.asArray().empty()) {
       for (const auto& entry : rawTabs.asArray()) {
         const auto* cls = validClassOfConfigClass(entry);
-        if (!cls) continue;
+        if (!cls) {
+          sayUnresolved("tabs", entry);
+          continue;
+        }
         tabs.push_back(cls);
         if (select.isString() && entry.isString() && entry.asString() == select.asString()) tabSelected = cls;
       }
@@ -192,9 +204,16 @@ void VXModuleConfigService::configModulesFormData(const vx::Dictionary& data) {
 
   VXClassList build;
   const vx::Value& rawModules = doc["modules"];
+  // Without its list nothing is built, and every required module below
+  // would be blamed instead of the list.
+  if (doc.asDictionary().count("modules") && !rawModules.isArray()) {
+    lastError_ = kVXModuleConfigModulesNotListReason;
+    throw VXModuleConfigError(lastError_);
+  }
   if (rawModules.isArray()) {
     for (const auto& entry : rawModules.asArray()) {
       const auto* cls = validClassOfConfigClass(entry);
+      if (!cls) sayUnresolved("modules", entry);
       if (cls && !contains(build, cls)) build.push_back(cls);
     }
   }
@@ -206,6 +225,8 @@ void VXModuleConfigService::configModulesFormData(const vx::Dictionary& data) {
     for (const auto& [nativeName, mixName] : rawMix.asDictionary()) {
       const auto* native = validClassOfConfigClass(vx::Value(nativeName));
       const auto* mix = validClassOfConfigClass(mixName);
+      if (!native) sayUnresolved("mixMap", vx::Value(nativeName));
+      if (!mix) sayUnresolved("mixMap", mixName);
       if (!native || !mix) continue;
       mixMapping[native->name()] = mix;
       // The mix module is reached through its native module only.

@@ -136,6 +136,9 @@ TEST_F(ConfigTest, ConfigurationErrorsKeepEarlierConfiguration) {
       {"empty.json", false, nullptr, true},
       {"not_object.json", true, kVXModuleConfigNotObjectReason, true},
       {"not_object.json", false, nullptr, true},
+      // A list that is no list is said as such, also when no module is required.
+      {"error_modules_not_list.json", false, kVXModuleConfigModulesNotListReason, true},
+      {"error_modules_not_list_alone.json", false, kVXModuleConfigModulesNotListReason, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + (c.enableException ? " exceptions on" : " exceptions off"));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -50,6 +51,54 @@ std::optional<std::string> plainRelativePath(const char* raw) {
   return out;
 }
 
+// An entry name as messages show it: a name of thousands of levels is cut.
+std::string shownName(const char* raw) {
+  constexpr std::size_t kShown = 120;
+  std::string name = raw ? raw : "";
+  if (name.size() > kShown) name = name.substr(0, kShown) + "...";
+  return name;
+}
+
+// Every path of the archive, of an entry or a link target, once made plain.
+vx::Status checkPathLimits(const std::string& plain, std::string_view what, const std::string& shown) {
+  if (static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '/')) >= kVXLanguagePackMaxPathDepth) {
+    return vxLanguagePackError(Code::TooLarge, std::string(what) + " deeper than " +
+                                                   std::to_string(kVXLanguagePackMaxPathDepth) + " levels: " + shown);
+  }
+  if (plain.size() > kVXLanguagePackMaxPathBytes) {
+    return vxLanguagePackError(Code::TooLarge, std::string(what) + " longer than " +
+                                                   std::to_string(kVXLanguagePackMaxPathBytes) + " bytes: " + shown);
+  }
+  return vx::okStatus();
+}
+
+// Counts what an archive makes against kVXLanguagePackMaxEntries: each file
+// or link entry, and each folder once, whether an entry names it or the
+// paths below it only imply it.
+class EntryCount {
+ public:
+  // False once the archive makes more than allowed.
+  bool add(std::string_view path, bool isFolder) {
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+      addFolder(path.substr(0, slash));
+    }
+    if (isFolder) {
+      addFolder(path);
+    } else {
+      ++count_;
+    }
+    return count_ <= kVXLanguagePackMaxEntries;
+  }
+
+ private:
+  void addFolder(std::string_view folder) {
+    if (folders_.emplace(folder).second) ++count_;
+  }
+
+  std::set<std::string, std::less<>> folders_;
+  std::size_t count_ = 0;
+};
+
 struct ReadArchive {
   archive* handle = archive_read_new();
   ~ReadArchive() { archive_read_free(handle); }
@@ -83,14 +132,16 @@ struct CheckedEntry {
 vx::Result<CheckedEntry> checkEntry(archive_entry* entry) {
   const char* name = archive_entry_pathname(entry);
   auto path = plainRelativePath(name);
-  std::string shown = name ? name : "";
+  const std::string shown = shownName(name);
   if (!path) return vxLanguagePackError(Code::UnsafeArchive, "entry outside the archive folder: " + shown);
+  if (auto status = checkPathLimits(*path, "entry path", shown); !status.ok()) return status.error();
   CheckedEntry checked{*path, {}, {}};
   if (const char* target = archive_entry_hardlink(entry)) {
     auto link = plainRelativePath(target);
     if (!link || link->empty()) {
       return vxLanguagePackError(Code::UnsafeArchive, "hard link leading outside the archive folder: " + shown);
     }
+    if (auto status = checkPathLimits(*link, "link target", shown); !status.ok()) return status.error();
     checked.hardlink = *link;
     return checked;
   }
@@ -108,6 +159,7 @@ vx::Result<CheckedEntry> checkEntry(archive_entry* entry) {
       if (checked.path.empty() || !link || link->empty()) {
         return vxLanguagePackError(Code::UnsafeArchive, "link leading outside the archive folder: " + shown);
       }
+      if (auto status = checkPathLimits(*link, "link target", shown); !status.ok()) return status.error();
       checked.symlink = target;
       return checked;
     }
@@ -125,7 +177,8 @@ vx::Status walkArchive(const vx::Bytes& bytes, Visit&& visit) {
   }
   ReadArchive reader;
   if (auto status = openTar(reader, bytes); !status.ok()) return status;
-  std::size_t entries = 0;
+  std::size_t headers = 0;
+  EntryCount entries;
   std::uint64_t unpacked = 0;
   archive_entry* entry = nullptr;
   for (;;) {
@@ -134,11 +187,15 @@ vx::Status walkArchive(const vx::Bytes& bytes, Visit&& visit) {
     if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
       return vxLanguagePackError(Code::UnreadableArchive, archiveMessage(reader.handle, "damaged archive"));
     }
-    if (++entries > kVXLanguagePackMaxEntries) {
-      return vxLanguagePackError(Code::TooLarge, "archive with too many entries");
-    }
+    ++headers;
     auto checked = checkEntry(entry);
     if (!checked.ok()) return checked.error();
+    const bool isFolder = checked.value().hardlink.empty() && archive_entry_filetype(entry) == AE_IFDIR;
+    if (!entries.add(checked.value().path, isFolder)) {
+      return vxLanguagePackError(Code::TooLarge, "archive with more than " +
+                                                     std::to_string(kVXLanguagePackMaxEntries) +
+                                                     " files, links and folders");
+    }
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
       unpacked += static_cast<std::uint64_t>(archive_entry_size(entry));
       if (unpacked > kVXLanguagePackMaxUnpackedBytes) {
@@ -147,7 +204,7 @@ vx::Status walkArchive(const vx::Bytes& bytes, Visit&& visit) {
     }
     if (auto status = visit(reader.handle, entry, checked.value()); !status.ok()) return status;
   }
-  if (entries == 0) return vxLanguagePackError(Code::UnreadableArchive, "empty archive");
+  if (headers == 0) return vxLanguagePackError(Code::UnreadableArchive, "empty archive");
   return vx::okStatus();
 }
 

@@ -2,6 +2,7 @@
 // checks, unpacking in place of the previous folder, and reading the pack.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -135,6 +136,92 @@ TEST_F(ArchiveTest, ValidArchiveReplacesThePreviousFolder) {
   ASSERT_TRUE(pack.ok()) << pack.error().description();
   EXPECT_EQ(vx::Value(pack.value()), vx::Value::dict({{"en", vx::Value::dict({{"a", "1"}, {"b", "2"}})},
                                                       {"de", vx::Value::dict({{"a", "4"}})}}));
+}
+
+std::string nestedPath(std::size_t levels, const std::string& leaf) {
+  std::string path;
+  for (std::size_t i = 0; i < levels; ++i) path += "d/";
+  return path + leaf;
+}
+
+// Deep paths cost time and memory with the square of their depth on their
+// way to the disk (thousands of levels end the process): they are refused,
+// quickly and before anything is written, whichever kind of entry or link
+// carries them.
+TEST_F(ArchiveTest, PathsBeyondTheDepthLimitAreRefusedBeforeAnythingIsWritten) {
+  const TarEntry pack{"pack.json", TarEntry::File, kPackJson, {}};
+  const std::string deep = nestedPath(8000, "pack.json");
+  const std::string oneTooDeep = nestedPath(kVXLanguagePackMaxPathDepth, "pack.json");
+  std::string tooLong;  // of names each short enough for the disk
+  while (tooLong.size() <= kVXLanguagePackMaxPathBytes) tooLong += std::string(200, 'n') + "/";
+  tooLong += "pack.json";
+  const std::string tooDeepSaid = "deeper than " + std::to_string(kVXLanguagePackMaxPathDepth) + " levels";
+  const std::string tooLongSaid = "longer than " + std::to_string(kVXLanguagePackMaxPathBytes) + " bytes";
+  struct Case {
+    const char* name;
+    std::vector<TarEntry> entries;
+    std::string says;
+  } cases[] = {
+      {"file thousands of levels deep", {pack, {deep, TarEntry::File, kPackJson, {}}}, tooDeepSaid},
+      {"folder thousands of levels deep", {pack, {nestedPath(8000, "d"), TarEntry::Dir, {}, {}}}, tooDeepSaid},
+      {"symlink thousands of levels deep", {pack, {deep, TarEntry::Symlink, {}, "x"}}, tooDeepSaid},
+      {"symlink to a path thousands of levels deep", {pack, {"link", TarEntry::Symlink, {}, deep}}, tooDeepSaid},
+      {"hard link to a path thousands of levels deep", {pack, {"hard", TarEntry::Hardlink, {}, deep}}, tooDeepSaid},
+      {"one level beyond the limit", {pack, {oneTooDeep, TarEntry::File, kPackJson, {}}}, tooDeepSaid},
+      {"path longer than allowed", {pack, {tooLong, TarEntry::File, kPackJson, {}}}, tooLongSaid},
+  };
+  const auto before = cachesListing();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto started = std::chrono::steady_clock::now();
+    auto status = vxUnpackLanguagePackArchive(makeTar(c.entries), folder_);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().code(), codeOf(VXLanguagePackError::TooLarge)) << status.error().description();
+    // The message says what is wrong without repeating the whole path.
+    EXPECT_NE(status.error().description().find(c.says), std::string::npos) << status.error().description();
+    EXPECT_LT(status.error().description().size(), 400u);
+    EXPECT_EQ(cachesListing(), before);
+  }
+  // At the limit itself the archive unpacks.
+  const std::string deepest = nestedPath(kVXLanguagePackMaxPathDepth - 1, "pack.json");
+  auto status = vxUnpackLanguagePackArchive(makeTar({pack, {deepest, TarEntry::File, kPackJson, {}}}), folder_);
+  ASSERT_TRUE(status.ok()) << status.error().description();
+  EXPECT_EQ(readAll(folder_ / deepest), kPackJson);
+}
+
+// The entry limit counts every folder the archive makes, also those only
+// implied by the paths of the files below them; a folder both named and
+// implied counts once.
+TEST_F(ArchiveTest, FoldersImpliedByPathsCountAgainstTheEntryLimit) {
+  auto filesInFolders = [](std::size_t files, std::size_t levels, bool nameFolders) {
+    std::vector<TarEntry> entries{{"pack.json", TarEntry::File, kPackJson, {}}};
+    for (std::size_t i = 0; i < files; ++i) {
+      std::string folder = "f" + std::to_string(i);
+      for (std::size_t level = 1; level < levels; ++level) {
+        if (nameFolders) entries.push_back({folder, TarEntry::Dir, {}, {}});
+        folder += "/l" + std::to_string(level);
+      }
+      if (nameFolders) entries.push_back({folder, TarEntry::Dir, {}, {}});
+      entries.push_back({folder + "/t.json", TarEntry::File, "{}", {}});
+    }
+    return entries;
+  };
+  const auto before = cachesListing();
+  // 1,001 files and 4,000 distinct folders: 5,001 entries in 1,001 headers.
+  const std::size_t files = 1000;
+  auto refused = vxUnpackLanguagePackArchive(makeTar(filesInFolders(files, 4, false)), folder_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code(), codeOf(VXLanguagePackError::TooLarge)) << refused.error().description();
+  EXPECT_EQ(cachesListing(), before);
+
+  // Within the limit (4,001 entries) it passes, whether the folders are
+  // named or implied.
+  for (bool nameFolders : {false, true}) {
+    SCOPED_TRACE(nameFolders ? "folders named" : "folders implied");
+    auto status = vxInspectLanguagePackArchive(makeTar(filesInFolders(files, 3, nameFolders)));
+    EXPECT_TRUE(status.ok()) << status.error().description();
+  }
 }
 
 TEST_F(ArchiveTest, ArchivesThatAreNoPack) {

@@ -200,6 +200,19 @@ class ValueBuilder {
   std::optional<Error> error_;
 };
 
+Result<Value> readJson(std::string_view text, JsonReadOptions options) {
+  ValueBuilder builder(text, options);
+  try {
+    bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder,
+                                            nlohmann::json::input_format_t::json, /*strict=*/true);
+    return builder.result(parsed);
+  } catch (const std::exception& e) {
+    // Only resource exhaustion gets here; the reader reports bad text through
+    // parse_error, never by throwing.
+    return syntaxError(0, std::string("could not read the text: ") + e.what());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 
@@ -408,16 +421,18 @@ Result<std::string> writeJson(const Value& value, JsonStyle style, WriteMode mod
 }  // namespace
 
 Result<Value> parseJson(std::string_view text, JsonReadOptions options) {
-  ValueBuilder builder(text, options);
-  try {
-    bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder,
-                                            nlohmann::json::input_format_t::json, /*strict=*/true);
-    return builder.result(parsed);
-  } catch (const std::exception& e) {
-    // Only resource exhaustion gets here; the reader reports bad text through
-    // parse_error, never by throwing.
-    return syntaxError(0, std::string("could not read the text: ") + e.what());
+  // nlohmann's lexer takes a 0 byte between tokens for the end of the input
+  // (as in a C string), which would drop whatever follows unseen. A 0 byte
+  // is never part of JSON text, so only the text before the first one is
+  // read: an error found there stands, anything else ends at the 0 byte.
+  const std::size_t zero = text.find('\0');
+  if (zero == std::string_view::npos) return readJson(text, options);
+  Result<Value> before = readJson(text.substr(0, zero), options);
+  if (!before.ok()) {
+    const std::int64_t position = before.error().userInfo().at("position").asInt();
+    if (position < static_cast<std::int64_t>(zero)) return before;
   }
+  return syntaxError(zero, "unexpected 0 byte");
 }
 
 std::string toJson(const Value& value, JsonStyle style) {

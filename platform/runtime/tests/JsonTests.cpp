@@ -258,6 +258,17 @@ TEST(JsonTest, BadTextGivesAnErrorWithThePosition) {
       {"NaN literal", "NaN", 0, "invalid literal"},
       {"single quotes", "['a']", 1, "invalid literal"},
       {"comment", "[1]// no", 3, "expected end of input"},
+      // A 0 byte is never part of JSON text, wherever it stands; nothing
+      // after it may be dropped unseen.
+      {"0 byte after a number", std::string("123\0garbage", 11), 3, "0 byte"},
+      {"0 byte after a document", std::string("[1]\0[2]", 7), 3, "0 byte"},
+      {"0 byte after white space", std::string("{} \0", 4), 3, "0 byte"},
+      {"0 byte first", std::string("\0[1]", 4), 0, "0 byte"},
+      {"0 byte inside an array", std::string("[1,\0 2]", 7), 3, "0 byte"},
+      {"0 byte inside a number", std::string("[1\0002]", 5), 2, "0 byte"},
+      {"0 byte inside a literal", std::string("[tr\0ue]", 7), 3, "0 byte"},
+      {"0 byte inside a string", std::string("[\"a\0b\"]", 7), 3, "0 byte"},
+      {"0 byte after an earlier error", std::string("[1 x]\0", 6), 3, "invalid literal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

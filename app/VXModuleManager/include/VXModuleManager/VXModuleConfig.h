@@ -39,6 +39,8 @@ inline constexpr const char* kVXModuleConfigParsingReason =
     "'VXModuleManager_Enable_Exception = NO' into your info.plist";
 inline constexpr const char* kVXModuleConfigNotObjectReason =
     "config_modules.json must hold a JSON object at its top level";
+inline constexpr const char* kVXModuleConfigModulesNotListReason =
+    "\"modules\" of config_modules.json is not a list of module names";
 
 using VXClassList = std::vector<const vx::ClassInfo*>;
 
@@ -85,7 +87,8 @@ class VXModuleConfigService : public vx::Object, public VXModuleConfigProtocol {
   const std::string& lastError() const { return lastError_; }
 
  private:
-  void fail(const std::string& reason, bool raise);
+  // `detail` (when not empty) is said on a line of its own after the reason.
+  void fail(const std::string& reason, bool raise, const std::string& detail = {});
 
   vx::Dictionary originalData_;
   VXClassList buildModules_;

@@ -8,9 +8,10 @@
 // written: its digest must match the one the cloud announced, and every
 // entry must stay inside the archive's own folder (no absolute paths, no
 // "..", links only to relative paths below their own folder, only files,
-// folders and such links). It is unpacked into a fresh folder that replaces
-// the previous one only once everything was written; a refused archive leaves
-// the previous folder as it was.
+// folders and such links), and it must keep within the limits below. It is
+// unpacked into a fresh folder that replaces the previous one only once
+// everything was written; a refused archive leaves the previous folder as it
+// was.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,7 +29,7 @@ enum class VXLanguagePackError : int {
   DigestMismatch = 3,    // the downloaded bytes do not match the announced digest
   UnsafeArchive = 4,     // an entry would land outside the archive's folder, or is of a refused kind
   UnreadableArchive = 5, // not a tar archive, or damaged
-  TooLarge = 6,          // beyond the size or entry limits below
+  TooLarge = 6,          // beyond the size, entry, depth or path limits below
   MalformedPack = 7,     // the first entry is not a language pack
   FileError = 8,         // the unpacked folder could not be written
 };
@@ -36,7 +37,14 @@ enum class VXLanguagePackError : int {
 // Limits for one archive: a language pack is a few hundred kilobytes.
 inline constexpr std::uint64_t kVXLanguagePackMaxArchiveBytes = 32u << 20;
 inline constexpr std::uint64_t kVXLanguagePackMaxUnpackedBytes = 64u << 20;
+// Files, links and folders alike, also folders only implied by the paths
+// below them.
 inline constexpr std::size_t kVXLanguagePackMaxEntries = 4096;
+// Every path in the archive (of an entry or a link target): components, and
+// bytes once made plain. Paths of thousands of levels would cost time and
+// memory with the square of their depth on their way to the disk.
+inline constexpr std::size_t kVXLanguagePackMaxPathDepth = 32;
+inline constexpr std::size_t kVXLanguagePackMaxPathBytes = 1024;
 
 vx::Error vxLanguagePackError(VXLanguagePackError code, std::string message);
 
