@@ -1,7 +1,7 @@
 // The DP publish over the real LAN service and socket channel (a scripted
 // engine stands in for the wire): the command goes over the device's link,
-// and an older device's failed command is tried again over the cloud only
-// when the channel never sent it.
+// and an older device's failed command is tried again over the cloud, both
+// when the channel never sent it and when its answer was lost.
 
 #include "KavoSmartBaseKit/VXApiTestTransport.h"
 #include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
@@ -47,7 +47,7 @@ TEST_F(PipelineLanTest, CommandGoesOverTheDevicesLink) {
   EXPECT_TRUE(succeeded);
 }
 
-TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudOnlyWhenNothingWasSent) {
+TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudWhetherOrNotTheFrameWentOut) {
   VXApiTestTransport transport;
   transport.answer(kCloudDpPublish, vx::Value(true));
 
@@ -60,27 +60,44 @@ TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudOnlyWhenNothingWasSent) {
   bool succeeded = false;
   EXPECT_FALSE(publish("fresh", succeeded));
   EXPECT_TRUE(succeeded);
-  const auto calls = transport.callsOf(kCloudDpPublish);
+  auto calls = transport.callsOf(kCloudDpPublish);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].postData.at("devId"), vx::Value("fresh"));
 
-  // Connected: the frame goes out and its answer is lost. The device may
-  // have run it, so the caller hears the LAN error and nothing is resent.
-  auto linked = link("old", "3.3", 2.1);
-  linked->cloudId = "cloud-old";
-  bool resent = false;
-  auto device = KavoSmartDevice::deviceWithDeviceId("old");
-  std::optional<vx::Error> failure;
-  device->publishDps({{"1", true}}, VXDevicePublishModeAuto, [&] { resent = true; },
-                     [&](const vx::Error& e) { failure = e; });
-  const auto request = engine->last();
-  ASSERT_TRUE(request);
-  lan_test::ScriptedSocketEngine::fail(*request, vx::Error("com.example.lan", 60, "no answer"));
-  vx::RunLoop::main().runUntilIdle();
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->code(), 60);
-  EXPECT_FALSE(resent);
-  EXPECT_EQ(transport.callsOf(kCloudDpPublish).size(), 1u);
+  // Connected: the frame goes out and its answer is lost. An older device
+  // may simply not answer on the LAN, so the command goes once over the
+  // cloud and the caller hears the cloud's outcome.
+  struct Case {
+    const char* devId;
+    double pv;
+    bool retried;
+  };
+  for (const Case c : {Case{"old", 2.1, true}, Case{"new", 2.2, false}}) {
+    SCOPED_TRACE(c.devId);
+    auto linked = link(c.devId, "3.3", c.pv);
+    linked->cloudId = std::string("cloud-") + c.devId;
+    const std::size_t callsBefore = transport.callsOf(kCloudDpPublish).size();
+    int successes = 0;
+    std::vector<vx::Error> failures;
+    auto device = KavoSmartDevice::deviceWithDeviceId(c.devId);
+    device->publishDps({{"1", true}}, VXDevicePublishModeAuto, [&] { ++successes; },
+                       [&](const vx::Error& e) { failures.push_back(e); });
+    const auto request = engine->last();
+    ASSERT_TRUE(request);
+    lan_test::ScriptedSocketEngine::fail(*request, vx::Error("com.example.lan", 60, "no answer"));
+    vx::RunLoop::main().runUntilIdle();
+    calls = transport.callsOf(kCloudDpPublish);
+    ASSERT_EQ(calls.size(), callsBefore + (c.retried ? 1 : 0));
+    if (c.retried) {
+      EXPECT_EQ(calls.back().postData.at("devId"), vx::Value(c.devId));
+      EXPECT_EQ(successes, 1);
+      EXPECT_TRUE(failures.empty());
+    } else {
+      EXPECT_EQ(successes, 0);
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(failures[0].code(), 60);
+    }
+  }
 }
 
 }  // namespace

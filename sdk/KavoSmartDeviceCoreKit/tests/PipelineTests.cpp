@@ -2,6 +2,7 @@
 // the choice by device type, and the cloud and LAN sends with their
 // gateway-offline rule and cloud retry.
 
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -387,6 +388,7 @@ struct LanRetryCase {
   const char* name;
   double pv;
   vx::Error lanError;
+  std::optional<vx::Error> cloudError;
   Route route;
   std::int64_t result;
 };
@@ -395,7 +397,10 @@ void PrintTo(const LanRetryCase& c, std::ostream* os) { *os << c.name; }
 
 class PipelineLanRetryTest : public PipelineFixture, public ::testing::WithParamInterface<LanRetryCase> {};
 
-TEST_P(PipelineLanRetryTest, RetriesOverTheCloudOnlyWhenNothingWentOut) {
+// An older device that does not answer on the LAN is what the retry is for,
+// so every LAN failure gets it, whether or not a frame went out; the retry
+// happens once and the caller hears exactly one outcome.
+TEST_P(PipelineLanRetryTest, OlderDeviceRetriesOnceOverTheCloudOnEveryLanFailure) {
   const LanRetryCase& c = GetParam();
   addDevice("gw");
   addDevice("dev", [&](VXDeviceModel& d) {
@@ -406,19 +411,24 @@ TEST_P(PipelineLanRetryTest, RetriesOverTheCloudOnlyWhenNothingWentOut) {
   });
   channels->links = {"gw"};
   channels->lanError = c.lanError;
+  channels->cloudError = c.cloudError;
   const Outcome outcome = publish("dev", kAuto);
   EXPECT_EQ(route(), c.route);
-  EXPECT_EQ(outcome.result(), c.result);
+  EXPECT_EQ(outcome.result(), c.result) << "successes " << outcome.successes << ", failures " << outcome.failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lan, PipelineLanRetryTest,
     ::testing::Values(
         // The retry goes to the gateway's id, with the caller's blocks.
-        LanRetryCase{"OldDeviceNoLink", 2.1, noLinkError(), {"lan:gw/dev", "cloud:gw"}, 0},
-        LanRetryCase{"OldDeviceLostAnswer", 2.1, lostAnswerError(), {"lan:gw/dev"}, 7},
-        LanRetryCase{"NewDeviceNoLink", 2.2, noLinkError(), {"lan:gw/dev"}, kKavoSmartSocketChannelErrorNoLink},
-        LanRetryCase{"NewDeviceLostAnswer", 3.0, lostAnswerError(), {"lan:gw/dev"}, 7}),
+        LanRetryCase{"OldDeviceNoLink", 2.1, noLinkError(), std::nullopt, {"lan:gw/dev", "cloud:gw"}, 0},
+        LanRetryCase{"OldDeviceLostAnswer", 2.1, lostAnswerError(), std::nullopt, {"lan:gw/dev", "cloud:gw"}, 0},
+        // A failed retry is reported, not tried again on either channel.
+        LanRetryCase{"OldDeviceCloudFailsToo", 2.1, lostAnswerError(),
+                     vx::Error(kKavoSmartSDKErrorDomain, 1502, "cloud refused"), {"lan:gw/dev", "cloud:gw"}, 1502},
+        LanRetryCase{"NewDeviceNoLink", 2.2, noLinkError(), std::nullopt, {"lan:gw/dev"},
+                     kKavoSmartSocketChannelErrorNoLink},
+        LanRetryCase{"NewDeviceLostAnswer", 3.0, lostAnswerError(), std::nullopt, {"lan:gw/dev"}, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PipelineFixture, LanRetryOutcomeAndLifetimeAfterThePublishReturned) {

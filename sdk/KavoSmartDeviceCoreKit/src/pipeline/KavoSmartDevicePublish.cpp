@@ -132,10 +132,13 @@ void KavoSmartDevice::updateDeviceDpsToLanWithGwId(const std::string& gwId, cons
   // after the publish call (and its chain) are gone.
   auto onFailure = [self = selfRef(), gwId, dps, success, failure](const vx::Error& error) {
     const auto record = self ? self->deviceModel() : nullptr;
-    // Older devices may not answer on the LAN at all: they get one try over
-    // the cloud, addressed to the gateway, but only when the LAN command
-    // never went out, so a device cannot run the command twice.
-    if (record && record->pv < vxpublish::kLanCloudRetryPvLimit && vxpublish::lanFailureLeftCommandUnsent(error)) {
+    // Older devices may not answer on the LAN at all, so whatever the LAN
+    // failure was they get one try over the cloud, addressed to the gateway.
+    // The cloud send never comes back here, so this is the only retry.
+    // Engineering note: when the frame did go out and only its answer was
+    // lost, the device may apply the command twice; DP commands set values,
+    // so the second copy sets the same values again.
+    if (record && record->pv < vxpublish::kLanCloudRetryPvLimit) {
       self->updateDeviceDpsToCloud(gwId, dps, success, failure);
       return;
     }

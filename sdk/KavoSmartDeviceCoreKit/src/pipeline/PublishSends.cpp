@@ -10,7 +10,6 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceService.h"
 #include "KavoSmartDeviceCoreKit/VXDpPublishPipelineChannels.h"
 #include "KavoSmartDeviceCoreKit/VXPipelineEventTracker.h"
-#include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
 #include "vx/sys/DispatchQueue.h"
 
 namespace vxpublish {
@@ -80,16 +79,6 @@ void familySend(const std::shared_ptr<KavoSmartDevice>& device, const vx::Dictio
     return;
   }
   family->publishDps(dps, mode, std::move(success), std::move(failure));
-}
-
-bool lanFailureLeftCommandUnsent(const vx::Error& error) {
-  if (error.domain() == kKavoSmartSocketChannelErrorDomain) return error.code() == kKavoSmartSocketChannelErrorNoLink;
-  // The LAN service's own refusals come before any frame is built.
-  if (error.domain() == kVXDeviceCoreKitErrorDomain) {
-    return error.code() == kVXDeviceCoreErrorNoDps || error.code() == kVXDeviceCoreErrorMissingArgument ||
-           error.code() == kVXDeviceCoreErrorNoLocalKey;
-  }
-  return false;
 }
 
 std::string dpIdsText(const vx::Dictionary& dps) {

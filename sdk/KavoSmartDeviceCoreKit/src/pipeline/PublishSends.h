@@ -1,8 +1,7 @@
 #pragma once
 // The sends that the device's publish and the chain's stages share, each in
 // one place: the cloud send with its gateway-offline rule, the NB-IoT cloud
-// API send, the hand-over to the device family object, and what a failed
-// LAN send may be retried after.
+// API send, and the hand-over to the device family object.
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +20,8 @@ inline constexpr const char* kNbDpPublishApi = "kavo.m.nb.device.dp.publish";
 inline constexpr const char* kNbDpPublishApiVersion = "1.0";
 // Publish mode of the family hand-over made by the chain's stages.
 inline constexpr std::int64_t kAutomaticMode = 2;
-// Below this record pv a failed LAN command is tried once more over the cloud.
+// Below this record pv every failed LAN command is tried once more over the
+// cloud.
 inline constexpr double kLanCloudRetryPvLimit = 2.2;
 
 // The device cloud API's DP command through `service`, kept alive until a
@@ -42,12 +42,6 @@ void nbSend(const std::shared_ptr<KavoSmartDevice>& device, const vx::Dictionary
 // passed on, instead of waiting for a block that never runs.
 void familySend(const std::shared_ptr<KavoSmartDevice>& device, const vx::Dictionary& dps, std::int64_t mode,
                 VXDpPublishSuccess success, VXDpPublishFailure failure);
-
-// Whether a LAN failure shows that the command never left the phone (no
-// link to write on, or refused before framing). Only then may it be sent
-// again over the cloud: after a frame went out, a lost answer does not mean
-// a lost command, and a second copy over the cloud could run it twice.
-bool lanFailureLeftCommandUnsent(const vx::Error& error);
 
 // "[1, 4]": the DP ids of a command, for log lines that must not carry the
 // values (raw DPs can hold codes and passwords).
