@@ -7,15 +7,12 @@
 #include "VXKVStorageLibrary/VXKVStore.h"
 #include "VXKVStorageLibrary/VXKVStringMD5.h"
 #include "vx/crypto/Aes.h"
-#include "vx/crypto/Digest.h"
-#include "vx/crypto/Random.h"
 #include "vx/sys/Bundle.h"
-#include "vx/sys/Keychain.h"
+#include "vx/sys/InstallationSecret.h"
 #include "vx/sys/Sandbox.h"
 
 namespace {
 
-constexpr std::size_t kSecretLength = 32;
 constexpr std::size_t kCipherKeyLength = 16;
 
 struct Shared {
@@ -27,32 +24,6 @@ struct Shared {
 Shared& shared() {
   static Shared state;
   return state;
-}
-
-// The installation's random secret for this store, made on first use. When
-// the keychain cannot keep it, the secret lasts for this process only and
-// the store's file will not open in the next one (it then starts empty).
-vx::Bytes installationSecret(const std::string& service, const std::string& account) {
-  auto keychain = vx::Keychain::shared();
-  if (auto item = keychain->copy(service, account); item.ok() && item.value().data.size() == kSecretLength) {
-    return item.value().data;
-  }
-  auto secret = vx::crypto::randomBytes(kSecretLength);
-  if (!secret.ok()) return {};
-  (void)keychain->remove(service, account);
-  if (auto added = keychain->add({service, account, secret.value(), {}}); !added.ok()) {
-    // Another process may have made it first.
-    if (auto item = keychain->copy(service, account); item.ok() && item.value().data.size() == kSecretLength) {
-      return item.value().data;
-    }
-  }
-  return secret.value();
-}
-
-vx::Bytes cipherKey(const std::string& keyDigits, const vx::Bytes& secret) {
-  auto mac = vx::crypto::hmacSha256(secret, vx::crypto::bytesOf(keyDigits));
-  if (mac.ok()) return vx::Bytes(mac.value().begin(), mac.value().begin() + kCipherKeyLength);
-  return vx::crypto::zeroFittedKey(vx::crypto::bytesOf(keyDigits), kCipherKeyLength);
 }
 
 }  // namespace
@@ -72,8 +43,12 @@ std::string VXKVInstance::keyDigits(const std::string& identity, const VXKVStora
 VXKVInstance::VXKVInstance(VXKVStorageSettings settings) : settings_(std::move(settings)) {
   const std::string identity = identityText(settings_);
   const std::string identifier = storeIdentifier(identity);
-  const vx::Bytes key = cipherKey(keyDigits(identity, settings_),
-                                  installationSecret(settings_.keychainService, identifier));
+  const std::string digits = keyDigits(identity, settings_);
+  vx::Bytes key = vx::installationBoundKey(digits, settings_.keychainService, identifier, kCipherKeyLength);
+  // No installation secret means no secure random bytes: the store then
+  // falls back to the digits' own key, which anyone knowing the identity can
+  // rebuild (and without random nonces its file is not written anyway).
+  if (key.empty()) key = vx::crypto::zeroFittedKey(vx::crypto::bytesOf(digits), kCipherKeyLength);
   library_ = vx::Sandbox::library();
   kvInstance_ = VXKVStore::open(identifier, key, library_.empty() ? library_ : library_ / settings_.folderName);
   // Never leave callers without a store: keep the values for this process.

@@ -3,6 +3,7 @@
 
 #include "KVTestSupport.h"
 #include "VXKVStorageLibrary/VXKVStringMD5.h"
+#include "vx/crypto/Digest.h"
 
 namespace {
 
@@ -228,6 +229,48 @@ TEST_F(KVPersistenceTest, StoreIsNamedAndKeyedFromTheInstallationIdentity) {
   EXPECT_EQ(store()->identifier(), md5VXHNHashToLower32Bit(identity));
   EXPECT_EQ(VXKVInstance::keyDigits(identity, {}), md5VXHNHashToLower16Bit(identity));
   EXPECT_EQ(store()->path().filename(), md5VXHNHashToLower32Bit(identity) + ".vxkv");
+}
+
+// Files of earlier launches must keep opening: the store key is the
+// HMAC-SHA256 of the key digits under the installation's 32-byte secret
+// (keychain item: the settings' service, the store identifier), cut to 16
+// bytes. Spelled out here and checked both ways: a file sealed under that
+// key opens, and what the store writes opens under that key.
+TEST_F(KVPersistenceTest, StoreKeyIsTheKeyDigitsMacUnderTheInstallationSecret) {
+  struct Case {
+    VXKVStorageSettings settings;
+    vx::Bytes secret;
+  };
+  VXKVStorageSettings custom;
+  custom.keychainService = "com.example.vault";
+  custom.keyDigitsOffset = 0;
+  custom.keyDigitsLength = 32;
+  const vx::Bytes secret{0x3c, 0x9e, 0x01, 0x77, 0xd2, 0x48, 0xab, 0x10, 0x65, 0xf3, 0x2e, 0x8c, 0x00, 0x91, 0x5b, 0xc7,
+                         0x14, 0xe0, 0x6a, 0x39, 0xbd, 0x82, 0x5f, 0x03, 0xee, 0x27, 0x70, 0xa9, 0x4d, 0x16, 0xc8, 0x31};
+  vx::Bytes otherSecret = secret;
+  otherSecret.front() ^= 0xff;
+  const Case cases[] = {{VXKVStorageSettings{}, secret}, {custom, otherSecret}};
+  const std::string identity = std::string(kTestBundleId) + "_" + kTestDeviceId;
+  const std::string identifier = md5VXHNHashToLower32Bit(identity);
+  const auto folder = vx::Sandbox::library() / "VXKVStorage";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings.keychainService);
+    std::filesystem::remove_all(folder);
+    restart();
+    VXKVInstance::setSettings(c.settings);
+    ASSERT_TRUE(vx::Keychain::shared()->add({c.settings.keychainService, identifier, c.secret, {}}).ok());
+    const std::string digits =
+        md5VXHNHashToLower32Bit(identity).substr(c.settings.keyDigitsOffset, c.settings.keyDigitsLength);
+    const vx::Bytes mac = vx::crypto::hmacSha256(c.secret, vx::crypto::bytesOf(digits)).value();
+    const vx::Bytes key(mac.begin(), mac.begin() + 16);
+
+    ASSERT_TRUE(VXKVStore::open(identifier, key, folder)->setValue(vx::Value("written earlier"), "k"));
+    EXPECT_EQ(VXKVStorage::stringValueForKey("k"), vx::Value("written earlier"));
+    EXPECT_TRUE(VXKVStorage::setStringValue(std::string("written now"), "k"));
+    restart();
+    EXPECT_EQ(VXKVStore::open(identifier, key, folder)->valueForKey("k"), vx::Value("written now"));
+    EXPECT_FALSE(std::filesystem::exists(folder / (identifier + ".vxkv.corrupt")));
+  }
 }
 
 TEST_F(KVPersistenceTest, AnotherDeviceIdentifierOpensAnotherEmptyStore) {

@@ -95,11 +95,7 @@ std::filesystem::path CrossProcessNotifier::sandboxFolder() {
 
 Result<std::unique_ptr<CrossProcessNotifier>> CrossProcessNotifier::open(const std::filesystem::path& folder) {
   if (folder.empty()) return posixError(EINVAL, "notifier folder", folder);
-  std::error_code ec;
-  if (std::filesystem::create_directories(folder, ec)) {
-    ::chmod(folder.c_str(), 0700);
-  }
-  if (ec) return posixError(ec.value(), "create folder", folder);
+  if (auto created = createPrivateFolders(folder); !created) return created.error();
 
   auto impl = std::make_unique<Impl>();
   impl->folder = folder;

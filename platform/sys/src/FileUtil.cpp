@@ -28,15 +28,17 @@ Status writeAll(int fd, const char* data, std::size_t size, const std::filesyste
   return okStatus();
 }
 
-// Creates a new, unique temporary file next to `target`. Names start with a
-// dot and end with ".tmp" so directory listings can tell them apart.
-Result<std::filesystem::path> createTemporary(const std::filesystem::path& target, unsigned mode, UniqueFd& fd) {
+// Creates a new, unique, private temporary file next to `target`. Names
+// start with a dot and end with ".tmp" so directory listings can tell them
+// apart. The umask can only narrow the mode given to open(), so the file is
+// never open to others, not even for a moment.
+Result<std::filesystem::path> createTemporary(const std::filesystem::path& target, UniqueFd& fd) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path temp = target;
     temp.replace_filename("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                           std::to_string(counter.fetch_add(1)) + ".tmp");
-    int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
     if (raw >= 0) {
       fd.adopt(raw);
       return temp;
@@ -62,23 +64,43 @@ Error posixError(int errnoValue, std::string_view operation, const std::filesyst
   return error;
 }
 
+Status createPrivateFolders(const std::filesystem::path& folder) {
+  if (folder.empty()) return posixError(EINVAL, "create folder", folder);
+  std::filesystem::path partial;
+  for (const auto& part : folder.lexically_normal()) {
+    partial /= part;
+    if (part.empty() || part == partial.root_path()) continue;
+    // mkdir's mode is narrowed by the umask, never widened, so a new folder
+    // is not open to others even before the chmod makes its mode exact.
+    if (::mkdir(partial.c_str(), kPrivateFolderMode) == 0) {
+      if (::chmod(partial.c_str(), kPrivateFolderMode) != 0) return posixError(errno, "chmod", partial);
+      continue;
+    }
+    const int err = errno;
+    struct stat st {};
+    if (::stat(partial.c_str(), &st) != 0) return posixError(err, "create folder", partial);
+    if (!S_ISDIR(st.st_mode)) return posixError(ENOTDIR, "create folder", partial);
+  }
+  return okStatus();
+}
+
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            const FileWriteOptions& options) {
   if (path.empty() || !path.has_filename()) return posixError(EINVAL, "write", path);
   UniqueFd fd;
-  auto temp = createTemporary(path, options.mode.value_or(0666), fd);
+  auto temp = createTemporary(path, fd);
   if (!temp) return temp.error();
   auto fail = [&](Error error) -> Status {
     fd.reset();
     ::unlink(temp.value().c_str());
     return error;
   };
-  // The mode given to open() is narrowed by the umask; an explicit mode is
-  // meant exactly.
-  if (options.mode && ::fchmod(fd.get(), *options.mode) != 0) return fail(posixError(errno, "chmod", temp.value()));
   if (auto written = writeAll(fd.get(), contents.data(), contents.size(), temp.value()); !written) {
     return fail(written.error());
   }
+  // The mode is meant exactly: a umask may have narrowed it at creation, and
+  // a wider one is given only to complete content.
+  if (::fchmod(fd.get(), options.mode) != 0) return fail(posixError(errno, "chmod", temp.value()));
   if (options.durable && ::fsync(fd.get()) != 0) return fail(posixError(errno, "fsync", temp.value()));
   if (fd.close() != 0) return fail(posixError(errno, "close", temp.value()));
   if (::rename(temp.value().c_str(), path.c_str()) != 0) return fail(posixError(errno, "rename", path));

@@ -5,7 +5,6 @@
 #include "storage/PerRootRegistry.h"
 #include "storage/PersistentDocument.h"
 #include "storage/TaggedJson.h"
-#include "vx/sys/FileUtil.h"
 #include "vx/sys/Sandbox.h"
 
 namespace vx {
@@ -39,7 +38,7 @@ Error fromStorage(const Error& error) {
 
 struct Keychain::Impl {
   explicit Impl(std::filesystem::path file)
-      : document(std::move(file), {.mode = kPrivateFileMode, .durable = true}) {}
+      : document(std::move(file), {.durable = true}) {}
 
   mutable std::mutex mutex;
   mutable storage::PersistentDocument document;

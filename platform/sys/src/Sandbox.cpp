@@ -1,6 +1,7 @@
 #include "vx/sys/Sandbox.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <mutex>
@@ -36,8 +37,12 @@ Status Sandbox::setRoot(const std::filesystem::path& root) {
   auto absolute = std::filesystem::absolute(root, ec);
   if (ec || root.empty()) return posixError(ec ? ec.value() : EINVAL, "sandbox root", root);
   for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
-    std::filesystem::create_directories(absolute / sub, ec);
-    if (ec) return posixError(ec.value(), "create folder", absolute / sub);
+    if (auto created = createPrivateFolders(absolute / sub); !created) return created.error();
+  }
+  // A sandbox made before its folders were private has them 0755; they are
+  // the system's own, so they are narrowed whenever the root is set.
+  for (const char* sub : {"Documents", "Library", "Library/Caches", "Library/Preferences", "tmp"}) {
+    if (::chmod((absolute / sub).c_str(), kPrivateFolderMode) != 0) return posixError(errno, "chmod", absolute / sub);
   }
   std::lock_guard lock(rootMutex());
   rootSlot() = absolute.lexically_normal();

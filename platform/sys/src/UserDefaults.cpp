@@ -62,7 +62,7 @@ struct UserDefaults::Impl {
   // not flushed to disk one by one: a crash of the process loses nothing, a
   // power loss may drop the latest changes.
   Impl(std::filesystem::path file, NotificationCenter* center)
-      : document(std::move(file), {.mode = std::nullopt, .durable = false}), center(center) {}
+      : document(std::move(file), {.durable = false}), center(center) {}
 
   mutable std::mutex mutex;
   mutable storage::PersistentDocument document;  // reads may re-read the file

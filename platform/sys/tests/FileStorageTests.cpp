@@ -86,15 +86,11 @@ TEST_F(FileUtilTest, WritesReplacesAndReadsWholeFiles) {
 }
 
 TEST_F(FileUtilTest, AppliesTheRequestedModeExactly) {
-  mode_t old = ::umask(077);
-  ASSERT_TRUE(writeFileAtomically(file, std::string_view("secret"), {.mode = kPrivateFileMode}).ok());
-  EXPECT_EQ(modeOf(file), 0600u);
+  const testing::ScopedUmask umask(0377);
+  ASSERT_TRUE(writeFileAtomically(file, std::string_view("secret")).ok());
+  EXPECT_EQ(modeOf(file), 0600u);  // not narrowed by the umask either
   ASSERT_TRUE(writeFileAtomically(file, std::string_view("shared"), {.mode = 0644}).ok());
-  EXPECT_EQ(modeOf(file), 0644u);  // not narrowed by the umask
-  ::umask(022);
-  ASSERT_TRUE(writeFileAtomically(file, std::string_view("plain")).ok());
-  EXPECT_EQ(modeOf(file), 0644u);  // 0666 less the umask
-  ::umask(old);
+  EXPECT_EQ(modeOf(file), 0644u);
 }
 
 TEST_F(FileUtilTest, ReportsMissingFilesAndFolders) {
@@ -145,7 +141,7 @@ TEST_F(FileUtilTest, ReadersNeverSeeAPartialFile) {
     }
   });
   for (int i = 0; i < 200; ++i) {
-    ASSERT_TRUE(writeFileAtomically(file, i % 2 ? a : b, {.mode = std::nullopt, .durable = false}).ok());
+    ASSERT_TRUE(writeFileAtomically(file, i % 2 ? a : b, {.durable = false}).ok());
   }
   done = true;
   reader.join();

@@ -68,9 +68,11 @@ bool PersistentDocument::openLockFile() {
   if (lockFd_.valid()) return true;
   if (file_.empty()) return false;
   auto lockPath = withSuffix(file_, ".lock");
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, options_.mode.value_or(0666));
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return false;
-  if (options_.mode) (void)::fchmod(fd, *options_.mode);
+  // Exactly private: also against a narrower umask, and for a lock file left
+  // by an older version with a wider mode.
+  (void)::fchmod(fd, kPrivateFileMode);
   lockFd_.adopt(fd);
   return true;
 }
@@ -149,8 +151,8 @@ Status PersistentDocument::update(const std::function<bool(Dictionary&)>& change
     return okStatus();
   }
 
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
+  // A failure shows in the write below.
+  (void)createPrivateFolders(file_.parent_path());
   ExclusiveLock lock(*this);
   if (!loaded_ || !(versionOnDisk() == seen_)) load();
 
@@ -160,7 +162,7 @@ Status PersistentDocument::update(const std::function<bool(Dictionary&)>& change
   if (!encoded) return encoded.error();
   content_ = std::move(copy);
 
-  auto written = writeFileAtomically(file_, encoded.value(), {.mode = options_.mode, .durable = options_.durable});
+  auto written = writeFileAtomically(file_, encoded.value(), {.durable = options_.durable});
   if (!written) {
     reportStorageProblem("cannot write " + file_.string() + ": " + written.error().description());
     return written.error();

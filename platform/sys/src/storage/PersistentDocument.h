@@ -23,7 +23,6 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "posix/UniqueFd.h"
@@ -34,10 +33,9 @@ namespace vx::storage {
 
 class PersistentDocument {
  public:
+  // The file, its lock file and any folder made for them are private to the
+  // user (kPrivateFileMode, kPrivateFolderMode).
   struct Options {
-    // Exact permission bits for the file and its lock file; unset for the
-    // usual 0666 less umask.
-    std::optional<unsigned> mode;
     // Flush each write to disk before answering (see FileWriteOptions).
     // Without it a write is still atomic, and survives the process
     // crashing; only a power loss may drop the latest writes.

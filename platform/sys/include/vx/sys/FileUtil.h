@@ -19,16 +19,28 @@ namespace vx {
 
 inline constexpr const char* kPosixErrorDomain = "VXPOSIXErrorDomain";
 
-// Permission bits for files only the user may read (secrets, keys).
+// Permission bits of files only the user may read. Everything the system
+// keeps on disk is the user's own data (sessions, keys, caches of homes and
+// devices), so this is the mode of every file written here unless a caller
+// deliberately asks for another.
 inline constexpr unsigned kPrivateFileMode = 0600;
+// Permission bits of folders only the user may enter.
+inline constexpr unsigned kPrivateFolderMode = 0700;
 
 // An error for `errnoValue` while doing `operation` on `path`.
 Error posixError(int errnoValue, std::string_view operation, const std::filesystem::path& path = {});
 
+// Creates `folder` and every missing folder above it, each new one with
+// kPrivateFolderMode exactly, whatever the umask. Folders that already exist
+// keep their mode. Fails when a part of the path is not a folder.
+Status createPrivateFolders(const std::filesystem::path& folder);
+
 struct FileWriteOptions {
-  // Exact permission bits of the written file. Unset: 0666 less the umask,
-  // as for any new file.
-  std::optional<unsigned> mode;
+  // Exact permission bits of the written file, whatever the umask. The
+  // temporary file is private from its creation, so the content is never
+  // readable by others while it is being written; a wider mode asked for
+  // here is applied only once the content is complete.
+  unsigned mode = kPrivateFileMode;
   // Flush the file and its folder to disk before answering. Off only for
   // scratch data where speed matters more than surviving a power loss.
   bool durable = true;

@@ -2,8 +2,10 @@
 // The application's sandbox: one root folder, chosen by the application at
 // start (a fresh temporary folder in tests), holding
 //   Documents/  Library/  Library/Caches/  Library/Preferences/  tmp/
-// Everything the system keeps on disk lives below it. Until a root is set
-// every accessor answers an empty path, and the stores built on it (user
+// Everything the system keeps on disk lives below it, and is the user's
+// alone: folders 0700, files 0600, whatever the process's umask (see
+// createPrivateFolders and writeFileAtomically). Until a root is set every
+// accessor answers an empty path, and the stores built on it (user
 // defaults, keychain) keep their values in memory only.
 
 #include <filesystem>
@@ -15,7 +17,7 @@ namespace vx {
 class Sandbox {
  public:
   // Makes `root` (made absolute) the sandbox and creates the folders that
-  // are missing. On failure the previous root stays.
+  // are missing, private. On failure the previous root stays.
   static Status setRoot(const std::filesystem::path& root);
   // Forgets the root; accessors answer empty paths again.
   static void clearRoot();
