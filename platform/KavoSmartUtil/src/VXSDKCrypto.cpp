@@ -1,11 +1,5 @@
 #include "KavoSmartUtil/VXSDKCrypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
-
-#include <memory>
-
 #include "vx/crypto/Aes.h"
 #include "vx/crypto/Digest.h"
 #include "vx/crypto/Hex.h"
@@ -142,27 +136,8 @@ std::optional<std::string> vxsdk_hexRSANoPaddingEncryptWithPublicKey(std::string
   if (text.empty() || publicKey.empty()) return std::nullopt;
   auto key = vx::crypto::RsaPublicKey::fromPem(publicKey);
   if (!key.ok()) return std::nullopt;
-  auto der = key.value().toDer(vx::crypto::RsaKeyEncoding::Standard);
-  if (!der.ok()) return std::nullopt;
-  const std::size_t size = key.value().sizeInBytes();
-  if (text.size() > size) return std::nullopt;
-  // One block: the text right-aligned in a zero-filled block of the key size.
-  vx::Bytes block(size, 0);
-  std::copy(text.begin(), text.end(), block.end() - static_cast<std::ptrdiff_t>(text.size()));
-
-  const unsigned char* cursor = der.value().data();
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-      d2i_PUBKEY(nullptr, &cursor, static_cast<long>(der.value().size())), EVP_PKEY_free);
-  if (!pkey) return std::nullopt;
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr),
-                                                                  EVP_PKEY_CTX_free);
-  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||
-      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) <= 0) {
-    return std::nullopt;
-  }
-  std::size_t outLength = size;
-  vx::Bytes out(size);
-  if (EVP_PKEY_encrypt(ctx.get(), out.data(), &outLength, block.data(), block.size()) <= 0) return std::nullopt;
-  out.resize(outLength);
-  return vx::crypto::hexEncode(out);
+  // One block; the crypto layer zero-fills the text in front to the key size.
+  auto cipher = key.value().encrypt(vx::crypto::bytesOf(text), vx::crypto::RsaPadding::None);
+  if (!cipher.ok()) return std::nullopt;
+  return vx::crypto::hexEncode(cipher.value());
 }

@@ -133,6 +133,54 @@ TEST(KavoSmartUtil, RsaBothForms) {
   EXPECT_FALSE(vxsdk_hexRSAEncryptWithPublicKey("", pem));
 }
 
+// The uid token's form against numbers worked out outside any crypto
+// library: the text read as a big-endian number, raised to the public
+// exponent modulo a throw-away 512-bit key's modulus, written as lower-case
+// hex of the full key size (leading zero bytes kept). The key may come in
+// any of the forms a cloud sends.
+TEST(KavoSmartUtil, RsaNoPaddingIsTheBarePowerOfTheText) {
+  const std::string body =
+      "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBANG8FGDWOY/6DKXHNk0aEm0JfKPsaXwS\n"
+      "gYo+3Od2Ei6MwdQFkR+ECiJRSb+9aSALS5ZopPhyqE/PtbevT07I9j8CAwEAAQ==\n";
+  const std::string keys[] = {
+      "-----BEGIN PUBLIC KEY-----\n" + body + "-----END PUBLIC KEY-----\n",
+      body,
+      "-----BEGIN RSA PUBLIC KEY-----\n"
+      "MEgCQQDRvBRg1jmP+gylxzZNGhJtCXyj7Gl8EoGKPtzndhIujMHUBZEfhAoiUUm/\n"
+      "vWkgC0uWaKT4cqhPz7W3r09OyPY/AgMBAAE=\n"
+      "-----END RSA PUBLIC KEY-----\n",
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::string> hex;
+  };
+  const Case cases[] = {
+      {"a password digest", "7124c008ca67e047512f8120c47bb854",
+       "3c3800b47e4e7fc34233bb7f189fdf5618f4ef8fbc31a3fe7b174786d990ff17"
+       "2d9e0c89457fc9a155f3017a1f1de0647f46b2c9c44dc293b3f612d465d5d6c3"},
+      {"a digest whose power is a short number", "752d873038a7947688b9e3358e11e7cc",
+       "002360b3beaa7b4b4450ddee2b2fee88cb73d173276de114fde8328eef375934"
+       "1f8018cb1f0cf7011a146a5df3f94b2955136bff33c0f35eba3136ab3126e668"},
+      {"one byte shorter than the key", std::string(63, 'a'),
+       "bbe39477f99fbfe078ca9784c208e385feb511fd2fe01a45dc4cdb1246ef337e"
+       "657ba17cbc87c82292e5cb5d786c054b94b27579121f6b1ea0b35ae22aa8da29"},
+      // A text filling the whole block could spell a number above the
+      // modulus; whether it did would depend on the key.
+      {"as long as the key", std::string(64, 'a'), std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(vxsdk_hexRSANoPaddingEncryptWithPublicKey(c.text, key), c.hex);
+    }
+  }
+  EXPECT_FALSE(vxsdk_hexRSANoPaddingEncryptWithPublicKey("token", "not a key"));
+  EXPECT_FALSE(vxsdk_hexRSANoPaddingEncryptWithPublicKey("token", ""));
+}
+
 TEST(KavoSmartUtil, CloudErrors) {
   struct Case {
     const char* codeText;

@@ -129,8 +129,9 @@ class RsaOperation {
     if (!ctx) return failure(CryptoErrorCode::InternalError, "RSA context allocation failed");
     const int init = encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get());
     if (init != 1) return failure(CryptoErrorCode::InternalError, "RSA initialisation failed");
-    const bool oaep = padding != RsaPadding::Pkcs1v15;
-    if (EVP_PKEY_CTX_set_rsa_padding(ctx.get(), oaep ? RSA_PKCS1_OAEP_PADDING : RSA_PKCS1_PADDING) != 1) {
+    const bool oaep = padding == RsaPadding::OaepSha1 || padding == RsaPadding::OaepSha256;
+    const int mode = oaep ? RSA_PKCS1_OAEP_PADDING : padding == RsaPadding::None ? RSA_NO_PADDING : RSA_PKCS1_PADDING;
+    if (EVP_PKEY_CTX_set_rsa_padding(ctx.get(), mode) != 1) {
       return failure(CryptoErrorCode::InternalError, "RSA padding setup failed");
     }
     if (oaep) {
@@ -187,6 +188,7 @@ std::size_t rsaMaxPlaintextLength(std::size_t keySizeInBytes, RsaPadding padding
     case RsaPadding::Pkcs1v15: overhead = 11; break;
     case RsaPadding::OaepSha1: overhead = 2 * 20 + 2; break;
     case RsaPadding::OaepSha256: overhead = 2 * 32 + 2; break;
+    case RsaPadding::None: overhead = 1; break;  // the zero byte in front keeps the number below the modulus
   }
   return keySizeInBytes > overhead ? keySizeInBytes - overhead : 0;
 }
@@ -211,8 +213,17 @@ Result<Bytes> RsaPublicKey::encrypt(ByteView plaintext, RsaPadding padding) cons
   if (auto ok = checkPlaintextLength(key_->size, plaintext.size(), padding); !ok) return ok.error();
   auto op = RsaOperation::create(*key_, true, padding);
   if (!op) return op.error();
+  Bytes block;
+  if (padding == RsaPadding::None) {
+    // The unpadded operation takes exactly one block.
+    block.assign(key_->size - plaintext.size(), 0);
+    block.insert(block.end(), plaintext.begin(), plaintext.end());
+    plaintext = block;
+  }
   Bytes out;
-  if (auto ok = op.value().run(plaintext, out); !ok) return ok.error();
+  const Status done = op.value().run(plaintext, out);
+  OPENSSL_cleanse(block.data(), block.size());
+  if (!done) return done.error();
   return out;
 }
 
@@ -299,7 +310,17 @@ Result<std::string> RsaPrivateKey::toPem(RsaKeyEncoding encoding) const { return
 
 // ---- chunked ----
 
+namespace {
+
+Status refuseUnpaddedChunks(RsaPadding padding) {
+  if (padding != RsaPadding::None) return okStatus();
+  return cryptoError(CryptoErrorCode::UnsupportedAlgorithm, "unpadded RSA takes one block only");
+}
+
+}  // namespace
+
 Result<Bytes> rsaEncryptChunked(const RsaPublicKey& key, ByteView plaintext, RsaPadding padding) {
+  if (auto ok = refuseUnpaddedChunks(padding); !ok) return ok.error();
   const std::size_t chunk = rsaMaxPlaintextLength(key.sizeInBytes(), padding);
   if (chunk == 0) return cryptoError(CryptoErrorCode::InvalidKey, "RSA key too small for the padding");
   Bytes out;
@@ -316,6 +337,7 @@ Result<Bytes> rsaEncryptChunked(const RsaPublicKey& key, ByteView plaintext, Rsa
 }
 
 Result<Bytes> rsaDecryptChunked(const RsaPrivateKey& key, ByteView ciphertext, RsaPadding padding) {
+  if (auto ok = refuseUnpaddedChunks(padding); !ok) return ok.error();
   const std::size_t block = key.sizeInBytes();
   if (ciphertext.size() % block != 0) {
     return cryptoError(CryptoErrorCode::InvalidInputLength, "RSA ciphertext is not whole blocks");

@@ -193,6 +193,36 @@ TEST_F(Rsa, SingleBlockRoundTripsAtTheSizeLimit) {
   EXPECT_EQ(rsaMaxPlaintextLength(256, RsaPadding::OaepSha256), 190u);
 }
 
+// Unpadded RSA is the bare power m^e mod n of the plaintext read as a
+// number: the vector was computed that way, outside any crypto library.
+TEST_F(Rsa, UnpaddedIsTheBarePowerOfThePlaintext) {
+  auto imported = RsaPrivateKey::fromPem(kForeignPrivatePem);
+  ASSERT_TRUE(imported.ok());
+  const RsaPrivateKey& priv = imported.value();
+  const RsaPublicKey pub = priv.publicKey();
+  const Bytes expected = unhex(
+      "b9a83c4bee60981aaaa03bdd7970e52903fdc126e551f1feb4388e7b5dfbd6fe40399bdabea665fa73e51514f25c9673"
+      "9a187a66aa1a02503e96a66b414fc0aef149e3ed60ce53a13ffe754ff34aa4b02c4b034e40b6f08b38a908c1d45c0963"
+      "4e0d563cdeb1b385acd0e28149fbea7d6d2c26b464020e5ed6e05c5189608110");
+  const Bytes ct = okValue(pub.encrypt(kForeignPlain, RsaPadding::None));
+  EXPECT_EQ(ct, expected);
+  EXPECT_EQ(okValue(pub.encrypt(kForeignPlain, RsaPadding::None)), ct) << "the same plaintext, the same ciphertext";
+
+  // Decryption gives the whole block: the zero fill, then the plaintext.
+  const Bytes block = okValue(priv.decrypt(ct, RsaPadding::None));
+  ASSERT_EQ(block.size(), 128u);
+  EXPECT_EQ(Bytes(block.end() - static_cast<std::ptrdiff_t>(kForeignPlain.size()), block.end()), kForeignPlain);
+  EXPECT_TRUE(std::all_of(block.begin(), block.end() - static_cast<std::ptrdiff_t>(kForeignPlain.size()),
+                          [](std::uint8_t b) { return b == 0; }));
+
+  EXPECT_EQ(rsaMaxPlaintextLength(128, RsaPadding::None), 127u);
+  EXPECT_TRUE(pub.encrypt(Bytes(127, 0xff), RsaPadding::None).ok()) << "below the modulus, whatever the bytes";
+  EXPECT_THAT(pub.encrypt(Bytes(128, 0x01), RsaPadding::None), FailsWith(CryptoErrorCode::InvalidInputLength));
+  EXPECT_THAT(rsaEncryptChunked(pub, kForeignPlain, RsaPadding::None),
+              FailsWith(CryptoErrorCode::UnsupportedAlgorithm));
+  EXPECT_THAT(rsaDecryptChunked(priv, ct, RsaPadding::None), FailsWith(CryptoErrorCode::UnsupportedAlgorithm));
+}
+
 TEST_F(Rsa, DecryptionFailures) {
   Bytes ct = okValue(key().publicKey().encrypt(bytesOf("password digest"), RsaPadding::Pkcs1v15));
   EXPECT_THAT(other().decrypt(ct, RsaPadding::Pkcs1v15), FailsWith(CryptoErrorCode::BadPadding));

@@ -200,8 +200,7 @@ bool KavoSmartUser::isRegularHighPasswordFormat(const std::optional<std::string>
 
 bool KavoSmartUser::updateApplicationContext(const std::shared_ptr<KavoSmartUserWatchSession>& session) {
   if (!session || !session->offersApplicationContext() || !kavoUserIsHostApp()) return false;
-  const vx::Value stored = vx::UserDefaults::standard()->objectForKey(kDefaultKavoUserV4);
-  return session->updateApplicationContext({{kKavoSmartUserWCSessionKey, stored.isBytes() ? stored : vx::Value()}});
+  return session->updateApplicationContext({{kKavoSmartUserWCSessionKey, kavoUserWatchContextValue()}});
 }
 
 void KavoSmartUser::didReceiveApplicationContext(const vx::Dictionary& context) {

@@ -5,14 +5,19 @@
 // work (with a wall-clock guard; virtual time does not move).
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/KavoUser.h"
 #include "KavoSmartBaseKit/VXApiRequest.h"
+#include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
 #include "SdkTestSupport.h"
 #include "vx/net/HttpClient.h"
+#include "vx/sys/NotificationCenter.h"
 #include "vx/testing/CloudStandIn.h"
 #include "vx/testing/SdkStandIn.h"
 
@@ -39,6 +44,37 @@ struct ApiOutcome {
       onMainThread = onMainThread && vx::RunLoop::isMainThread();
     };
   }
+};
+
+// The SDK's log records while it lives, as the application's log library
+// receives them (the messages, from any thread).
+class SdkLogRecords {
+ public:
+  SdkLogRecords() {
+    KavoSmartSDK::sharedInstance()->setValue(vx::Value(true), "logToVXLogLibrary");
+    token_ = vx::NotificationCenter::defaultCenter().addObserver(
+        std::string(kKavoSmartLogNotification), [this](const vx::Notification& n) {
+          std::lock_guard lock(mutex_);
+          messages_.push_back(n.userInfo.at("message").asString());
+        });
+  }
+  ~SdkLogRecords() { token_.remove(); }
+  SdkLogRecords(const SdkLogRecords&) = delete;
+  SdkLogRecords& operator=(const SdkLogRecords&) = delete;
+
+  std::vector<std::string> messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> messages_;
+  vx::ObserverToken token_;
 };
 
 class ApiCloudTest : public SdkTest {

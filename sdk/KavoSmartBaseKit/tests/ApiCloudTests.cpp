@@ -216,6 +216,116 @@ TEST_F(ApiCloudTest, PlainAndLogChannelForms) {
   EXPECT_EQ(call->postData, vx::Value::dict({{"line", "x"}}));
 }
 
+// Calls built without a base address, to the API host "localhost" on the
+// stand-in's port, with an HTTP DNS stand-in that answers what the test
+// sets and TLS names recorded as the checks see them.
+class HttpDnsSendTest : public ApiCloudTest {
+ protected:
+  void SetUp() override {
+    ApiCloudTest::SetUp();
+    const std::string standIn = cloud_.apiBaseUrl();  // "https://127.0.0.1:<port>/"
+    port_ = standIn.substr(standIn.rfind(':') + 1, standIn.size() - standIn.rfind(':') - 2);
+    VXAppEnvConfig::sharedInstance()->setBaseApiUrl("");
+    previousDomain_ = VXAppEnvConfig::setRegionDomainProvider([port = port_]() -> std::optional<VXAppEnvRegionDomain> {
+      VXAppEnvRegionDomain domain;
+      domain.mobileApiUrl = "https://localhost:" + port + "/";
+      return domain;
+    });
+    previousResolver_ = KavoApi::hostResolver();
+    KavoApi::setHostResolver({[this](const std::string&) {
+                                std::lock_guard lock(mutex_);
+                                return degraded_.empty() ? entry_ : std::string();
+                              },
+                              [this](const std::string&) {
+                                std::lock_guard lock(mutex_);
+                                return !degraded_.empty();
+                              },
+                              [this](const std::string& host, bool enable) {
+                                std::lock_guard lock(mutex_);
+                                if (enable) degraded_.push_back(host);
+                              }});
+    VXURLSessionManager::setServerTrustPinning([this](const std::string&, const vx::ServerTrust& trust) {
+      std::lock_guard lock(mutex_);
+      tlsNames_.push_back(trust.hostName);
+      return true;
+    });
+  }
+  void TearDown() override {
+    VXURLSessionManager::setServerTrustPinning(nullptr);
+    KavoApi::setHostResolver(previousResolver_);
+    VXAppEnvConfig::setRegionDomainProvider(std::move(previousDomain_));
+    ApiCloudTest::TearDown();
+  }
+
+  std::string port_;
+  std::mutex mutex_;
+  std::string entry_;                  // what HTTP DNS answers until the host is degraded
+  std::vector<std::string> degraded_;  // hosts degraded by failed address sends
+  std::vector<std::string> tlsNames_;  // the names TLS was checked for
+  VXRegionDomainProvider previousDomain_;
+  VXApiHostResolver previousResolver_;
+};
+
+// An HTTP DNS address takes the signed call while TLS and the Host header
+// still name the API host. The stand-in listens on IPv4 only, so the call
+// sent to the IPv6 address fails and goes again by name; anything else the
+// DNS answer might give is never put in the address.
+TEST_F(HttpDnsSendTest, AddressTakesTheCallWhileTlsChecksTheApiHost) {
+  const std::string byAddress = "https://127.0.0.1:" + port_ + "/api.json";
+  const std::string byIPv6Address = "https://[::1]:" + port_ + "/api.json";
+  const std::string byName = "https://localhost:" + port_ + "/api.json";
+  struct Case {
+    std::string entry;
+    std::vector<std::string> sentTo;
+    bool degraded;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", {byAddress}, false},
+      {"::1", {byIPv6Address, byName}, true},
+      {"127.0.0.1@localhost", {byName}, false},
+      {"localhost:1", {byName}, false},
+  };
+  SdkLogRecords log;
+  signIn("sid-by-address", "ecode-by-address");
+  cloud_.setAnswer("kavo.m.user.info.get", CloudAnswer::success(vx::Value::dict({{"uid", "u1"}})));
+  std::vector<std::string> allTlsNames;
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    {
+      std::lock_guard lock(mutex_);
+      entry_ = c.entry;
+      degraded_.clear();
+      tlsNames_.clear();
+    }
+    log.clear();
+    cloud_.clearCalls();
+    ApiOutcome out;
+    std::make_shared<VXApiRequest>()->requestWithApiName("kavo.m.user.info.get", {}, "1.0", out.success(),
+                                                         out.failure());
+    ASSERT_TRUE(waitForEnd(out));
+    EXPECT_EQ(out.successes, 1) << out.error.description();
+
+    std::vector<std::string> sentTo;
+    for (const auto& message : log.messages()) {
+      const auto at = message.find("url = ");
+      if (at != std::string::npos) sentTo.push_back(message.substr(at + 6, message.find(',', at) - at - 6));
+    }
+    EXPECT_EQ(sentTo, c.sentTo);
+    auto call = cloud_.lastCall("kavo.m.user.info.get");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->sid, "sid-by-address");
+    const std::string hostHeader = vx::httpHeaderValue(call->headers, "host").value_or("");
+    EXPECT_EQ(hostHeader.substr(0, hostHeader.find(':')), "localhost");
+    std::lock_guard lock(mutex_);
+    // A connection kept from an earlier case is not checked again.
+    for (const auto& name : tlsNames_) EXPECT_EQ(name, "localhost") << "TLS is checked for the API host";
+    allTlsNames.insert(allTlsNames.end(), tlsNames_.begin(), tlsNames_.end());
+    EXPECT_EQ(degraded_, c.degraded ? std::vector<std::string>{"localhost"} : std::vector<std::string>{});
+  }
+  EXPECT_FALSE(allTlsNames.empty());
+}
+
 TEST_F(ApiCloudTest, MergedCallsTravelAsOneBatchAndEndOneByOne) {
   cloud_.setAnswer("kavo.m.one", CloudAnswer::success(vx::Value("first")));
   cloud_.setAnswer("kavo.m.two", CloudAnswer::error("2998", "no"));

@@ -8,6 +8,7 @@
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartCryption/VXAppKeyStore.h"
 #include "KavoSmartCryption/VXCloudSigning.h"
+#include "HttpDnsEntries.h"
 #include "SdkTestSupport.h"
 #include "core/VXApiLogMask.h"
 #include "vx/runtime/Json.h"
@@ -215,6 +216,49 @@ TEST_F(ApiURLRequestTest, HttpDnsAddressIsUsedOnlyWithoutBaseApiUrl) {
   EXPECT_EQ(request->url(), "https://10.1.2.3/api.json");
   EXPECT_EQ(request->configuredBase(), VXAppEnvConfig::apiConfig().mbUrl);
   KavoApi::setHostResolver({});
+}
+
+// Only an address may take the API host's place: any other text from the
+// DNS answer would send the signed call, with its session, to another
+// server, and TLS would be checked for that server's name.
+TEST_F(ApiURLRequestTest, OnlyAnAddressFromHttpDnsTakesTheApiHostsPlace) {
+  VXAppEnvConfig::sharedInstance()->setBaseApiUrl("");
+  auto previous = VXAppEnvConfig::setRegionDomainProvider([]() -> std::optional<VXAppEnvRegionDomain> {
+    VXAppEnvRegionDomain domain;
+    domain.mobileApiUrl = "https://api.example.test:8443/";
+    return domain;
+  });
+  std::string answer;
+  KavoApi::setHostResolver({[&](const std::string&) { return answer; }, nullptr, nullptr});
+  auto urlFor = [&](const std::string& entry) {
+    answer = entry;
+    auto request = make({});
+    EXPECT_TRUE(request->build().ok());
+    EXPECT_EQ(request->configuredBase(), "https://api.example.test:8443/");
+    return request->url();
+  };
+
+  const std::pair<const char*, const char*> genuine[] = {
+      {"10.0.0.1", "https://10.0.0.1:8443/api.json"},
+      {"::1", "https://[::1]:8443/api.json"},
+      {"2001:db8::1", "https://[2001:db8::1]:8443/api.json"},
+      {"::ffff:192.0.2.1", "https://[::ffff:192.0.2.1]:8443/api.json"},
+  };
+  for (const auto& [entry, url] : genuine) EXPECT_EQ(urlFor(entry), url) << entry;
+  for (const std::string& entry : hostileHttpDnsEntries()) {
+    EXPECT_EQ(urlFor(entry), "https://api.example.test:8443/api.json") << "[" << entry << "]";
+  }
+  KavoApi::setHostResolver({});
+  VXAppEnvConfig::setRegionDomainProvider(std::move(previous));
+}
+
+TEST(ApiTransportRules, IpLiteralsAndTheirBase) {
+  for (const std::string& entry : genuineHttpDnsEntries()) EXPECT_TRUE(vxApiIsIpLiteral(entry)) << entry;
+  for (const std::string& entry : hostileHttpDnsEntries()) EXPECT_FALSE(vxApiIsIpLiteral(entry)) << "[" << entry << "]";
+  EXPECT_EQ(vxApiBaseWithAddress("https://h.test", "10.0.0.1"), "https://10.0.0.1");
+  EXPECT_EQ(vxApiBaseWithAddress("https://h.test:8443/p/api.json", "::1"), "https://[::1]:8443");
+  EXPECT_EQ(vxApiBaseWithAddress("https://[2001:db8::2]:9/", "10.0.0.1"), "https://10.0.0.1:9");
+  EXPECT_EQ(vxApiBaseWithAddress("https://h.test:x/", "10.0.0.1"), "https://10.0.0.1") << "no port that is no number";
 }
 
 TEST(ApiTransportRules, IsValidIP) {

@@ -4,6 +4,7 @@
 
 #include "KavoSmartBaseKit/KavoSmartHTTPDNS.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
+#include "HttpDnsEntries.h"
 #include "SdkTestSupport.h"
 #include "vx/runtime/Base64.h"
 #include "vx/runtime/Json.h"
@@ -334,6 +335,37 @@ TEST_F(DnsTest, PersistedCacheGrowsAndLoadsWithItsKeyOnly) {
   vxSetSDKCacheKey("another-key-of-32-characters-abc");
   KavoSmartHTTPDNS otherKey;
   EXPECT_FALSE(otherKey.recordForHost("a1.test")) << "a cache under another key loads nothing";
+}
+
+// Whatever else an answer lists for a host is dropped before it is stored:
+// it would be pasted into API addresses in place of the host.
+TEST_F(DnsTest, OnlyAddressesOfAnAnswerAreKept) {
+  std::vector<std::string> listed = hostileHttpDnsEntries();
+  const std::vector<std::string> genuine = genuineHttpDnsEntries();
+  listed.insert(listed.begin() + 3, genuine.begin(), genuine.end());
+  answerWith(R"({"a1.test": )" + record(listed, 600) + "}");
+  (void)dns().getIpsByHostAsync("a1.test");
+  waitForQueries(1);
+  ASSERT_TRUE(dns().recordForHost("a1.test"));
+  EXPECT_EQ(dns().recordForHost("a1.test")->Ips, genuine);
+  for (int i = 0; i < 8; ++i) {
+    const auto ip = dns().getIpWithHost("https://a1.test/api.json?" + std::to_string(i));
+    ASSERT_TRUE(ip);
+    EXPECT_NE(std::find(genuine.begin(), genuine.end(), *ip), genuine.end()) << *ip;
+  }
+
+  // The persisted cache holds the kept addresses only; a cache written
+  // before answers were filtered is filtered as it loads.
+  KavoSmartHTTPDNS reloaded;
+  ASSERT_TRUE(reloaded.recordForHost("a1.test"));
+  EXPECT_EQ(reloaded.recordForHost("a1.test")->Ips, genuine);
+  vx::Array older;
+  for (const auto& entry : hostileHttpDnsEntries()) older.emplace_back(entry);
+  older.emplace_back("10.0.0.9");
+  dns().updateCacheData({{"m1.test", vx::Value::dict({{"Ips", vx::Value(older)}, {"ttl", 600}, {"requestTime", 0.0}})}});
+  KavoSmartHTTPDNS fromOlderCache;
+  ASSERT_TRUE(fromOlderCache.recordForHost("m1.test"));
+  EXPECT_EQ(fromOlderCache.recordForHost("m1.test")->Ips, std::vector<std::string>{"10.0.0.9"});
 }
 
 TEST_F(DnsTest, HostOfCallerText) {

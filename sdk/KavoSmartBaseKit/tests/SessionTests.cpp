@@ -9,7 +9,9 @@
 #include "SessionTestSupport.h"
 #include "user/KavoUserStore.h"
 #include "vx/runtime/Json.h"
+#include "KavoSmartUtil/VXSDKCrypto.h"
 #include "vx/sys/CrossProcessNotifier.h"
+#include "vx/sys/Keychain.h"
 
 namespace {
 
@@ -233,6 +235,60 @@ TEST_F(SessionTest, StorageKeyIsASetting) {
   EXPECT_FALSE(KavoUser::decryptValue(withOwn));
 }
 
+// The key the program carries is the same on every phone: a copied
+// defaults file must not open with it alone.
+TEST_F(SessionTest, StoredSessionOpensOnlyWithThisInstallationsSecret) {
+  const std::string key(32, 'k');  // a storage key the test knows; the built-in one is handled alike
+  ASSERT_TRUE(KavoUser::setSessionStorageKey(key));
+  KavoUser::resetWithUserInfo(signedInAnswer("bound-sid"), 6);
+  for (const auto& store : {standard(), group()}) {
+    const vx::Bytes stored = store->dataForKey(kDefaultKavoUserV4).value();
+    EXPECT_FALSE(vxsdk_aes256DecryptWithKey(stored, key)) << "the storage key alone does not open it";
+    ASSERT_TRUE(KavoUser::decryptValue(stored));
+    EXPECT_EQ(KavoUser::decryptValue(stored)->sid, "bound-sid");
+  }
+
+  // The same files beside another installation's keychain.
+  const vx::Bytes stored = standard()->dataForKey(kDefaultKavoUserV4).value();
+  ASSERT_TRUE(vx::Keychain::shared()->removeAll(kKavoUserSecretService).ok());
+  KavoUser::resetForTesting();
+  ASSERT_TRUE(KavoUser::setSessionStorageKey(key));
+  EXPECT_FALSE(KavoUser::decryptValue(stored));
+  EXPECT_FALSE(KavoUser::isLogin());
+}
+
+TEST_F(SessionTest, EarlierFormUnderTheStorageKeyAloneOpensOnceAndIsStoredAgain) {
+  struct Case {
+    const char* name;
+    bool extension;
+  };
+  for (const Case c : {Case{"host application", false}, Case{"extension", true}}) {
+    SCOPED_TRACE(c.name);
+    KavoUser::resetForTesting();
+    const std::string key(32, 'k');
+    ASSERT_TRUE(KavoUser::setSessionStorageKey(key));
+    const std::string json = vx::toJson(vx::recordToValue(signedInInfo("earlier-form")));
+    const vx::Bytes earlier = vxsdk_aes256EncryptWithKey(bytesOf(json), key).value();
+    standard()->setObject(vx::Value(earlier), kDefaultKavoUserV4);
+    group()->setObject(vx::Value(earlier), kDefaultKavoUserV4);
+    VXSDKDevice::setIsAppExtension(c.extension);
+
+    EXPECT_TRUE(KavoUser::isLogin());
+    EXPECT_EQ(KavoUser::sharedInstance()->sid(), "earlier-form");
+    for (const auto& store : {standard(), group()}) {
+      const vx::Bytes stored = store->dataForKey(kDefaultKavoUserV4).value();
+      if (c.extension) {
+        EXPECT_EQ(stored, earlier) << "extensions never store";
+        continue;
+      }
+      EXPECT_FALSE(vxsdk_aes256DecryptWithKey(stored, key)) << "stored again in today's form";
+      ASSERT_TRUE(KavoUser::decryptValue(stored));
+      EXPECT_EQ(KavoUser::decryptValue(stored)->sid, "earlier-form");
+    }
+    VXSDKDevice::setIsAppExtension(false);
+  }
+}
+
 TEST_F(SessionTest, StoredValueIsEncryptedAndNeverRepeats) {
   KavoUser::resetWithUserInfo(signedInAnswer("very-secret-sid"), 6);
   const vx::Bytes a = standard()->dataForKey(kDefaultKavoUserV4).value();
@@ -424,16 +480,24 @@ class FakeWatchSession : public KavoSmartUserWatchSession {
   bool accepts_;
 };
 
-TEST_F(SessionTest, WatchContextCarriesTheStoredValueAsStored) {
+// The watch has a keychain of its own: the context carries the record in
+// the form it opens with the storage key alone.
+TEST_F(SessionTest, WatchContextCarriesTheStoredRecordInAFormTheWatchOpens) {
+  const std::string key(32, 'k');
+  ASSERT_TRUE(KavoUser::setSessionStorageKey(key));
   auto& user = *KavoSmartUser::sharedInstance();
   auto session = std::make_shared<FakeWatchSession>();
   EXPECT_TRUE(user.updateApplicationContext(session));
   ASSERT_EQ(session->contexts.size(), 1u);
   EXPECT_TRUE(session->contexts[0].at(kKavoSmartUserWCSessionKey).isNull()) << "nothing stored yet";
 
-  KavoUser::resetWithUserInfo(signedInAnswer(), 6);
+  KavoUser::resetWithUserInfo(signedInAnswer("for-the-watch"), 6);
   EXPECT_TRUE(user.updateApplicationContext(session));
-  EXPECT_EQ(session->contexts[1].at(kKavoSmartUserWCSessionKey), standard()->objectForKey(kDefaultKavoUserV4));
+  const vx::Value& carried = session->contexts[1].at(kKavoSmartUserWCSessionKey);
+  ASSERT_TRUE(carried.isBytes());
+  auto opened = vxsdk_aes256DecryptWithKey(carried.asBytes(), key);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(vx::parseJson(std::string(opened->begin(), opened->end())).value()["sid"], vx::Value("for-the-watch"));
 
   EXPECT_FALSE(user.updateApplicationContext(std::make_shared<FakeWatchSession>(true, false)));
   auto silent = std::make_shared<FakeWatchSession>(false);
@@ -448,9 +512,13 @@ TEST_F(SessionTest, WatchContextCarriesTheStoredValueAsStored) {
 TEST_F(SessionTest, WatchTakesTheContextIntoItsStoreAndReloads) {
   // The host's announcement of this store must not reach the watch below.
   ASSERT_TRUE(storeAndAwaitAnnouncement([] { KavoUser::resetWithUserInfo(signedInAnswer("watch-sid"), 6); }));
-  const vx::Value stored = standard()->objectForKey(kDefaultKavoUserV4);
+  auto hostSide = std::make_shared<FakeWatchSession>();
+  ASSERT_TRUE(KavoSmartUser::sharedInstance()->updateApplicationContext(hostSide));
+  const vx::Value stored = hostSide->contexts.at(0).at(kKavoSmartUserWCSessionKey);
   vxsdk_setProcessRole(VXSDKProcessRole::WatchKitExtension);
   group()->removeObjectForKey(kDefaultKavoUserV4);
+  // The watch's own keychain: no secret of the phone's installation.
+  ASSERT_TRUE(vx::Keychain::shared()->removeAll(kKavoUserSecretService).ok());
 
   NotificationCounter login(kNotificationLoginSuccess);
   NotificationCounter logout(kNotificationLogout);

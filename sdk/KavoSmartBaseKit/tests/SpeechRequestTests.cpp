@@ -105,6 +105,32 @@ TEST_F(SpeechRequestTest, SpeechToTextSendsParametersInTheQueryAndAudioAsBody) {
   EXPECT_EQ(call->param("a").asString(), kVXSpeechAsrApiName);
 }
 
+// A speech call carries its session id and signature in its address; the
+// log records (which reach the uploaded log files) show neither.
+TEST_F(SpeechRequestTest, LogRecordsShowNeitherSessionIdNorSignature) {
+  signIn("speech-sid-0042", "speech-ecode");
+  cloud_.setAnswer(kVXSpeechAsrApiName, CloudAnswer::success(vx::Value::dict({{"asrText", "x"}})));
+  SdkLogRecords log;
+  TextOutcome outcome;
+  speech_->convertToTextWithAudioData(vx::Bytes{1, 2}, std::string("16000"), std::string("wav"), 3,
+                                      outcome.success(), outcome.failure());
+  ASSERT_TRUE(waitForText(outcome));
+  ASSERT_EQ(outcome.successes, 1) << outcome.error.localizedDescription();
+
+  auto call = cloud_.lastCall(kVXSpeechAsrApiName);
+  ASSERT_TRUE(call);
+  ASSERT_EQ(call->sid, "speech-sid-0042");
+  const std::string sign = call->param("sign").asString();
+  ASSERT_FALSE(sign.empty());
+  bool addressLogged = false;
+  for (const auto& message : log.messages()) {
+    EXPECT_EQ(message.find("speech-sid-0042"), std::string::npos) << message;
+    EXPECT_EQ(message.find(sign), std::string::npos) << message;
+    addressLogged = addressLogged || message.find("/api.json?") != std::string::npos;
+  }
+  EXPECT_TRUE(addressLogged) << "the address itself is still logged";
+}
+
 TEST_F(SpeechRequestTest, NoAudioStillSendsWithTheDigestOfNothing) {
   cloud_.setAnswer(kVXSpeechAsrApiName, CloudAnswer::success(vx::Value::dict({{"asrText", "x"}})));
   TextOutcome outcome;

@@ -5,13 +5,9 @@
 #include "KavoSmartBaseKit/VXUserService.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "SessionTestSupport.h"
+#include "vx/crypto/Hex.h"
+#include "vx/crypto/Rsa.h"
 #include "vx/runtime/Json.h"
-
-// The cloud's side of a password token, written against the crypto library
-// directly: a key pair and the decryption of what the phone sent.
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
 namespace {
 
@@ -181,43 +177,58 @@ TEST_F(UserServiceTest, ServerTimeFailureCarriesNoValue) {
 
 // ---- Password tokens
 
+// The cloud's side of a password token: its one-time key pair (a throw-away
+// 1024-bit key) and what it reads back from the text the phone sent.
 class PasswordTokenTest : public UserServiceTest {
  protected:
-  static EVP_PKEY* key() {
-    static EVP_PKEY* k = EVP_RSA_gen(1024);
-    return k;
-  }
-  static std::string publicPem() {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key());
-    char* data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    std::string pem(data, static_cast<std::size_t>(length));
-    BIO_free(bio);
-    return pem;
-  }
-  // What the cloud reads from an encrypted password.
-  static std::string decrypted(const std::string& hex) {
-    std::vector<unsigned char> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-      bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key(), nullptr);
-    std::string out(256, '\0');
-    std::size_t length = out.size();
-    const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
-                    EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char*>(out.data()), &length, bytes.data(),
-                                     bytes.size()) > 0;
-    EVP_PKEY_CTX_free(ctx);
-    if (!ok) return "<not decryptable>";
-    out.resize(length);
-    return out;
+  static constexpr const char* kPrivatePem = R"(-----BEGIN RSA PRIVATE KEY-----
+MIICXAIBAAKBgQDX0rsfrC3hIacsa65qdRhfHJf6D5hZDfvQDDcZ89pu+v+gk8JB
+s5dSj3V700uB1GtrKMKXhFoexpKkM83ebZ3umAQaxnpMQVLkPOh2G/7v1xhyKqSL
+/HP1kU+Xaok8sfTvrcFFSbiSDLAfHzauuH0rlhmuzLAc7PwGUMUWB0V3EQIDAQAB
+AoGBAKC2WYWST2/QAY7AeNbpb0aUIk+hgU7/bL5V+konHkd6PRS0Mvl95HckQNX+
+V8HMDllztsPhWMKGF/iSYwD5G5qLhYjVooRUaXj3QvA+hrnScwVUKrlgYNT0O9NH
+Zl/xS3RhkZZ29KASvY5+K94u89YbegguPNQ1kZnVhvKHDSQBAkEA+WFMpQ1t+Dfe
+pCDoerX9jhJ1/1O0pGqWxzFQWw+dHa286HO8wmsUD7I1mdGwOWZ5ZUBFUX/IkNzc
+nNBGseVPYQJBAN2NY/Ok8eOaQQbNk/AqHEarPF7D5FjwEY6TXSYbV0Df9wRYfyLK
+JS6eNBL+o3AAgFGEx6kte+kFmTsXcQ7atbECQBEaslYTwLoootWhCDD6cIShEYTM
+qfQo92R8JmXIgV86vl03KvguvfaBo5mEP1EAjUz7hoWbfRcqftsmkeK7tqECQDMG
+u3yEAsn+3vcoJehsanLEQXU5/L+XGxQRUKTUKzZf3s57a1yh3gpsmWW+i/nhw6wC
+vtFyDlXO2knHzlwzdyECQHEjQH2e3VnMchQz9mquelfNmmtE1Z4AsPqZWr1fJLb0
+VL+KOcc2JGEE9dLoOdPFMv79UIzeDHAklpId37L9dEo=
+-----END RSA PRIVATE KEY-----
+)";
+  static constexpr const char* kPublicPem = R"(-----BEGIN PUBLIC KEY-----
+MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDX0rsfrC3hIacsa65qdRhfHJf6
+D5hZDfvQDDcZ89pu+v+gk8JBs5dSj3V700uB1GtrKMKXhFoexpKkM83ebZ3umAQa
+xnpMQVLkPOh2G/7v1xhyKqSL/HP1kU+Xaok8sfTvrcFFSbiSDLAfHzauuH0rlhmu
+zLAc7PwGUMUWB0V3EQIDAQAB
+-----END PUBLIC KEY-----
+)";
+  // The uid token's text for "secret pw" under that key: the digest
+  // "7124c008ca67e047512f8120c47bb854" raised to the public exponent modulo
+  // the key's modulus, worked out as bare numbers outside any crypto library.
+  static constexpr const char* kUnpaddedSecretPw =
+      "9707c767af5eb45b6c326660351d3703b64a095c4531d9349178a95d28e509262c815556b625960ae04f7522edb0c7cd"
+      "16fd8089f506023c9be1fe27707f569dcc934a14ed1a7db33775bdc8123ffba571d880e7f3dfc4525595630f4c091fba"
+      "591c1f1701a2d129c51a62184d8178239150ad1d2f510f5fd849e34a68ce1a77";
+
+  // The block the cloud gets back from the hex text with its private key,
+  // or none when it does not open that way.
+  static std::optional<std::string> opened(const std::string& hex, vx::crypto::RsaPadding padding) {
+    auto key = vx::crypto::RsaPrivateKey::fromPem(kPrivatePem);
+    auto sealed = vx::crypto::hexDecode(hex);
+    if (!key.ok() || !sealed.ok()) return std::nullopt;
+    auto block = key.value().decrypt(sealed.value(), padding);
+    if (!block.ok()) return std::nullopt;
+    return std::string(block.value().begin(), block.value().end());
   }
 };
 
-TEST_F(PasswordTokenTest, BothTokensEncryptTheDigestOfThePassword) {
-  transport_.answer("kavo.m.user.username.token.get", vx::Value::dict({{"pbKey", publicPem()}, {"token", "t-1"}}));
-  transport_.answer("kavo.m.user.uid.token.create", vx::Value::dict({{"pbKey", publicPem()}, {"token", "t-2"}}));
+// The user-name token's cloud reads the padded form; the uid token's cloud
+// reads only the unpadded one.
+TEST_F(PasswordTokenTest, EachTokenSealsTheDigestInTheFormItsCloudReads) {
+  transport_.answer("kavo.m.user.username.token.get", vx::Value::dict({{"pbKey", kPublicPem}, {"token", "t-1"}}));
+  transport_.answer("kavo.m.user.uid.token.create", vx::Value::dict({{"pbKey", kPublicPem}, {"token", "t-2"}}));
   std::vector<std::tuple<std::string, std::string, std::string>> got;
   auto collect = [&](const std::string& enc, const std::string& key, const std::string& token) {
     got.emplace_back(enc, key, token);
@@ -228,20 +239,37 @@ TEST_F(PasswordTokenTest, BothTokensEncryptTheDigestOfThePassword) {
   drain();
 
   ASSERT_EQ(got.size(), 2u);
-  for (const auto& [enc, key, token] : got) {
-    EXPECT_EQ(decrypted(enc), vxsdk_md5String("secret pw"));
-    EXPECT_EQ(key, publicPem());
-    EXPECT_EQ(enc.find("secret"), std::string::npos);
-  }
-  EXPECT_EQ(std::get<2>(got[0]), "t-1");
-  EXPECT_EQ(std::get<2>(got[1]), "t-2");
-  EXPECT_NE(std::get<0>(got[0]), std::get<0>(got[1])) << "padded: the same password never encrypts alike";
+  const std::string digest = vxsdk_md5String("secret pw");
+  const auto& [userNameText, userNameKey, userNameToken] = got[0];
+  const auto& [uidText, uidKey, uidToken] = got[1];
+  EXPECT_EQ(opened(userNameText, vx::crypto::RsaPadding::Pkcs1v15), digest);
+  EXPECT_EQ(uidText, kUnpaddedSecretPw) << "one block, the digest text as a number, lower-case hex";
+  EXPECT_EQ(opened(uidText, vx::crypto::RsaPadding::None), std::string(128 - digest.size(), '\0') + digest);
+  EXPECT_FALSE(opened(uidText, vx::crypto::RsaPadding::Pkcs1v15)) << "not the padded form";
+  EXPECT_EQ(userNameKey, kPublicPem);
+  EXPECT_EQ(uidKey, kPublicPem);
+  EXPECT_EQ(userNameToken, "t-1");
+  EXPECT_EQ(uidToken, "t-2");
 
   EXPECT_EQ(onlyCall("kavo.m.user.username.token.get").postData,
             (vx::Dictionary{{"username", vx::Value("ann")}, {"countryCode", vx::Value("49")}, {"isUid", vx::Value(false)}}))
       << "an empty region sends no server";
   EXPECT_EQ(onlyCall("kavo.m.user.uid.token.create").postData,
             (vx::Dictionary{{"uid", vx::Value("u9")}, {"countryCode", vx::Value("1")}}));
+}
+
+TEST_F(PasswordTokenTest, PaddedFormNeverRepeats) {
+  transport_.answer("kavo.m.user.username.token.get", vx::Value::dict({{"pbKey", kPublicPem}, {"token", "t"}}));
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2; ++i) {
+    service_->getUserNameToken(
+        "ann", std::nullopt, "49", "secret pw",
+        [&](const std::string& enc, const std::string&, const std::string&) { texts.push_back(enc); },
+        [](const vx::Error& e) { ADD_FAILURE() << e.description(); });
+  }
+  drain();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0], texts[1]) << "the same password never encrypts alike";
 }
 
 TEST_F(PasswordTokenTest, UnusableKeyOrFailedTokenEndsWithAnError) {

@@ -37,6 +37,23 @@ constexpr const char* kUidTokenApi = "kavo.m.user.uid.token.create";
 constexpr unsigned kPasswordKeyBits = 1024;
 constexpr double kPinnedLifetimeSeconds = 365.0 * 86400.0;
 
+// --- password tokens -----------------------------------------------------
+
+// The uid token's password: one block without padding, the text zero-filled
+// in front to the key size. That form carries no check of its own (any block
+// decrypts to some number), so only printable text counts as opened: a
+// foreign or damaged block gives noise, and the digests clients seal are hex.
+std::optional<std::string> openUnpaddedPassword(const crypto::RsaPrivateKey& key, const Bytes& sealed) {
+  if (sealed.size() != key.sizeInBytes()) return std::nullopt;
+  auto block = key.decrypt(sealed, crypto::RsaPadding::None);
+  if (!block.ok()) return std::nullopt;
+  const Bytes& bytes = block.value();
+  const auto text = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; });
+  const bool printable = std::all_of(text, bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b < 0x7f; });
+  if (text == bytes.end() || !printable) return std::nullopt;
+  return std::string(text, bytes.end());
+}
+
 // --- form decoding -------------------------------------------------------
 
 int hexDigit(char c) {
@@ -869,9 +886,10 @@ std::optional<std::string> CloudStandIn::openSealedPassword(std::string_view hex
   const crypto::RsaPrivateKey* key = impl_->passwordKeyPair();
   auto sealed = crypto::hexDecode(hexText);
   if (!key || !sealed.ok() || sealed.value().empty()) return std::nullopt;
-  auto opened = crypto::rsaDecryptChunked(*key, sealed.value(), crypto::RsaPadding::Pkcs1v15);
-  if (!opened.ok()) return std::nullopt;
-  return std::string(opened.value().begin(), opened.value().end());
+  if (auto opened = crypto::rsaDecryptChunked(*key, sealed.value(), crypto::RsaPadding::Pkcs1v15); opened.ok()) {
+    return std::string(opened.value().begin(), opened.value().end());
+  }
+  return openUnpaddedPassword(*key, sealed.value());
 }
 
 std::vector<CloudCall> CloudStandIn::calls() const {

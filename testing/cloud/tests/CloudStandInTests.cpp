@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "CloudTestClient.h"
+#include "KavoSmartUtil/VXSDKCrypto.h"
 #include "vx/crypto/Aes.h"
 #include "vx/crypto/Digest.h"
 #include "vx/crypto/Hex.h"
@@ -195,6 +196,49 @@ TEST_F(CloudStandInTest, PasswordTokensHandOutAKeyWhoseSealsOpenOnlyHere) {
   call.api = "kavo.m.user.username.token.get";
   call.version = "2.0";
   EXPECT_EQ(client_.send(call).answer["errorCode"].asString(), "USER_LOCKED");
+}
+
+// The user-name token's password arrives padded, the uid token's unpadded:
+// one block, the digest zero-filled in front to the key size. The stand-in
+// reads both, and nothing that merely decrypts to noise.
+TEST_F(CloudStandInTest, SealedPasswordOpensInEitherTokensForm) {
+  const std::string digest = vxsdk_md5String("secret pw");
+  const std::string pem = standIn_.passwordPublicKeyPem();
+  auto key = crypto::RsaPublicKey::fromPem(pem);
+  auto foreign = crypto::RsaPrivateKey::generate(1024);
+  ASSERT_TRUE(key.ok() && foreign.ok());
+  const crypto::RsaPublicKey& ours = key.value();
+  const crypto::RsaPublicKey theirs = foreign.value().publicKey();
+  auto hexOf = [](Result<Bytes> sealed) {
+    return sealed.ok() ? crypto::hexEncode(sealed.value()) : std::string("unsealable");
+  };
+  const std::string unpadded = vxsdk_hexRSANoPaddingEncryptWithPublicKey(digest, pem).value_or("unsealable");
+  const std::string longest(ours.sizeInBytes() - 1, 'a');
+
+  struct Case {
+    const char* name;
+    std::string hex;
+    std::optional<std::string> opened;
+  };
+  const Case cases[] = {
+      {"padded, as the SDK sends it", vxsdk_hexRSAEncryptWithPublicKey(digest, pem).value_or("unsealable"), digest},
+      {"unpadded, as the SDK sends it", unpadded, digest},
+      {"unpadded, the longest text", hexOf(ours.encrypt(crypto::bytesOf(longest), crypto::RsaPadding::None)),
+       longest},
+      {"padded for another key",
+       hexOf(crypto::rsaEncryptChunked(theirs, crypto::bytesOf(digest), crypto::RsaPadding::Pkcs1v15)), std::nullopt},
+      {"unpadded for another key", hexOf(theirs.encrypt(crypto::bytesOf(digest), crypto::RsaPadding::None)),
+       std::nullopt},
+      {"unpadded, binary", hexOf(ours.encrypt(Bytes{0x01, 0x80, 0xff, 0x00, 0x07}, crypto::RsaPadding::None)),
+       std::nullopt},
+      {"unpadded, nothing but the fill", hexOf(ours.encrypt(Bytes(16, 0), crypto::RsaPadding::None)), std::nullopt},
+      {"unpadded, two blocks", unpadded + unpadded, std::nullopt},
+      {"unpadded, half a block", unpadded.substr(0, unpadded.size() / 2), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(standIn_.openSealedPassword(c.hex), c.opened);
+  }
 }
 
 // Every refusal is the cloud's plain error answer: success false, the code

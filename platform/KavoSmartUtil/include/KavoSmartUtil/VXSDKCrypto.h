@@ -56,8 +56,10 @@ std::optional<vx::Bytes> vxsdk_aes256DecryptWithKey(const vx::Bytes& data, std::
 // RSA under a public key given as PEM text or its bare Base64 body, as
 // lower-case hex. The padded form uses PKCS#1 v1.5 and cuts long input into
 // blocks. The unpadded form encrypts one block as the cloud's token check
-// expects it (the text, zero-filled in front to the key size); it must only
-// carry texts that hold fresh, unpredictable parts.
+// expects it (the text, at most one byte shorter than the key, zero-filled in
+// front to the key size). It is deterministic: the same text always gives the
+// same hex, so a guessable text can be confirmed by anyone holding the public
+// key. Only for peers that read nothing else.
 std::optional<std::string> vxsdk_hexRSAEncryptWithPublicKey(std::string_view text, std::string_view publicKey);
 std::optional<std::string> vxsdk_hexRSANoPaddingEncryptWithPublicKey(std::string_view text,
                                                                      std::string_view publicKey);

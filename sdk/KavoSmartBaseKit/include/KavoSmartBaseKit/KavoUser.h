@@ -119,10 +119,14 @@ class KavoUser {
   static void upgradeV2ToV3();
   static void upgradeV3ToV4();
 
-  // The 32-byte AES-256 key of the V4 form. A setting: the application may
-  // give its own (before the first use: a value stored under another key
-  // reads as signed out); none restores the built-in default; a key of
-  // another length is refused with false.
+  // The 32-character storage key of the V4 form. The form is sealed with
+  // AES-256 under this key mixed with a random secret this installation
+  // keeps in its keychain, so the key the program carries does not open a
+  // copied defaults file alone. A value sealed under the key alone (the
+  // earlier form) opens once and is stored again in today's form. A setting:
+  // the application may give its own (before the first use: a value stored
+  // under another key reads as signed out); none restores the built-in
+  // default; a key of another length is refused with false.
   static bool setSessionStorageKey(std::optional<std::string> key);
 
   // The record in the stored form: the encrypted UTF-8 JSON of `info`.

@@ -101,6 +101,14 @@ class VXApiURLRequest {
 // The host part of a URL ("https://a.b:8443/x" gives "a.b"), empty when it
 // has none.
 std::string vxApiHostOfUrl(std::string_view url);
+// Whether a text is a plain IPv4 or IPv6 address and nothing else: no host
+// name, port, zone, user info, path, query or white space. Only such a text
+// may stand in for a host in an address.
+bool vxApiIsIpLiteral(std::string_view text);
+// The base address of `ip` in place of the host of `base`: "https://", the
+// address (an IPv6 one in brackets) and the port of `base` when it has one.
+// The caller has checked `ip` with vxApiIsIpLiteral().
+std::string vxApiBaseWithAddress(std::string_view base, std::string_view ip);
 // `path` resolved against `base` as a relative reference without dots: it
 // replaces what follows the base's last "/" of its path.
 std::string vxApiResolveUrl(std::string_view base, std::string_view path);

@@ -143,7 +143,8 @@ void KavoApi::sendRequest(std::shared_ptr<VXApiURLRequest> request, const std::s
   if (!whiteListCheck(request->apiName())) {
     VXSDKLogInfo("VXRequest",
                  "[VXRequest] request: domain = %s, url = %s, api = %s, commonParams = %s, businessParams = %s",
-                 request->configuredBase().c_str(), request->url().c_str(), request->apiName().c_str(),
+                 vxApiMaskedText(request->configuredBase()).c_str(), vxApiMaskedText(request->url()).c_str(),
+                 request->apiName().c_str(),
                  vxApiMaskedJson(vx::Value(request->commonParams())).c_str(),
                  vxApiMaskedJson(request->postParams() ? vx::Value(*request->postParams()) : vx::Value()).c_str());
   }
@@ -155,7 +156,7 @@ void KavoApi::sendRequest(std::shared_ptr<VXApiURLRequest> request, const std::s
   // host; a configured address (a test cloud, an address in baseApiUrl) is
   // that host itself and goes as a domain send.
   const std::string urlHost = vxApiHostOfUrl(request->url());
-  if (isValidIP(urlHost) && urlHost != vxApiHostOfUrl(request->configuredBase())) {
+  if (vxApiIsIpLiteral(urlHost) && urlHost != vxApiHostOfUrl(request->configuredBase())) {
     requestWithIP(request);
   } else {
     requestWithDomain(request);
@@ -217,12 +218,14 @@ void KavoApi::handleResponse(const vx::HttpResponse& response, const vx::Diction
     resent_ = true;
   }
   if (resend) {
-    VXSDKLogError("VXRequest", "ip request error %s, re request", error->description().c_str());
+    // A transport error may quote the address, query and all.
+    const std::string description = vxApiMaskedText(error->description());
+    VXSDKLogError("VXRequest", "ip request error %s, re request", description.c_str());
     const VXApiHostResolver resolver = hostResolver();
     if (!resolver.isDegradated(realHost)) {
       VXSDKLogUtils::vxsdk_eventWithType(kVXApiIpFailureEventType,
                                          {{"host", vx::Value(vxApiHostOfUrl(request->url()))},
-                                          {"error", vx::Value(error->description())},
+                                          {"error", vx::Value(description)},
                                           {"errorCode", vx::Value(error->code())},
                                           {"domain", vx::Value(realHost)}});
       resolver.setDegradationWithHost(realHost, true);
@@ -319,7 +322,7 @@ void KavoApi::handleFailure(const std::optional<vx::Error>& error, long statusCo
   std::shared_ptr<VXApiURLRequest> request = this->request();
   VXSDKLogWarn("VXRequest", "[VXRequest] response: api = %s, error = %s",
                request ? request->apiName().c_str() : "",
-               error ? error->description().c_str() : std::to_string(statusCode).c_str());
+               error ? vxApiMaskedText(error->description()).c_str() : std::to_string(statusCode).c_str());
   callFailure(vxApiTransportError(error, statusCode));
 }
 

@@ -15,15 +15,40 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-// A web address keeps its scheme, host and path; its query, which carries the
-// signature of a signed address, is masked.
-std::string maskedAddress(const std::string& text) {
-  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) return text;
-  const auto query = text.find('?');
-  return query == std::string::npos ? text : text.substr(0, query + 1) + kMask;
+// Where the web address starting at `start` ends: at white space, a quote or
+// an angle bracket (what surrounds an address inside a message), else at
+// the end of the text.
+std::size_t addressEnd(std::string_view text, std::size_t start) {
+  const auto end = text.find_first_of(" \t\r\n\"'<>", start);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+// The next "http://" or "https://" at or after `from` (any letter case).
+std::size_t nextAddress(const std::string& lowered, std::size_t from) {
+  const auto plain = lowered.find("http://", from);
+  const auto secure = lowered.find("https://", from);
+  return std::min(plain, secure);
 }
 
 }  // namespace
+
+std::string vxApiMaskedText(std::string_view text) {
+  const std::string lowered = lower(text);
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t start = nextAddress(lowered, 0); start != std::string::npos;) {
+    const std::size_t end = addressEnd(text, start);
+    const auto query = text.substr(start, end - start).find('?');
+    if (query != std::string_view::npos) {
+      out.append(text.substr(copied, start + query + 1 - copied));
+      out += kMask;
+      copied = end;
+    }
+    start = nextAddress(lowered, end);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
 
 bool vxApiIsCredentialKey(std::string_view key) {
   const std::string k = lower(key);
@@ -50,7 +75,7 @@ vx::Value vxApiMasked(const vx::Value& value) {
     for (const auto& item : *array) out.push_back(vxApiMasked(item));
     return vx::Value(std::move(out));
   }
-  if (value.isString()) return vx::Value(maskedAddress(value.asString()));
+  if (value.isString()) return vx::Value(vxApiMaskedText(value.asString()));
   return value;
 }
 

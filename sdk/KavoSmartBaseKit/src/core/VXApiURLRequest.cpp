@@ -1,5 +1,6 @@
 #include "KavoSmartBaseKit/VXApiURLRequest.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "KavoSmartBaseKit/KavoApi.h"
@@ -11,6 +12,7 @@
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "core/VXApiErrors.h"
 #include "core/VXApiSession.h"
+#include "vx/socket/SocketAddress.h"
 #include "vx/sys/Bundle.h"
 #include "vx/sys/Locale.h"
 #include "vx/sys/TimeZone.h"
@@ -27,19 +29,63 @@ std::string textOf(const vx::Dictionary& params, std::string_view key) {
   return it == params.end() ? std::string() : vxCloudParamText(it->second).value_or("");
 }
 
-}  // namespace
+// The host and port of a URL's authority; none without a scheme.
+struct UrlAuthority {
+  std::string_view host;
+  std::string_view port;
+};
 
-std::string vxApiHostOfUrl(std::string_view url) {
+std::optional<UrlAuthority> authorityOfUrl(std::string_view url) {
   const auto scheme = url.find("://");
-  if (scheme == std::string_view::npos) return {};
+  if (scheme == std::string_view::npos) return std::nullopt;
   std::string_view rest = url.substr(scheme + 3);
   rest = rest.substr(0, rest.find_first_of("/?#"));
   if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  UrlAuthority authority;
+  std::size_t portColon = std::string_view::npos;
   if (!rest.empty() && rest.front() == '[') {
     const auto close = rest.find(']');
-    return std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    authority.host = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+    if (close != std::string_view::npos && close + 1 < rest.size() && rest[close + 1] == ':') portColon = close + 1;
+  } else {
+    portColon = rest.find(':');
+    authority.host = rest.substr(0, portColon);
   }
-  return std::string(rest.substr(0, rest.find(':')));
+  if (portColon != std::string_view::npos) authority.port = rest.substr(portColon + 1);
+  return authority;
+}
+
+}  // namespace
+
+std::string vxApiHostOfUrl(std::string_view url) {
+  auto authority = authorityOfUrl(url);
+  return authority ? std::string(authority->host) : std::string();
+}
+
+bool vxApiIsIpLiteral(std::string_view text) {
+  // The address parser reads a C text: a NUL inside would end it early and
+  // let what follows ride along.
+  return text.find('\0') == std::string_view::npos && vx::isIpLiteral(text);
+}
+
+std::string vxApiBaseWithAddress(std::string_view base, std::string_view ip) {
+  std::string out = "https://";
+  if (ip.find(':') != std::string_view::npos) {
+    out += '[';
+    out += ip;
+    out += ']';
+  } else {
+    out += ip;
+  }
+  // The address stands in for the host only: the service still listens on
+  // the base's port.
+  const auto authority = authorityOfUrl(base);
+  const std::string_view port = authority ? authority->port : std::string_view();
+  if (!port.empty() && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    out += ':';
+    out += port;
+  }
+  return out;
 }
 
 std::string vxApiResolveUrl(std::string_view base, std::string_view path) {
@@ -171,8 +217,11 @@ vx::Status VXApiURLRequest::build() {
   }
   std::string base = configuredBase_;
   if (env->baseApiUrl().empty()) {
+    // Only an address may replace the host: a host name, port, user info or
+    // path from the DNS answer would send the signed call (and its session)
+    // to another server, checked for that server's name.
     const std::string ip = KavoApi::hostResolver().getIpWithHost(base);
-    if (!ip.empty()) base = "https://" + ip;
+    if (vxApiIsIpLiteral(ip)) base = vxApiBaseWithAddress(base, ip);
   }
   url_ = vxApiResolveUrl(base, path);
   return vx::okStatus();

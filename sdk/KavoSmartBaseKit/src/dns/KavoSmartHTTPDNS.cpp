@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KavoSmartBaseKit/KavoApi.h"
+#include "KavoSmartBaseKit/VXApiURLRequest.h"
 #include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
@@ -83,6 +84,21 @@ vx::Array textArray(const std::vector<std::string>& texts) {
 }
 
 std::string listText(const std::vector<std::string>& texts) { return vx::toJson(vx::Value(textArray(texts))); }
+
+// A record object of an answer (or of the cache) with only the addresses
+// kept in "Ips". Any other entry (a host name, or a text with a port, user
+// info or path) would be pasted into API addresses in place of the host.
+vx::Value withAddressesOnly(const vx::Value& record) {
+  const vx::Value* ips = record.isDictionary() ? record.find("Ips") : nullptr;
+  if (!ips || !ips->isArray()) return record;
+  vx::Array kept;
+  for (const auto& ip : ips->asArray()) {
+    if (ip.isString() && vxApiIsIpLiteral(ip.asString())) kept.push_back(ip);
+  }
+  vx::Dictionary out = record.asDictionary();
+  out.insert_or_assign("Ips", vx::Value(std::move(kept)));
+  return vx::Value(std::move(out));
+}
 
 }  // namespace
 
@@ -378,7 +394,7 @@ void KavoSmartHTTPDNS::State::handleAnswer(const std::vector<std::string>& hosts
     vx::Dictionary cacheUpdate;
     for (const auto& [host, value] : result.asDictionary()) {
       if (!value.isDictionary()) continue;
-      vx::Dictionary entry = value.asDictionary();
+      vx::Dictionary entry = withAddressesOnly(value).asDictionary();
       entry.insert_or_assign("requestTime", vx::Value(now));
       cacheUpdate.insert_or_assign(host, vx::Value(std::move(entry)));
     }
@@ -396,7 +412,8 @@ void KavoSmartHTTPDNS::State::endQuery(const std::vector<std::string>& hosts) {
 void KavoSmartHTTPDNS::State::storeRecords(const vx::Dictionary& answer, double now) {
   std::lock_guard lock(mutex);
   for (const auto& [host, value] : answer) {
-    auto record = vx::recordFromValue<VXDnsRecordModel>(value);
+    // Filtered here too, for caches written before answers were.
+    auto record = vx::recordFromValue<VXDnsRecordModel>(withAddressesOnly(value));
     if (!record.ok() || host.empty()) continue;
     record.value().host = host;
     if (now >= 0) record.value().requestTime = now;

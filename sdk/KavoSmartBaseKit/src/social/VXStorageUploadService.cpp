@@ -6,6 +6,7 @@
 #include "KavoSmartBaseKit/KavoApi.h"
 #include "KavoSmartBaseKit/VXSDKLog.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
+#include "core/VXApiLogMask.h"
 #include "vx/net/HttpClient.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/DispatchQueue.h"
@@ -109,7 +110,9 @@ void VXStorageUploadService::uploadHeadIcon(vx::Bytes data, std::string url, vx:
                                                 vx::HttpResponse response, std::optional<vx::Error> error) mutable {
     std::optional<vx::Error> outcome = std::move(error);
     if (!outcome && !isSuccessStatus(response.statusCode)) outcome = statusError(response.statusCode);
-    if (outcome) VXSDKLogError(kUploadLogTag, "upload failed: %s", outcome->localizedDescription().c_str());
+    if (outcome) {
+      VXSDKLogError(kUploadLogTag, "upload failed: %s", vxApiMaskedText(outcome->localizedDescription()).c_str());
+    }
     vxsdk_dispatch_async_on_main_thread(
         [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {
           if (outcome) {

@@ -8,6 +8,7 @@
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Bundle.h"
+#include "vx/sys/InstallationSecret.h"
 
 namespace {
 
@@ -44,6 +45,22 @@ KeySetting& keySetting() {
 std::string storageKey() {
   std::lock_guard lock(keySetting().mutex);
   return keySetting().key.value_or(builtInStorageKey());
+}
+
+// The key of the stored session: the storage key setting bound to this
+// installation, so a copied defaults file does not open with the key the
+// program carries. Empty when the installation secret cannot be had.
+vx::Bytes sessionKey() {
+  return vx::installationBoundKey(storageKey(), kKavoUserSecretService, kKavoUserSecretAccount, kStorageKeyLength);
+}
+
+std::optional<KavoUserInfo> recordOfText(const std::optional<vx::Bytes>& text) {
+  if (!text) return std::nullopt;
+  auto parsed = vx::parseJson(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+  if (!parsed || !parsed.value().isDictionary()) return std::nullopt;
+  KavoUserInfo info;
+  vx::readRecord(parsed.value(), info);
+  return info;
 }
 
 // Main bundle identifier's "group.%@" suite, the home of the oldest form.
@@ -91,31 +108,47 @@ bool kavoUserSetStorageKey(std::optional<std::string> key) {
 // The utility library's AES-256 is authenticated, so a value that was
 // changed or cut reads as "nothing stored" instead of as garbage.
 vx::Bytes kavoUserEncrypt(const vx::Bytes& plaintext) {
-  return vxsdk_aes256EncryptWithKey(plaintext, storageKey()).value_or(vx::Bytes{});
+  const vx::Bytes key = sessionKey();
+  if (key.empty()) return {};
+  return vxsdk_aes256EncryptWithKeyData(plaintext, key).value_or(vx::Bytes{});
 }
 
 std::optional<KavoUserInfo> kavoUserDecrypt(const vx::Bytes& stored) {
-  auto opened = vxsdk_aes256DecryptWithKey(stored, storageKey());
-  if (!opened) return std::nullopt;
-  const vx::Bytes& text = *opened;
-  auto parsed = vx::parseJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-  if (!parsed || !parsed.value().isDictionary()) return std::nullopt;
-  KavoUserInfo info;
-  vx::readRecord(parsed.value(), info);
-  return info;
+  const vx::Bytes key = sessionKey();
+  if (key.empty()) return std::nullopt;
+  return recordOfText(vxsdk_aes256DecryptWithKeyData(stored, key));
 }
 
 std::optional<KavoUserInfo> kavoUserReadStoredRecord() {
-  auto store = kavoUserIsHostApp() ? vx::UserDefaults::standard() : kavoUserAppGroupDefaults();
+  const bool host = kavoUserIsHostApp();
+  auto store = host ? vx::UserDefaults::standard() : kavoUserAppGroupDefaults();
   if (!store) return std::nullopt;
   auto stored = store->dataForKey(kDefaultKavoUserV4);
   if (!stored) return std::nullopt;
-  return kavoUserDecrypt(*stored);
+  if (auto info = kavoUserDecrypt(*stored)) return info;
+  // The earlier form, under the storage key alone: it opens this once and
+  // the host application stores it again, as it was, in today's form.
+  auto text = vxsdk_aes256DecryptWithKey(*stored, storageKey());
+  auto info = recordOfText(text);
+  if (info && host) kavoUserStoreSealed(*text);
+  return info;
 }
 
-void kavoUserWriteStoredRecord(const vx::Value& record) {
-  const std::string text = vx::toJson(record);
-  const vx::Bytes plaintext(text.begin(), text.end());
+vx::Value kavoUserWatchContextValue() {
+  auto stored = vx::UserDefaults::standard()->dataForKey(kDefaultKavoUserV4);
+  if (!stored) return vx::Value();
+  const vx::Bytes key = sessionKey();
+  auto text = key.empty() ? std::nullopt : vxsdk_aes256DecryptWithKeyData(*stored, key);
+  // Anything that is not today's form goes exactly as stored.
+  if (!text) return vx::Value(std::move(*stored));
+  // The watch keeps its own keychain and so never has this installation's
+  // secret: it gets the record under the storage key alone, which it opens
+  // as the earlier form. That copy is only as safe as the built-in key.
+  auto sealed = vxsdk_aes256EncryptWithKey(*text, storageKey());
+  return sealed ? vx::Value(std::move(*sealed)) : vx::Value();
+}
+
+void kavoUserStoreSealed(const vx::Bytes& plaintext) {
   // Each copy is sealed on its own (a nonce is never reused).
   if (vx::Bytes sealed = kavoUserEncrypt(plaintext); !sealed.empty()) {
     vx::UserDefaults::standard()->setObject(vx::Value(std::move(sealed)), kDefaultKavoUserV4);
@@ -125,6 +158,11 @@ void kavoUserWriteStoredRecord(const vx::Value& record) {
       group->setObject(vx::Value(std::move(sealed)), kDefaultKavoUserV4);
     }
   }
+}
+
+void kavoUserWriteStoredRecord(const vx::Value& record) {
+  const std::string text = vx::toJson(record);
+  kavoUserStoreSealed(vx::Bytes(text.begin(), text.end()));
 }
 
 bool kavoUserMigrateV2ToV3() {

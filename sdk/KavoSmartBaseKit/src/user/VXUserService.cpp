@@ -45,12 +45,13 @@ void editSession(F edit) {
 }
 
 // The token call's answer turned into the encrypted password digest.
-VXApiSuccessBlock encryptingPassword(std::string password, VXUserTokenSuccess success, VXUserFailure failure) {
-  return [password = std::move(password), success = std::move(success),
+VXApiSuccessBlock encryptingPassword(std::string password, VXUserPasswordSeal seal, VXUserTokenSuccess success,
+                                     VXUserFailure failure) {
+  return [password = std::move(password), seal, success = std::move(success),
           failure = std::move(failure)](const vx::Value& result) {
     const std::string publicKey = textOf(result["pbKey"]);
     const std::string token = textOf(result["token"]);
-    auto encrypted = vxUserEncryptPasswordDigest(password, publicKey);
+    auto encrypted = vxUserEncryptPasswordDigest(password, publicKey, seal);
     if (!encrypted) {
       if (failure) failure(encrypted.error());
       return;
@@ -225,7 +226,8 @@ void VXUserService::getUserNameToken(std::string userName, std::optional<std::st
   vx::Dictionary post{
       {"username", vx::Value(userName)}, {"countryCode", vx::Value(countryCode)}, {"isUid", vx::Value(false)}};
   if (region && !region->empty()) post["server"] = vx::Value(*region);
-  VXApiSuccessBlock onToken = encryptingPassword(std::move(password), std::move(success), failure);
+  VXApiSuccessBlock onToken =
+      encryptingPassword(std::move(password), VXUserPasswordSeal::Padded, std::move(success), failure);
   requestWithApiName("kavo.m.user.username.token.get", std::move(post), "2.0", std::move(onToken),
                      std::move(failure));
 }
@@ -233,7 +235,8 @@ void VXUserService::getUserNameToken(std::string userName, std::optional<std::st
 void VXUserService::getUidToken(std::string countryCode, std::string uid, std::string password,
                                 VXUserTokenSuccess success, VXUserFailure failure) {
   useCountryCode(countryCode);
-  VXApiSuccessBlock onToken = encryptingPassword(std::move(password), std::move(success), failure);
+  VXApiSuccessBlock onToken =
+      encryptingPassword(std::move(password), VXUserPasswordSeal::Unpadded, std::move(success), failure);
   requestWithApiName("kavo.m.user.uid.token.create",
                      {{"uid", vx::Value(uid)}, {"countryCode", vx::Value(countryCode)}}, "1.0", std::move(onToken),
                      std::move(failure));

@@ -1,7 +1,7 @@
 #pragma once
 // RSA keys imported from DER or PEM text, encryption with PKCS#1 v1.5 or
-// OAEP padding, SHA-256 signatures, and block-wise ("chunked") encryption of
-// messages longer than one RSA block.
+// OAEP padding (or none, for peers that demand it), SHA-256 signatures, and
+// block-wise ("chunked") encryption of messages longer than one RSA block.
 //
 // Key objects are immutable and cheap to copy (they share the key); one key
 // may be used from several threads at once.
@@ -20,6 +20,13 @@ enum class RsaPadding {
   Pkcs1v15,    // 11 bytes of each block go to padding
   OaepSha1,    // OAEP with SHA-1 and MGF1-SHA-1: 42 bytes of padding
   OaepSha256,  // OAEP with SHA-256 and MGF1-SHA-256: 66 bytes of padding
+  // No padding: the plaintext, zero-filled in front to the key's size, is
+  // encrypted as the number it spells. At most one byte shorter than the key,
+  // so that number stays below the modulus; decryption gives the whole block,
+  // the fill included. Only for peers that read nothing else: the same
+  // plaintext always gives the same ciphertext, so a guessable plaintext can
+  // be confirmed by anyone holding the public key.
+  None,
 };
 
 // Encodings of key bytes. Standard is SubjectPublicKeyInfo for public keys and
@@ -87,6 +94,8 @@ class RsaPrivateKey {
 // Messages longer than one block: the plaintext is cut into pieces of
 // rsaMaxPlaintextLength() bytes (the last may be shorter), each encrypted into
 // one block, and the blocks concatenated. Empty input gives empty output.
+// Unpadded RSA is refused here (UnsupportedAlgorithm): its blocks could not
+// be cut apart again.
 Result<Bytes> rsaEncryptChunked(const RsaPublicKey& key, ByteView plaintext, RsaPadding padding);
 // The inverse: the ciphertext must be whole blocks; every decrypted byte is
 // kept, zero bytes included.

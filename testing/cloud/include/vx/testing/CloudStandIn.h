@@ -223,8 +223,10 @@ class CloudStandIn {
   // --- password tokens -----------------------------------------------------------
   // The key pair behind the built-in token answers is made on first use. A
   // client seals the password (its digest) with the public key; the
-  // gateway's side reads it back here. None when the text is not hex or does
-  // not open with the key.
+  // gateway's side reads it back here, in either token's form: padded
+  // (PKCS#1 v1.5) or, for the uid token, one unpadded block whose zero fill
+  // in front is dropped. None when the text is not hex or does not open with
+  // the key (an unpadded block must open to printable text).
   std::string passwordPublicKeyPem() const;
   std::optional<std::string> openSealedPassword(std::string_view hexText) const;
 
