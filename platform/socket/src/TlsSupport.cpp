@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include "vx/socket/SocketAddress.h"
+#include "vx/socket/TlsSecurityFloor.h"
 
 namespace vx {
 namespace detail {
@@ -87,7 +88,7 @@ Result<SharedSslCtx> makeClientContext() {
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
   if (!ctx) return tlsError(kTlsErrorConfiguration, "SSL_CTX_new");
   SharedSslCtx shared(ctx, SSL_CTX_free);
-  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  applyTlsSecurityFloor(ctx);
   SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
   SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   // A peer that drops the TCP connection without close_notify has ended the
@@ -100,7 +101,7 @@ Result<SharedSslCtx> makeServerContext(const TlsServerIdentity& identity) {
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (!ctx) return tlsError(kTlsErrorConfiguration, "SSL_CTX_new");
   SharedSslCtx shared(ctx, SSL_CTX_free);
-  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  applyTlsSecurityFloor(ctx);
   SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
   BioPtr certs(BIO_new_mem_buf(identity.certificateChainPem.data(),
@@ -167,6 +168,9 @@ Status evaluateServerTrust(const std::vector<Bytes>& chainDer, const std::string
     return tlsError(kTlsErrorConfiguration, "X509_STORE_CTX_init");
   X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx.get());
   X509_VERIFY_PARAM_set_purpose(param, X509_PURPOSE_SSL_SERVER);
+  // Outside a handshake OpenSSL checks no key or signature strength unless
+  // told to: the chain must meet the same floor as in a handshake.
+  applyTlsSecurityFloor(param);
   if (isIpLiteral(name)) {
     X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str());
   } else {

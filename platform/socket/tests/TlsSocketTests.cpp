@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "SocketTestSupport.h"
+#include "TlsFloorPeer.h"
 #include "vx/socket/TcpListener.h"
 #include "vx/socket/TcpSocket.h"
 #include "vx/testing/TestTlsIdentity.h"
@@ -263,6 +264,43 @@ TEST_F(TlsSocketTest, EvaluatesChainsForPolicies) {
   }
   EXPECT_FALSE(evaluateServerTrust({}, "broker.test", anchors));
   EXPECT_FALSE(evaluateServerTrust({Bytes{1, 2, 3}}, "broker.test", anchors));
+}
+
+
+// Every TLS client of the program shares one floor: a server whose chain has
+// a short RSA key or an MD5 or SHA-1 signature is refused like an unknown
+// one, by the sockets and by the chain check trust policies use.
+TEST(TlsSecurityFloorTest, SocketsAndChainChecksRefuseWeakCertificates) {
+  for (const auto& grade : tlsfloor::grades()) {
+    SCOPED_TRACE(grade.name);
+    const tlsfloor::Identity identity = tlsfloor::makeIdentity(grade);
+    tlsfloor::Peer peer(identity);
+    ASSERT_TRUE(peer.ready());
+    TcpSocketOptions options;
+    options.tls = TlsClientOptions{};
+    options.tls->anchors.caPem = {identity.caPem};
+    auto socket = TcpSocket::create(DispatchQueue::main(), options);
+    bool connected = false;
+    std::optional<Error> error;
+    socket->setConnectedHandler([&] { connected = true; });
+    socket->setErrorHandler([&](const Error& e) { error = e; });
+    ASSERT_TRUE(socket->connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(waitFor([&] { return connected || error.has_value(); }));
+    socket->close();
+
+    const Status evaluated = evaluateServerTrust({identity.leafDer}, "127.0.0.1",
+                                                 options.tls->anchors);
+    if (grade.acceptable) {
+      EXPECT_TRUE(connected) << error->description();
+      EXPECT_TRUE(evaluated) << evaluated.error().description();
+    } else {
+      EXPECT_FALSE(connected);
+      const Error refusal = error.value_or(Error());
+      EXPECT_EQ(refusal.domain(), kTlsErrorDomain);
+      EXPECT_EQ(refusal.code(), kTlsErrorCertificateUntrusted) << refusal.description();
+      EXPECT_EQ(evaluated ? 0 : evaluated.error().code(), kTlsErrorCertificateUntrusted);
+    }
+  }
 }
 
 }  // namespace
