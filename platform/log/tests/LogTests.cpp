@@ -181,6 +181,42 @@ TEST_F(LogSystemTest, EachLoggerGetsTheFlagsItsMaskAdmits) {
   EXPECT_EQ(all.back(), "later");
 }
 
+// A record can carry anything a caller formats (a whole server answer); what
+// the loggers get is bounded, on a character boundary, and says it was cut.
+TEST_F(LogSystemTest, LongMessagesAreCutToTheBoundWithANoteOfTheirLength) {
+  vx::Log log;
+  std::vector<std::string> lines;
+  log.addLogger(std::make_shared<vx::ConsoleLogger>([&](std::string_view l) { lines.emplace_back(l); }));
+  const std::string atBound(vx::kLogMessageMaxBytes, 'a');
+  std::string characters;  // three-byte characters, so a cut at the bound falls inside one
+  while (characters.size() < 2 * vx::kLogMessageMaxBytes) characters += "\u20ac";
+  const std::string huge(8 * 1024 * 1024, 'h');
+  struct Case {
+    const char* what;
+    const std::string& message;
+    bool cut;
+  } cases[] = {{"at the bound", atBound, false}, {"multi-byte characters", characters, true}, {"8 MiB", huge, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.clear();
+    log.log(record(c.message));
+    log.flush();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    if (!c.cut) {
+      EXPECT_EQ(line, c.message);
+      continue;
+    }
+    EXPECT_LE(line.size(), vx::kLogMessageMaxBytes);
+    const std::string note = "\u2026 [cut: " + std::to_string(c.message.size()) + " bytes]";
+    ASSERT_TRUE(line.ends_with(note)) << line.substr(line.size() - 40);
+    const std::string kept = line.substr(0, line.size() - note.size());
+    EXPECT_EQ(kept, c.message.substr(0, kept.size()));
+    EXPECT_GT(kept.size(), vx::kLogMessageMaxBytes - 64);
+    EXPECT_NE(static_cast<unsigned char>(c.message[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+  }
+}
+
 TEST_F(LogSystemTest, RecordsWaitOnTheQueueUntilItRuns) {
   vx::Log log;
   std::vector<std::string> lines;

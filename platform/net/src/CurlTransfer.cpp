@@ -11,6 +11,7 @@
 #include <cctype>
 
 #include "TrustAnchorStore.h"
+#include "vx/socket/TlsSecurityFloor.h"
 
 namespace vx::net_detail {
 
@@ -57,6 +58,27 @@ std::string lowerCased(std::string text) {
 }
 
 Error netError(std::int64_t code, std::string text) { return Error(kNetErrorDomain, code, std::move(text)); }
+
+// "https://host:443": what must stay the same for a body to follow a redirect.
+std::optional<std::string> originOf(CURLU* url) {
+  const auto scheme = urlPart(url, CURLUPART_SCHEME);
+  const auto host = urlPart(url, CURLUPART_HOST);
+  const auto port = urlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || !port) return std::nullopt;
+  return lowerCased(*scheme) + "://" + lowerCased(*host) + ":" + *port;
+}
+
+// The status of an answer's first line ("HTTP/1.1 307 Temporary Redirect").
+long statusOfLine(std::string_view line) {
+  const auto space = line.find(' ');
+  if (space == std::string_view::npos) return 0;
+  long status = 0;
+  for (const char c : line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return status;
+}
 
 std::chrono::microseconds since(curl_off_t later, curl_off_t earlier) {
   return std::chrono::microseconds(later > earlier ? later - earlier : 0);
@@ -129,11 +151,16 @@ std::optional<Error> CurlTransfer::configure() {
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Redirects are checked before they are followed (refuseRedirect); curl's
+  // own scheme list only backs that up.
+  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 16L);
   curl_easy_setopt(easy_, CURLOPT_PROXY, "");  // no proxy from the environment: requests go where they say
   curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+  // A body announced larger than the limit is refused before it arrives;
+  // one that grows past it (unannounced, or inflating) is stopped by onBody.
+  curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request_.maxResponseBytes));
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
   if (connectTo_) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
 
@@ -141,6 +168,7 @@ std::optional<Error> CurlTransfer::configure() {
   if (method == "HEAD") {
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   } else if (method != "GET" || !request_.body.empty()) {
+    sendsBody_ = true;
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.empty() ? "" : reinterpret_cast<const char*>(request_.body.data()));
     if (method != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -167,18 +195,33 @@ std::optional<Error> CurlTransfer::configure() {
   return std::nullopt;
 }
 
+// The bytes come here inflated when the answer was compressed, so the one
+// check bounds both what arrived and what it inflated to; returning short
+// stops the transfer before the next chunk is inflated.
 size_t CurlTransfer::onBody(char* data, size_t size, size_t count, void* self) {
-  auto& body = static_cast<CurlTransfer*>(self)->response_.body;
-  body.insert(body.end(), data, data + size * count);
-  return size * count;
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  auto& body = transfer->response_.body;
+  const size_t length = size * count;
+  if (length > transfer->request_.maxResponseBytes - body.size()) {
+    transfer->tooLarge_ = true;
+    return 0;
+  }
+  body.insert(body.end(), data, data + length);
+  return length;
 }
 
 size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
-  auto& response = static_cast<CurlTransfer*>(self)->response_;
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  auto& response = transfer->response_;
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     response.headers.clear();  // a new answer (after a redirect or 100): keep only the final one's headers
+    transfer->answerStatus_ = statusOfLine(line);
+  } else if (line.empty()) {
+    // The end of an answer's headers: curl follows its redirect next, so
+    // this is the last moment to refuse it.
+    if ((transfer->refusedRedirect_ = transfer->refuseRedirect())) return 0;
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -187,9 +230,39 @@ size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self)
   return size * count;
 }
 
+std::optional<Error> CurlTransfer::refuseRedirect() const {
+  if (answerStatus_ < 300 || answerStatus_ > 399) return std::nullopt;
+  const auto location = httpHeaderValue(response_.headers, "location");
+  if (!location) return std::nullopt;
+  char* current = nullptr;
+  curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &current);
+  CurlUrlPtr from(curl_url());
+  CurlUrlPtr to(curl_url());
+  // The target as curl resolves it: relative to the address that answered.
+  const bool read = from && to && current && curl_url_set(from.get(), CURLUPART_URL, current, 0) == CURLUE_OK &&
+                    curl_url_set(to.get(), CURLUPART_URL, current, 0) == CURLUE_OK &&
+                    curl_url_set(to.get(), CURLUPART_URL, location->c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+  const auto fromOrigin = read ? originOf(from.get()) : std::nullopt;
+  const auto toOrigin = read ? originOf(to.get()) : std::nullopt;
+  const std::string target = (read ? urlPart(to.get(), CURLUPART_URL) : std::nullopt).value_or(*location);
+  auto refused = [&](std::int64_t code, const std::string& why) {
+    const std::string text = "the redirect (" + std::to_string(answerStatus_) + ") to " + target + " is not followed";
+    return netError(code, text + ": " + why).setUserInfo(NetError::kRefusedRedirectKey, target);
+  };
+  if (!fromOrigin || !toOrigin) return refused(NetError::kBadServerResponse, "its address cannot be read");
+  if (fromOrigin->starts_with("https:") && !toOrigin->starts_with("https:")) {
+    return refused(NetError::kAppTransportSecurityRequiresSecureConnection, "it leaves https");
+  }
+  if (sendsBody_ && *fromOrigin != *toOrigin) {
+    return refused(NetError::kBadServerResponse, "the request's body would go to another server");
+  }
+  return std::nullopt;
+}
+
 CURLcode CurlTransfer::onSslContext(CURL*, void* sslCtx, void* self) {
   auto* transfer = static_cast<CurlTransfer*>(self);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  applyTlsSecurityFloor(ctx);  // also the strength the chain check below demands
   X509StorePtr store = currentTrustStore();
   if (!store) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set_cert_store(ctx, store.release());  // the context takes over this reference
@@ -263,6 +336,12 @@ Error CurlTransfer::errorFor(CURLcode code) const {
         .setUserInfo(NetError::kTrustRefusedKey, true);
   }
   if (chainRejected_) return netError(NetError::kServerCertificateUntrusted, text);
+  if (refusedRedirect_) return *refusedRedirect_;
+  if (tooLarge_) {
+    return netError(NetError::kDataLengthExceedsMaximum,
+                    "the answer is larger than the request's limit of " + std::to_string(request_.maxResponseBytes) +
+                        " bytes");
+  }
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL: return netError(NetError::kUnsupportedURL, text);
     case CURLE_URL_MALFORMAT: return netError(NetError::kBadURL, text);
@@ -292,8 +371,10 @@ std::pair<HttpResponse, std::optional<Error>> CurlTransfer::finish(CURLcode code
   if (curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) response_.url = effective;
   response_.statusCode = status;
   response_.metrics = readMetrics();
+  if (code == CURLE_FILESIZE_EXCEEDED) tooLarge_ = true;  // announced too large, refused before its body
   std::optional<Error> error;
   if (code != CURLE_OK) error = errorFor(code);
+  if (tooLarge_) response_.body.clear();  // a cut body must not pass for the answer
   ERR_clear_error();  // leave no OpenSSL errors queued on the worker thread
   return {std::move(response_), std::move(error)};
 }

@@ -14,7 +14,6 @@
 
 namespace vx {
 
-
 namespace net_detail {
 
 class CurlTransfer {
@@ -43,6 +42,9 @@ class CurlTransfer {
 
   TransferMetrics readMetrics() const;
   Error errorFor(CURLcode code) const;
+  // Called at the end of each answer's headers: the reason not to follow the
+  // redirect the answer asks for, if it does and must not be followed.
+  std::optional<Error> refuseRedirect() const;
 
   HttpRequest request_;
   const ServerTrustHook* trustHook_;  // the client's; outlives every transfer
@@ -52,8 +54,12 @@ class CurlTransfer {
   curl_slist* connectTo_ = nullptr;
   std::string tlsName_;  // the name the server's certificate must carry
   HttpResponse response_;
+  long answerStatus_ = 0;       // of the answer whose headers are arriving
+  bool sendsBody_ = false;
   bool chainRejected_ = false;  // verification of the chain or host name failed
   bool hookRefused_ = false;    // the chain was good, the trust hook said no
+  bool tooLarge_ = false;       // the body grew past the request's limit
+  std::optional<Error> refusedRedirect_;
   char errorText_[CURL_ERROR_SIZE] = {};
 };
 

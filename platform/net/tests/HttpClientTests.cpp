@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "../../socket/tests/TlsFloorPeer.h"
 #include "../src/TrustAnchorStore.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
@@ -99,7 +101,17 @@ class HttpClientTest : public ::testing::Test {
   Outcome sendAndWait(HttpRequest request) {
     Outcome outcome;
     send(std::move(request), outcome);
-    EXPECT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
+    // The completion writes the outcome on its queue: read it there too.
+    EXPECT_TRUE(waitUntil([&] {
+      bool done = false;
+      const auto look = [&] { done = outcome.calls > 0; };
+      if (queue_->isCurrent()) {
+        look();
+      } else {
+        queue_->sync(look);
+      }
+      return done;
+    }));
     return outcome;
   }
 
@@ -272,7 +284,173 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentFailOnTheQueue) {
   }
 }
 
+// --- what answers may bring -------------------------------------------------
+
+// The gzip form of `size` zero bytes, deflated a chunk at a time so that the
+// inflated bytes never exist here: a small answer that inflates to any size.
+std::string gzipOfZeros(std::size_t size) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<unsigned char> zeros(64 * 1024, 0);
+  std::string out;
+  unsigned char buffer[16 * 1024];
+  for (std::size_t left = size;;) {
+    const std::size_t chunk = std::min(left, zeros.size());
+    left -= chunk;
+    stream.next_in = zeros.data();
+    stream.avail_in = static_cast<uInt>(chunk);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = buffer;
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+HttpServerResponse binaryAnswer(std::string body, bool gzipped) {
+  HttpServerResponse answer;
+  answer.body = std::move(body);
+  answer.contentType = "application/octet-stream";  // a type the server would not compress itself
+  if (gzipped) answer.headers.emplace_back("Content-Encoding", "gzip");
+  return answer;
+}
+
+TEST_F(HttpClientTest, AnswersPastTheLimitEndWithAClearErrorAndNoBody) {
+  constexpr std::size_t kLimit = HttpRequest::kDefaultMaxResponseBytes;
+  constexpr std::size_t kMiB = 1024 * 1024;
+  // Some 64 KiB on the wire, 64 MiB inflated.
+  const std::string bomb = gzipOfZeros(64 * kMiB);
+  ASSERT_LT(bomb.size(), kMiB);
+  const std::string smallGzip = gzipOfZeros(kMiB);
+  server_->route("GET", "/over",
+                 [](const HttpServerRequest&) { return binaryAnswer(std::string(kLimit + 1, 'x'), false); });
+  server_->route("GET", "/at", [](const HttpServerRequest&) { return binaryAnswer(std::string(kLimit, 'x'), false); });
+  server_->route("GET", "/bomb", [&](const HttpServerRequest&) { return binaryAnswer(bomb, true); });
+  server_->route("GET", "/gzip", [&](const HttpServerRequest&) { return binaryAnswer(smallGzip, true); });
+
+  struct Case {
+    const char* what;
+    const char* path;
+    std::size_t limit;
+    std::optional<std::size_t> bodySize;  // none: refused
+  } cases[] = {
+      {"plain answer one byte over the default limit", "/over", kLimit, std::nullopt},
+      {"plain answer at the limit", "/at", kLimit, kLimit},
+      {"gzip answer inflating far past the limit", "/bomb", kLimit, std::nullopt},
+      {"gzip answer inflating within the limit", "/gzip", kLimit, kMiB},
+      {"gzip answer inflating past a lower limit", "/gzip", 64 * 1024, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpRequest r = request(c.path);
+    r.maxResponseBytes = c.limit;
+    const Outcome outcome = sendAndWait(r);
+    if (c.bodySize) {
+      ASSERT_FALSE(outcome.error) << outcome.error->description();
+      EXPECT_EQ(outcome.response.body.size(), *c.bodySize);
+    } else {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code(), NetError::kDataLengthExceedsMaximum) << outcome.error->description();
+      EXPECT_TRUE(outcome.response.body.empty());
+      EXPECT_EQ(outcome.response.statusCode, 200);
+    }
+  }
+}
+
+// --- redirects ---------------------------------------------------------------
+
+TEST_F(HttpClientTest, RedirectsNeverLeaveHttpsNorTakeABodyToAnotherServer) {
+  auto plain = startServer({.scheme = LoopbackHttpServer::Scheme::Http, .tls = {}});
+  auto other = startServer(LoopbackHttpServer::Options{});
+  ASSERT_TRUE(TrustAnchors::addPemFile(other->caCertificatePemPath()).ok());
+  for (auto* server : {server_.get(), plain.get(), other.get()}) {
+    server->route("*", "/land",
+                  [](const HttpServerRequest& r) { return HttpServerResponse::text(r.method + "|" + r.body); });
+  }
+  auto redirect = [](int status, std::string location) {
+    return [status, location](const HttpServerRequest&) {
+      HttpServerResponse answer = HttpServerResponse::text("", status);
+      answer.headers.emplace_back("Location", location);
+      return answer;
+    };
+  };
+  server_->route("*", "/to-http", redirect(302, plain->url("/land")));
+  server_->route("*", "/307-away", redirect(307, other->url("/land")));
+  server_->route("*", "/308-away", redirect(308, other->url("/land")));
+  server_->route("*", "/302-away", redirect(302, other->url("/land")));
+  server_->route("*", "/307-here", redirect(307, "/land"));
+
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* path;
+    LoopbackHttpServer* target;
+    std::optional<std::int64_t> code;  // none: followed, and the target answers
+    const char* answer;
+  } cases[] = {
+      {"https to http", "GET", "/to-http", plain.get(), NetError::kAppTransportSecurityRequiresSecureConnection, ""},
+      {"https to http, with a body", "POST", "/to-http", plain.get(),
+       NetError::kAppTransportSecurityRequiresSecureConnection, ""},
+      {"307 with a body to another server", "POST", "/307-away", other.get(), NetError::kBadServerResponse, ""},
+      {"308 with a body to another server", "PUT", "/308-away", other.get(), NetError::kBadServerResponse, ""},
+      {"307 with a body on the same server", "POST", "/307-here", server_.get(), std::nullopt, "POST|sid=s3cret"},
+      {"302 without a body to another https server", "GET", "/302-away", other.get(), std::nullopt, "GET|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto* server : {server_.get(), plain.get(), other.get()}) server->clearReceivedRequests();
+    HttpRequest r = request(c.path);
+    r.method = c.method;
+    if (std::string(c.method) != "GET") r.body = bytesOf("sid=s3cret");
+    const Outcome outcome = sendAndWait(r);
+    std::size_t landed = 0;
+    for (const auto& received : c.target->receivedRequests()) landed += received.path == "/land";
+    if (c.code) {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code(), *c.code) << outcome.error->description();
+      EXPECT_EQ(outcome.error->userInfo().at(NetError::kRefusedRedirectKey).asString(), c.target->url("/land"));
+      EXPECT_EQ(landed, 0u) << "the refused hop reached its server";
+    } else {
+      ASSERT_FALSE(outcome.error) << outcome.error->description();
+      EXPECT_EQ(textOf(outcome.response.body), c.answer);
+      EXPECT_EQ(landed, 1u);
+    }
+  }
+}
+
 // --- trust -----------------------------------------------------------------
+
+// The HTTP client shares the one TLS floor of every client of the program.
+TEST_F(HttpClientTest, WeakServerCertificatesAreRefused) {
+  vx::TemporarySandbox sandbox;
+  for (const auto& grade : tlsfloor::grades()) {
+    SCOPED_TRACE(grade.name);
+    const tlsfloor::Identity identity = tlsfloor::makeIdentity(grade);
+    tlsfloor::Peer peer(identity);
+    ASSERT_TRUE(peer.ready());
+    const std::string anchor = (sandbox.root() / "floor-ca.pem").string();
+    std::ofstream(anchor) << identity.caPem;
+    TrustAnchors::removeAll();
+    ASSERT_TRUE(TrustAnchors::addPemFile(anchor).ok());
+    HttpRequest r;
+    r.url = "https://127.0.0.1:" + std::to_string(peer.port()) + "/";
+    r.timeout = 15s;
+    const Outcome outcome = sendAndWait(r);
+    if (grade.acceptable) {
+      ASSERT_FALSE(outcome.error) << outcome.error->description();
+      EXPECT_EQ(textOf(outcome.response.body), "ok");
+    } else {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code(), NetError::kServerCertificateUntrusted) << outcome.error->description();
+      EXPECT_EQ(peer.requests(), 0);
+    }
+  }
+}
 
 class HttpTrustTest : public HttpClientTest {
  protected:

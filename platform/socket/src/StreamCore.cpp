@@ -230,6 +230,25 @@ void StreamCore::post(std::function<void()> task) {
   });
 }
 
+void StreamCore::postChunk(Bytes chunk) {
+  receiveBacklog_.fetch_add(chunk.size());
+  post([this, chunk = std::move(chunk)] {
+    if (auto handler = onData) handler(chunk);
+    chunkTaken(chunk.size());
+  });
+}
+
+void StreamCore::chunkTaken(std::size_t size) {
+  const std::size_t left = receiveBacklog_.fetch_sub(size) - size;
+  if (left > options_.maxReceiveBacklogBytes / 2 || !readPaused_.exchange(false)) return;
+  IoThread::instance().post([self = shared_from_this()] {
+    std::lock_guard lock(self->mutex_);
+    if (self->ioState_ != IoState::Open) return;
+    self->readAvailable();
+    if (self->ioState_ == IoState::Open) self->updateWatch();
+  });
+}
+
 // The one way a stream ends for its owner: marks it closed, then tells the
 // handler (copied first, since it may close or drop the socket).
 void StreamCore::deliverTerminal(std::optional<Error> error) {
@@ -526,16 +545,26 @@ void StreamCore::onReady(IoEvents ready) {
   }
 }
 
+bool StreamCore::pauseForBacklog() {
+  const std::size_t bound = options_.maxReceiveBacklogBytes;
+  if (bound == 0 || receiveBacklog_.load() < bound) return false;
+  readPaused_.store(true);
+  // The handler may have drained the backlog between the two lines above
+  // without seeing the pause: look again, and take the pause back unless
+  // chunkTaken already did (and so posted the resumption).
+  if (receiveBacklog_.load() >= bound) return true;
+  return !readPaused_.exchange(false);
+}
+
 void StreamCore::readAvailable() {
   readWantsWrite_ = false;
   std::vector<std::uint8_t> buffer(options_.readChunkBytes > 0 ? options_.readChunkBytes : 64 * 1024);
   for (int round = 0; round < 64; ++round) {
+    if (pauseForBacklog()) return;
     if (!ssl_) {
       const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
       if (n > 0) {
-        post([this, chunk = Bytes(buffer.begin(), buffer.begin() + n)] {
-          if (auto handler = onData) handler(chunk);
-        });
+        postChunk(Bytes(buffer.begin(), buffer.begin() + n));
         continue;
       }
       if (n == 0) {
@@ -550,9 +579,7 @@ void StreamCore::readAvailable() {
     ERR_clear_error();
     const int n = SSL_read(ssl_, buffer.data(), static_cast<int>(buffer.size()));
     if (n > 0) {
-      post([this, chunk = Bytes(buffer.begin(), buffer.begin() + n)] {
-        if (auto handler = onData) handler(chunk);
-      });
+      postChunk(Bytes(buffer.begin(), buffer.begin() + n));
       continue;
     }
     const int err = SSL_get_error(ssl_, n);
@@ -619,7 +646,7 @@ void StreamCore::flush() {
 }
 
 void StreamCore::updateWatch() {
-  IoEvents events = IoEvents::Read;
+  IoEvents events = readPaused_.load() ? IoEvents::None : IoEvents::Read;
   if (sendBuffer_.size() > sendOffset_ || readWantsWrite_) events = events | IoEvents::Write;
   if (watch_.isActive() && watch_.events() != events) (void)watch_.setEvents(events);
 }

@@ -77,6 +77,9 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
   // when the descriptor cannot be watched.
   bool ensureReadWatch();
   void readAvailable();
+  // Whether reading must wait for the data handler: marks it paused when it
+  // must, in step with chunkTaken, so that one of them always resumes.
+  bool pauseForBacklog();
   void flush();
   void updateWatch();
   void failIo(Error error);
@@ -86,6 +89,10 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
 
   // Owner's queue.
   void post(std::function<void()> task);
+  // Any thread: hands a chunk read to the data handler, counted in the
+  // backlog until it has been taken.
+  void postChunk(Bytes chunk);
+  void chunkTaken(std::size_t size);
   void deliverTerminal(std::optional<Error> error);
   void clearHandlers();
   void cancelTimeout();
@@ -117,6 +124,8 @@ class StreamCore : public std::enable_shared_from_this<StreamCore> {
   std::shared_ptr<StreamCore> handshakeKeepAlive_;
   ScopedTimer handshakeTimer_;  // I/O thread: bounds an accepted TLS handshake
   std::vector<Bytes> peerChain_;
+  std::atomic<std::size_t> receiveBacklog_{0};  // bytes posted to the data handler, not yet taken
+  std::atomic<bool> readPaused_{false};          // reading waits for the backlog to drain
   std::string sendBuffer_;
   std::size_t sendOffset_ = 0;
 };

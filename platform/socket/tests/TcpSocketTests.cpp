@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <future>
 
 #include "SocketTestSupport.h"
 #include "vx/socket/TcpListener.h"
@@ -241,6 +245,68 @@ TEST(TcpSocketTest, LargeTransfersArriveWhole) {
   ASSERT_TRUE(waitFor([&] { return log.received.size() >= payload.size(); }));
   EXPECT_EQ(log.received, payload);
   socket->close();
+}
+
+// A peer that sends faster than the socket's owner takes the bytes (its
+// queue is busy): the socket stops reading at its backlog bound, so the peer
+// is slowed by TCP instead of this process holding all it sends; once the
+// owner takes the bytes, reading resumes and every byte arrives in order.
+TEST(TcpSocketTest, APeerSendingFasterThanTheOwnerTakesIsSlowedNotBuffered) {
+  const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  auto queue = DispatchQueue::serial("socket.tests.busy-owner");
+  TcpSocketOptions options;
+  options.maxReceiveBacklogBytes = 256 * 1024;
+  auto socket = TcpSocket::create(queue, options);
+  std::atomic<std::size_t> received{0};
+  std::atomic<bool> inOrder{true};
+  auto patternAt = [](std::size_t offset) { return static_cast<std::uint8_t>(offset % 251); };
+  queue->sync([&] {
+    socket->setDataHandler([&](const Bytes& chunk) {
+      const std::size_t start = received.load();
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        if (chunk[i] != patternAt(start + i)) inOrder = false;
+      }
+      received += chunk.size();
+    });
+  });
+  ASSERT_TRUE(socket->connect("127.0.0.1", ntohs(address.sin_port)));
+  const int peer = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  ASSERT_GE(peer, 0);
+  std::promise<void> release;
+  queue->async([busy = release.get_future().share()] { busy.wait(); });
+
+  // Send until the socket stops taking bytes: the kernel's buffers on both
+  // sides and the backlog fill, and the peer's writes stall.
+  constexpr std::size_t kCap = 64 * 1024 * 1024;
+  std::size_t sent = 0;
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  while (sent < kCap) {
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = patternAt(sent + i);
+    const ssize_t n = ::send(peer, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    ASSERT_TRUE(errno == EAGAIN || errno == EINTR) << std::strerror(errno);
+    pollfd writable{peer, POLLOUT, 0};
+    if (::poll(&writable, 1, 200) == 0) break;  // stalled: nothing was read for a while
+  }
+  EXPECT_LT(sent, kCap / 2) << "the socket kept reading for an owner that took nothing";
+
+  release.set_value();
+  EXPECT_TRUE(waitFor([&] { return received.load() == sent; })) << received.load() << " of " << sent;
+  EXPECT_TRUE(inOrder.load());
+  queue->sync([&] { socket->close(); });
+  ::close(peer);
+  ::close(listening);
 }
 
 TEST(TcpSocketTest, ClosingLeavesNoDescriptorOrThread) {

@@ -39,7 +39,8 @@ class Log {
   // skip building a record nobody writes.
   bool admits(unsigned flag) const noexcept { return (combinedMask_.load(std::memory_order_relaxed) & flag) != 0; }
 
-  // Queues the record for every logger whose mask admits its flag.
+  // Queues the record for every logger whose mask admits its flag, its
+  // message cut to kLogMessageMaxBytes.
   void log(LogMessage message);
   // Waits until every record queued so far has been written, then flushes
   // the loggers.

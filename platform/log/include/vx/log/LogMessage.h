@@ -2,6 +2,7 @@
 // One record of the leveled logger and the formatter that turns it into the
 // text a logger writes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,12 @@ inline constexpr unsigned kLogFlagDebug = 8;
 // Error, warning and info: everything but debug.
 inline constexpr unsigned kLogLevelInfo = kLogFlagError | kLogFlagWarning | kLogFlagInfo;
 inline constexpr unsigned kLogLevelAll = kLogLevelInfo | kLogFlagDebug;
+
+// The longest message a record keeps, in bytes. The logging system cuts a
+// longer one (a whole server answer, a dump) on a character boundary and ends
+// it with a note of its full length, within this bound, so a record stays
+// small in the logging queue, in the log files and in their uploads.
+inline constexpr std::size_t kLogMessageMaxBytes = 16 * 1024;
 
 struct LogMessage {
   std::string message;

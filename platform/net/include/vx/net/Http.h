@@ -6,6 +6,7 @@
 // Nothing here is cached: every request goes to the network.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ std::optional<std::string> httpHeaderValue(const HttpHeaders& headers, std::stri
 struct HttpRequest {
   // The platform's time-out when the caller names none.
   static constexpr std::chrono::seconds kDefaultTimeout{60};
+  // The largest answer body a request takes when the caller names no other
+  // limit: well above the cloud's answers and the small files fetched over
+  // HTTP; a caller that fetches more sets its own.
+  static constexpr std::size_t kDefaultMaxResponseBytes = 8 * 1024 * 1024;
 
   std::string url;
   std::string method = "GET";
@@ -35,6 +40,11 @@ struct HttpRequest {
   Bytes body;
   // The whole transfer, connection included, must end within this time.
   std::chrono::milliseconds timeout = kDefaultTimeout;
+  // The most bytes the answer's body may have, counted after a compressed
+  // body (gzip and the like) has been inflated, so that a small answer
+  // cannot inflate past it. A body announced or grown past it ends the transfer
+  // with NetError::kDataLengthExceedsMaximum and no body.
+  std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
 
   // Sets a header, replacing any of the same name (any case).
   void setHeader(std::string name, std::string value);
@@ -93,10 +103,14 @@ struct NetError {
   static constexpr std::int64_t kBadServerResponse = -1011;
   static constexpr std::int64_t kSecureConnectionFailed = -1200;
   static constexpr std::int64_t kServerCertificateUntrusted = -1202;
+  static constexpr std::int64_t kAppTransportSecurityRequiresSecureConnection = -1022;  // a redirect left https
+  static constexpr std::int64_t kDataLengthExceedsMaximum = -1103;  // the answer is over the request's limit
 
   // User-info key set to true on the cancellation error of a server the
   // trust hook refused, to tell it from a caller's cancel.
   static constexpr const char* kTrustRefusedKey = "trustRefused";
+  // User-info key holding the address of a redirect that was not followed.
+  static constexpr const char* kRefusedRedirectKey = "refusedRedirect";
 };
 
 }  // namespace vx

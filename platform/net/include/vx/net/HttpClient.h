@@ -12,6 +12,16 @@
 // passed, a client keeps for its later requests: a kept-alive connection is
 // reused, and a new connection to the same server resumes the TLS session,
 // both without asking again; a change of the trust anchors ends both.
+// Every TLS connection meets the program's security floor
+// (vx/socket/TlsSecurityFloor.h) before any of this.
+//
+// Redirects are followed, with two exceptions that end the transfer with an
+// error naming the refused address (NetError::kRefusedRedirectKey): one that
+// leaves https (NetError::kAppTransportSecurityRequiresSecureConnection),
+// and one of a request that carries a body to another origin (scheme, host
+// or port; NetError::kBadServerResponse), since a body holds credentials and
+// a 307 or 308 would send it again. Neither server gets anything from the
+// refused hop.
 
 #include <cstdint>
 #include <functional>

@@ -48,6 +48,12 @@ struct TcpSocketOptions {
   std::size_t maxSendBufferBytes = 4 * 1024 * 1024;
   // Largest chunk handed to the data handler at once.
   std::size_t readChunkBytes = 64 * 1024;
+  // Bytes read but not yet taken by the data handler (its queue is busy).
+  // At this bound the socket stops reading until the handler has taken half
+  // of them, so a peer that sends faster than the owner takes the bytes fills
+  // the kernel's buffers and is slowed by TCP, instead of filling this
+  // process's memory. 0: no bound.
+  std::size_t maxReceiveBacklogBytes = 4 * 1024 * 1024;
   bool noDelay = true;  // TCP_NODELAY
   // Present: TLS client over the TCP connection.
   std::optional<TlsClientOptions> tls;
