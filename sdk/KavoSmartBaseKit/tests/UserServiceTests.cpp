@@ -4,6 +4,7 @@
 #include "KavoSmartBaseKit/VXApiTestTransport.h"
 #include "KavoSmartBaseKit/VXUserService.h"
 #include "KavoSmartUtil/VXSDKCrypto.h"
+#include "../../../platform/crypto/tests/ForeignRsaKey.h"
 #include "SessionTestSupport.h"
 #include "vx/crypto/Hex.h"
 #include "vx/crypto/Rsa.h"
@@ -181,29 +182,8 @@ TEST_F(UserServiceTest, ServerTimeFailureCarriesNoValue) {
 // 1024-bit key) and what it reads back from the text the phone sent.
 class PasswordTokenTest : public UserServiceTest {
  protected:
-  static constexpr const char* kPrivatePem = R"(-----BEGIN RSA PRIVATE KEY-----
-MIICXAIBAAKBgQDX0rsfrC3hIacsa65qdRhfHJf6D5hZDfvQDDcZ89pu+v+gk8JB
-s5dSj3V700uB1GtrKMKXhFoexpKkM83ebZ3umAQaxnpMQVLkPOh2G/7v1xhyKqSL
-/HP1kU+Xaok8sfTvrcFFSbiSDLAfHzauuH0rlhmuzLAc7PwGUMUWB0V3EQIDAQAB
-AoGBAKC2WYWST2/QAY7AeNbpb0aUIk+hgU7/bL5V+konHkd6PRS0Mvl95HckQNX+
-V8HMDllztsPhWMKGF/iSYwD5G5qLhYjVooRUaXj3QvA+hrnScwVUKrlgYNT0O9NH
-Zl/xS3RhkZZ29KASvY5+K94u89YbegguPNQ1kZnVhvKHDSQBAkEA+WFMpQ1t+Dfe
-pCDoerX9jhJ1/1O0pGqWxzFQWw+dHa286HO8wmsUD7I1mdGwOWZ5ZUBFUX/IkNzc
-nNBGseVPYQJBAN2NY/Ok8eOaQQbNk/AqHEarPF7D5FjwEY6TXSYbV0Df9wRYfyLK
-JS6eNBL+o3AAgFGEx6kte+kFmTsXcQ7atbECQBEaslYTwLoootWhCDD6cIShEYTM
-qfQo92R8JmXIgV86vl03KvguvfaBo5mEP1EAjUz7hoWbfRcqftsmkeK7tqECQDMG
-u3yEAsn+3vcoJehsanLEQXU5/L+XGxQRUKTUKzZf3s57a1yh3gpsmWW+i/nhw6wC
-vtFyDlXO2knHzlwzdyECQHEjQH2e3VnMchQz9mquelfNmmtE1Z4AsPqZWr1fJLb0
-VL+KOcc2JGEE9dLoOdPFMv79UIzeDHAklpId37L9dEo=
------END RSA PRIVATE KEY-----
-)";
-  static constexpr const char* kPublicPem = R"(-----BEGIN PUBLIC KEY-----
-MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQDX0rsfrC3hIacsa65qdRhfHJf6
-D5hZDfvQDDcZ89pu+v+gk8JBs5dSj3V700uB1GtrKMKXhFoexpKkM83ebZ3umAQa
-xnpMQVLkPOh2G/7v1xhyKqSL/HP1kU+Xaok8sfTvrcFFSbiSDLAfHzauuH0rlhmu
-zLAc7PwGUMUWB0V3EQIDAQAB
------END PUBLIC KEY-----
-)";
+  static constexpr const char* kPrivatePem = vx::crypto::testkeys::kForeignPrivatePem;
+  static constexpr const char* kPublicPem = vx::crypto::testkeys::kForeignPublicPem;
   // The uid token's text for "secret pw" under that key: the digest
   // "7124c008ca67e047512f8120c47bb854" raised to the public exponent modulo
   // the key's modulus, worked out as bare numbers outside any crypto library.
