@@ -1,9 +1,10 @@
 #include "VXLogMacro/VXLogMacro.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <vector>
 
+#include "vx/log/LogMessage.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Value.h"
 #include "vx/sys/NotificationCenter.h"
@@ -27,6 +28,10 @@ bool logLibraryPresent() {
 
 void vxLogResetLibraryCheckForTesting() { gLibraryFound.store(false, std::memory_order_relaxed); }
 
+// Only what a record keeps is ever built: the measuring pass writes nothing,
+// and a message past the log system's bound (a whole server answer, a dump)
+// is formatted up to the bound and cut as the log system cuts, with the note
+// of its full length.
 std::string vxFormatLogMessage(const char* format, va_list args) {
   if (!format) return {};
   va_list measure;
@@ -34,12 +39,15 @@ std::string vxFormatLogMessage(const char* format, va_list args) {
   const int length = std::vsnprintf(nullptr, 0, format, measure);
   va_end(measure);
   if (length <= 0) return {};
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  const auto fullLength = static_cast<std::size_t>(length);
+  std::string text(std::min(fullLength, vx::kLogMessageMaxBytes) + 1, '\0');  // room for the ending 0
   va_list fill;
   va_copy(fill, args);
-  std::vsnprintf(buffer.data(), buffer.size(), format, fill);
+  std::vsnprintf(text.data(), text.size(), format, fill);
   va_end(fill);
-  return std::string(buffer.data(), static_cast<size_t>(length));
+  text.pop_back();
+  if (fullLength > text.size()) return vx::boundedLogMessage(text, fullLength);
+  return text;
 }
 
 void vxLogv(unsigned level, const char* module, const char* file, const char* func, unsigned line, const char* format,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VXLogMacro/VXLogMacro.h"
+#include "vx/log/Log.h"
 #include "vx/runtime/Class.h"
 #include "vx/sys/NotificationCenter.h"
 
@@ -46,6 +47,43 @@ TEST_F(VXLogMacroTest, PostsOneRecordWithEveryFieldOnceTheLibraryIsThere) {
   EXPECT_EQ(seen[1].at("level").asInt(), 2);
   EXPECT_EQ(seen[1].at("module").asString(), "Mod");
   EXPECT_EQ(seen[1].at("message").asString(), "plain");
+}
+
+// A record can hold a whole server answer or a dump: the message is built up
+// to the log system's bound only, and cut as the log system cuts what reaches
+// it, so one note reads the same whichever way a long message came.
+TEST_F(VXLogMacroTest, AHugeMessageIsBuiltOnlyUpToTheBoundAndCutAsTheLogSystemCuts) {
+  ASSERT_TRUE(vx::ClassRegistry::shared().registerClass<VXLoggerService>().ok());
+  // "%*s" pads to the width: a long result from a short call.
+  struct Case {
+    const char* what;
+    std::size_t width;
+  } cases[] = {
+      {"at the bound", vx::kLogMessageMaxBytes},
+      {"one byte over", vx::kLogMessageMaxBytes + 1},
+      {"8 MiB", 8 * 1024 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.clear();
+    vxLog(1, "Mod", "a.cpp", "f", 1, "%*s", static_cast<int>(c.width), "x");
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string message = seen[0].at("message").asString();
+
+    vx::Log log;
+    std::vector<std::string> lines;
+    log.addLogger(std::make_shared<vx::ConsoleLogger>([&](std::string_view l) { lines.emplace_back(l); }));
+    vx::LogMessage record;
+    record.message = std::string(c.width - 1, ' ') + "x";
+    record.flag = vx::kLogFlagInfo;
+    log.log(record);
+    log.flush();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(message.size(), vx::kLogMessageMaxBytes);
+    // Compared whole, shown by their ends (the notes).
+    auto end = [](const std::string& text) { return text.substr(text.size() - std::min<std::size_t>(text.size(), 40)); };
+    EXPECT_TRUE(message == lines[0]) << "\"" << end(message) << "\" against the log system's \"" << end(lines[0]) << "\"";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "vx/log/CivilTime.h"
 #include "vx/sys/Clock.h"
+#include "vx/sys/FileUtil.h"
 
 namespace vx {
 
@@ -151,8 +152,9 @@ bool FileLogger::ensureCurrentFile(Date now) {
     if (!tooOld && !tooLarge) return true;
     closeCurrentFile();
   }
-  std::error_code ec;
-  std::filesystem::create_directories(directory_, ec);
+  // The files' names tell when the program ran: the folders are as private
+  // as the files. A failure here shows as the open below failing.
+  (void)createPrivateFolders(directory_);
 
   if (mayReuseNewest_) {
     mayReuseNewest_ = false;

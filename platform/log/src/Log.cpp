@@ -6,25 +6,6 @@
 
 namespace vx {
 
-namespace {
-
-// Cuts a message over kLogMessageMaxBytes, keeping whole UTF-8 characters,
-// and notes its full length: "<start>… [cut: 104857600 bytes]". The cut text
-// is a new string, so the long one's memory goes at once rather than
-// travelling through the queue.
-void boundLogMessage(std::string& message) {
-  if (message.size() <= kLogMessageMaxBytes) return;
-  const std::string note = "\u2026 [cut: " + std::to_string(message.size()) + " bytes]";
-  std::size_t keep = kLogMessageMaxBytes - note.size();
-  while (keep > 0 && (static_cast<unsigned char>(message[keep]) & 0xC0) == 0x80) --keep;  // not inside a character
-  std::string cut;
-  cut.reserve(keep + note.size());
-  cut.append(message, 0, keep).append(note);
-  message = std::move(cut);
-}
-
-}  // namespace
-
 Log& Log::shared() {
   // Never destroyed: records may still arrive from threads that outlive
   // static destruction.
@@ -81,7 +62,11 @@ void Log::log(LogMessage message) {
     if (!admits(message.flag)) return;
     loggers = loggers_;
   }
-  boundLogMessage(message.message);
+  // The cut text is a new string, so the long one's memory goes at once
+  // rather than travelling through the queue.
+  if (message.message.size() > kLogMessageMaxBytes) {
+    message.message = boundedLogMessage(message.message, message.message.size());
+  }
   // The loggers attached when the record was made get it, even if the list
   // changes before the queue reaches it.
   queue_->async([loggers = std::move(loggers), message = std::move(message)] {

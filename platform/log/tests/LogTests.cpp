@@ -4,6 +4,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../../sys/tests/FileModeTestSupport.h"
 #include "vx/log/FileLogger.h"
 #include "vx/log/Log.h"
 #include "vx/sys/Clock.h"
@@ -65,6 +66,20 @@ TEST_F(FileLoggerTest, WritesOneLinePerRecordThroughTheFormatter) {
   EXPECT_EQ(readAll(files[0]), "FIRST\nENDS\n");
   EXPECT_EQ(std::filesystem::status(files[0]).permissions() & std::filesystem::perms::others_read,
             std::filesystem::perms::none);
+}
+
+// Log files are private, and so are the folders the logger makes for them:
+// their names tell when the program ran.
+TEST_F(FileLoggerTest, TheFoldersItMakesArePrivateWhateverTheUmask) {
+  const vx::testing::ScopedUmask permissive(0);
+  vx::FileLogger logger(sandbox.root() / "Logs" / "app", "app");
+  logger.logMessage(record("first"));
+  ASSERT_EQ(logger.sortedLogFilePaths().size(), 1u);
+  for (const auto& folder : {sandbox.root() / "Logs", sandbox.root() / "Logs" / "app"}) {
+    SCOPED_TRACE(folder.string());
+    EXPECT_EQ(vx::testing::modeOf(folder), 0700u);
+  }
+  EXPECT_EQ(vx::testing::modeOf(logger.currentLogFilePath()), 0600u);
 }
 
 TEST_F(FileLoggerTest, RollsBySizeAgeAndOnRequestNewestFirst) {

@@ -59,6 +59,58 @@ std::string lowerCased(std::string text) {
 
 Error netError(std::int64_t code, std::string text) { return Error(kNetErrorDomain, code, std::move(text)); }
 
+// An address as error texts give it: without user info, query and fragment.
+// Errors reach logs, and the query of a signed address carries the session
+// id and the signature, the user info a password. Works on text, since an
+// address that cannot be read has to be named too.
+std::string addressForErrors(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const auto schemeEnd = url.find("://");
+  const std::size_t authority = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const std::size_t authorityEnd = std::min(url.find('/', authority), url.size());
+  const auto at = url.substr(authority, authorityEnd - authority).rfind('@');
+  std::string shown(url.substr(0, authority));
+  shown += url.substr(at == std::string_view::npos ? authority : authority + at + 1);
+  return shown;
+}
+
+// A name as HTTP allows it for a method or a header (a "token"): ASCII
+// letters, digits and a few symbols; no white space, control character or
+// separator such as ':'.
+bool isHttpToken(std::string_view text) {
+  constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           kSymbols.find(c) != std::string_view::npos;
+  });
+}
+
+// curl takes the address, the method and the header lines as C strings, and
+// sends header lines as given: a 0 byte would end one early, so that a
+// shorter request than the caller built goes out (another host, a cut
+// session id), and a line break would add a line of the text's choosing.
+// Such a request is refused whole. Neither the name nor the value of a bad
+// header is quoted: it cannot be shown as it is, and a value may be a
+// credential.
+std::optional<Error> refusalOfUnsendable(const HttpRequest& request) {
+  if (request.url.find('\0') != std::string::npos) return netError(NetError::kBadURL, "bad address: it holds a 0 byte");
+  if (!request.method.empty() && !isHttpToken(request.method)) {
+    return netError(NetError::kUnknown,
+                    "the request's method holds a character a method cannot have; nothing was sent");
+  }
+  for (const auto& [name, value] : request.headers) {
+    if (!isHttpToken(name)) {
+      return netError(NetError::kUnknown,
+                      "a header name holds a character a header name cannot have; nothing was sent");
+    }
+    if (value.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
+      return netError(NetError::kUnknown,
+                      "the value of the header \"" + name + "\" holds a 0 byte or a line break; nothing was sent");
+    }
+  }
+  return std::nullopt;
+}
+
 // "https://host:443": what must stay the same for a body to follow a redirect.
 std::optional<std::string> originOf(CURLU* url) {
   const auto scheme = urlPart(url, CURLUPART_SCHEME);
@@ -104,14 +156,18 @@ CurlTransfer::~CurlTransfer() {
 }
 
 std::optional<Error> CurlTransfer::configure() {
+  if (auto refused = refusalOfUnsendable(request_)) return refused;
+  const std::string shownUrl = addressForErrors(request_.url);
   CurlUrlPtr url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, request_.url.c_str(), 0) != CURLUE_OK) {
-    return netError(NetError::kBadURL, "bad address: " + request_.url);
+    return netError(NetError::kBadURL, "bad address: " + shownUrl);
   }
   const std::string scheme = lowerCased(urlPart(url.get(), CURLUPART_SCHEME).value_or(""));
-  if (scheme != "http" && scheme != "https") return netError(NetError::kUnsupportedURL, "unsupported address: " + request_.url);
+  if (scheme != "http" && scheme != "https") {
+    return netError(NetError::kUnsupportedURL, "unsupported address: " + shownUrl);
+  }
   const auto urlHost = urlPart(url.get(), CURLUPART_HOST);
-  if (!urlHost || urlHost->empty()) return netError(NetError::kBadURL, "address without host: " + request_.url);
+  if (!urlHost || urlHost->empty()) return netError(NetError::kBadURL, "address without host: " + shownUrl);
   const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
   tlsName_ = withoutBrackets(*urlHost);
 
@@ -134,7 +190,7 @@ std::optional<Error> CurlTransfer::configure() {
     }
   }
   const auto finalUrl = urlPart(url.get(), CURLUPART_URL);
-  if (!finalUrl) return netError(NetError::kBadURL, "bad address: " + request_.url);
+  if (!finalUrl) return netError(NetError::kBadURL, "bad address: " + shownUrl);
 
   easy_ = curl_easy_init();
   if (!easy_) return netError(NetError::kUnknown, "cannot create a transfer");
@@ -244,7 +300,10 @@ std::optional<Error> CurlTransfer::refuseRedirect() const {
                     curl_url_set(to.get(), CURLUPART_URL, location->c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
   const auto fromOrigin = read ? originOf(from.get()) : std::nullopt;
   const auto toOrigin = read ? originOf(to.get()) : std::nullopt;
-  const std::string target = (read ? urlPart(to.get(), CURLUPART_URL) : std::nullopt).value_or(*location);
+  // Named without its query: the server chose the address, and may have
+  // copied the request's session id or signature into it.
+  const std::string target =
+      addressForErrors((read ? urlPart(to.get(), CURLUPART_URL) : std::nullopt).value_or(*location));
   auto refused = [&](std::int64_t code, const std::string& why) {
     const std::string text = "the redirect (" + std::to_string(answerStatus_) + ") to " + target + " is not followed";
     return netError(code, text + ": " + why).setUserInfo(NetError::kRefusedRedirectKey, target);

@@ -284,6 +284,97 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentFailOnTheQueue) {
   }
 }
 
+// curl takes the address, the header lines and the method as C strings, so a
+// 0 byte would end them early and send a shorter request than the caller
+// built; a CR or LF in a header line would start another header. Such a
+// request fails before anything is sent.
+TEST_F(HttpClientTest, RequestsThatCurlWouldCutOrSplitAreRefusedBeforeSending) {
+  using namespace std::string_literals;
+  server_->route("*", "/cut", [](const HttpServerRequest& r) { return HttpServerResponse::text(r.method); });
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string method;
+    std::pair<std::string, std::string> header;
+    std::int64_t code;
+    const char* named;  // what the error text names
+  } cases[] = {
+      {"0 byte in the path", server_->url("/cut") + "\0/elsewhere"s, "GET", {"X-Probe", "v"}, NetError::kBadURL,
+       "0 byte"},
+      {"0 byte in the host", "https://127.0.0.1\0.example:"s + std::to_string(server_->port()) + "/cut", "GET",
+       {"X-Probe", "v"}, NetError::kBadURL, "0 byte"},
+      {"0 byte in a header value", server_->url("/cut"), "GET", {"X-Probe", "sid\0evil"s}, NetError::kUnknown,
+       "X-Probe"},
+      {"0 byte in a header name", server_->url("/cut"), "GET", {"X-Probe\0Evil"s, "v"}, NetError::kUnknown,
+       "header"},
+      {"line break in a header value", server_->url("/cut"), "GET", {"X-Probe", "v\r\nX-Injected: 1"},
+       NetError::kUnknown, "X-Probe"},
+      {"colon in a header name", server_->url("/cut"), "GET", {"Host: evil.example", "x"}, NetError::kUnknown,
+       "header"},
+      {"0 byte in the method", server_->url("/cut"), "PUT\0GET"s, {"X-Probe", "v"}, NetError::kUnknown, "method"},
+      {"space in the method", server_->url("/cut"), "GET /other HTTP/1.1", {"X-Probe", "v"}, NetError::kUnknown,
+       "method"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_->clearReceivedRequests();
+    HttpRequest r = request("/cut");
+    r.url = c.url;
+    r.method = c.method;
+    r.headers = {c.header};
+    const Outcome outcome = sendAndWait(r);
+    ASSERT_TRUE(outcome.error) << "sent as " << textOf(outcome.response.body);
+    EXPECT_EQ(outcome.error->code(), c.code) << outcome.error->description();
+    EXPECT_NE(outcome.error->description().find(c.named), std::string::npos) << outcome.error->description();
+    EXPECT_EQ(outcome.error->description().find('\0'), std::string::npos);
+    EXPECT_EQ(server_->requestCount(), 0u);
+  }
+}
+
+// Signed addresses carry the session id and the signature in their query,
+// and an address may carry a password; errors are logged, so what they say
+// of an address stops before either.
+TEST_F(HttpClientTest, ErrorsNameAddressesWithoutTheirQueryOrUserInfo) {
+  auto plain = startServer({.scheme = LoopbackHttpServer::Scheme::Http, .tls = {}});
+  const std::string secrets = "?sid=S3SSION&sign=S1GNATURE#F4AGMENT";
+  server_->route("GET", "/to-http", [&](const HttpServerRequest&) {
+    HttpServerResponse answer = HttpServerResponse::text("", 302);
+    answer.headers.emplace_back("Location", plain->url("/land") + secrets);
+    return answer;
+  });
+  const std::string port = std::to_string(server_->port());
+  struct Case {
+    const char* what;
+    std::string url;
+    std::int64_t code;
+    std::string shown;  // the address as the error names it
+  } cases[] = {
+      {"unsupported scheme", "ftp://user:pa55@127.0.0.1/file" + secrets, NetError::kUnsupportedURL,
+       "ftp://127.0.0.1/file"},
+      {"unreadable address", "https://user:pa55@127.0.0.1:99999/x" + secrets, NetError::kBadURL,
+       "https://127.0.0.1:99999/x"},
+      {"address without a host", "https://user:pa55@/x" + secrets, NetError::kBadURL, "https:///x"},
+      {"redirect that leaves https", "https://user:pa55@127.0.0.1:" + port + "/to-http" + secrets,
+       NetError::kAppTransportSecurityRequiresSecureConnection, plain->url("/land")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpRequest r = request("/");
+    r.url = c.url;
+    const Outcome outcome = sendAndWait(r);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code(), c.code) << outcome.error->description();
+    std::string said = outcome.error->description();
+    for (const auto& [key, value] : outcome.error->userInfo()) {
+      if (value.isString()) said += "\n" + key + "=" + value.asString();
+    }
+    EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+    for (const char* secret : {"S3SSION", "S1GNATURE", "F4AGMENT", "pa55", "user"}) {
+      EXPECT_EQ(said.find(secret), std::string::npos) << secret << " in: " << said;
+    }
+  }
+}
+
 // --- what answers may bring -------------------------------------------------
 
 // The gzip form of `size` zero bytes, deflated a chunk at a time so that the

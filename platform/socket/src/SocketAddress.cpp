@@ -12,7 +12,7 @@ std::string SocketAddress::description() const {
 }
 
 bool isIPv4Literal(std::string_view text) noexcept {
-  if (text.empty() || text.size() > 15) return false;
+  if (text.empty() || text.size() > 15 || detail::holdsZeroByte(text)) return false;
   char buffer[16] = {};
   text.copy(buffer, text.size());
   in_addr addr{};
@@ -21,7 +21,7 @@ bool isIPv4Literal(std::string_view text) noexcept {
 
 bool isIpLiteral(std::string_view text) noexcept {
   if (isIPv4Literal(text)) return true;
-  if (text.empty() || text.size() >= INET6_ADDRSTRLEN) return false;
+  if (text.empty() || text.size() >= INET6_ADDRSTRLEN || detail::holdsZeroByte(text)) return false;
   char buffer[INET6_ADDRSTRLEN] = {};
   text.copy(buffer, text.size());
   in6_addr addr{};

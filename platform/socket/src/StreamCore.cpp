@@ -113,6 +113,9 @@ std::string StreamCore::target() const { return host_ + ":" + std::to_string(por
 
 Status StreamCore::connect(const std::string& host, std::uint16_t port) {
   if (host.empty()) return socketError(kSocketErrorInvalidArgument, "connect: empty host");
+  if (holdsZeroByte(host)) return socketError(kSocketErrorInvalidArgument, "connect: the host holds a 0 byte");
+  if (options_.tls && (holdsZeroByte(options_.tls->serverName) || holdsZeroByte(options_.tls->verifyName)))
+    return socketError(kSocketErrorInvalidArgument, "connect: a TLS name holds a 0 byte");
   if (port == 0) return socketError(kSocketErrorInvalidArgument, "connect: port 0");
   if (closed_.load()) return socketError(kSocketErrorNotConnected, "connect: the socket is closed");
   if (started_.exchange(true)) return socketError(kSocketErrorBusy, "connect: the socket is already in use");

@@ -6,6 +6,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include "SocketSupport.h"
 #include "vx/socket/SocketAddress.h"
 #include "vx/socket/TlsSecurityFloor.h"
 
@@ -149,6 +150,8 @@ Status evaluateServerTrust(const std::vector<Bytes>& chainDer, const std::string
   using namespace detail;
   if (chainDer.empty()) return Error(kTlsErrorDomain, kTlsErrorCertificateUntrusted, "the peer sent no certificate");
   if (name.empty()) return Error(kTlsErrorDomain, kTlsErrorHostNameMismatch, "no name to check the certificate for");
+  if (holdsZeroByte(name))
+    return Error(kTlsErrorDomain, kTlsErrorHostNameMismatch, "the name to check the certificate for holds a 0 byte");
   std::vector<X509Ptr> certs;
   for (const auto& der : chainDer) {
     const unsigned char* p = der.data();
@@ -171,11 +174,14 @@ Status evaluateServerTrust(const std::vector<Bytes>& chainDer, const std::string
   // Outside a handshake OpenSSL checks no key or signature strength unless
   // told to: the chain must meet the same floor as in a handshake.
   applyTlsSecurityFloor(param);
-  if (isIpLiteral(name)) {
-    X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str());
-  } else {
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size());
+  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  const bool named = isIpLiteral(name) ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) == 1
+                                       : X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size()) == 1;
+  // A name OpenSSL did not take would leave the chain checked for any name.
+  if (!named) {
+    ERR_clear_error();
+    return Error(kTlsErrorDomain, kTlsErrorHostNameMismatch,
+                 "the certificate cannot be checked for \"" + name + "\"");
   }
   if (X509_verify_cert(ctx.get()) == 1) return okStatus();
   const int verifyError = X509_STORE_CTX_get_error(ctx.get());

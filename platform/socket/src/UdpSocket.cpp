@@ -43,7 +43,8 @@ class DatagramCore : public std::enable_shared_from_this<DatagramCore> {
     for (int round = 0; round < 64 && fd >= 0; ++round) {
       SockAddr from;
       from.length = sizeof from.storage;
-      const ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), 0,
+      // MSG_TRUNC: the datagram's real length, also when it did not fit.
+      const ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC,
                                    reinterpret_cast<sockaddr*>(&from.storage), &from.length);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -52,15 +53,39 @@ class DatagramCore : public std::enable_shared_from_this<DatagramCore> {
         report(socketErrorFromErrno(errno, "receive"));
         continue;
       }
+      const auto size = static_cast<std::size_t>(n);
+      // A datagram longer than the buffer arrived cut: it is dropped, never
+      // delivered so. One past the backlog bound is dropped too: reading
+      // goes on while the owner is busy, so that a flood costs no more than
+      // the bound and what it loses is counted here, not unseen in the
+      // kernel.
+      const std::size_t cost = size + UdpSocketOptions::kQueuedDatagramOverheadBytes;
+      if (size > buffer.size() || !admit(cost)) {
+        dropped.fetch_add(1);
+        continue;
+      }
       // Weakly held, so a report stuck in a queue that never runs again
       // keeps neither the socket nor the queue alive.
       queue->async([weak = weak_from_this(), datagram = Bytes(buffer.begin(), buffer.begin() + n),
-                    sender = from.toAddress()] {
+                    sender = from.toAddress(), cost] {
         auto self = weak.lock();
-        if (!self || self->closed.load()) return;
-        if (auto handler = self->onReceive) handler(datagram, sender);
+        if (!self) return;
+        if (!self->closed.load()) {
+          if (auto handler = self->onReceive) handler(datagram, sender);
+        }
+        self->backlog.fetch_sub(cost);
       });
     }
+  }
+
+  // Counts a datagram of this cost into the backlog, unless it would pass
+  // the bound. Only the I/O thread adds (the owner's queue only takes
+  // away), so the check and the addition need no stronger step.
+  bool admit(std::size_t cost) {
+    const std::size_t bound = options.maxReceiveBacklogBytes;
+    if (bound > 0 && backlog.load() + cost > bound) return false;
+    backlog.fetch_add(cost);
+    return true;
   }
 
   void report(Error error) {
@@ -99,6 +124,8 @@ class DatagramCore : public std::enable_shared_from_this<DatagramCore> {
   int family = AF_INET;
   std::atomic<bool> closed{false};
   std::atomic<bool> watching{false};
+  std::atomic<std::size_t> backlog{0};   // datagrams handed to the queue, not yet taken, with their overhead
+  std::atomic<std::uint64_t> dropped{0};  // past the backlog bound, or longer than the buffer
   UdpSocket::ReceiveHandler onReceive;  // owner's queue
   UdpSocket::ErrorHandler onError;      // owner's queue
 
@@ -157,6 +184,8 @@ Status UdpSocket::sendTo(const Bytes& datagram, const SocketAddress& to) {
 }
 
 std::uint16_t UdpSocket::localPort() const { return core_->port; }
+std::size_t UdpSocket::receiveBacklogBytes() const { return core_->backlog.load(); }
+std::uint64_t UdpSocket::droppedDatagramCount() const { return core_->dropped.load(); }
 const std::string& UdpSocket::localIp() const { return core_->ip; }
 void UdpSocket::close() { core_->close(); }
 bool UdpSocket::isClosed() const { return core_->closed.load(); }

@@ -124,6 +124,66 @@ TEST(TcpSocketTest, ArgumentErrorsAreReturnedAtOnce) {
   EXPECT_EQ(again.error().code(), kSocketErrorBusy);
 }
 
+// The system's address parsers and resolver read C strings: a host with a 0
+// byte would be read up to it ("127.0.0.1\0.example" as 127.0.0.1), so such
+// a host is no address and connecting to it fails at once.
+TEST(TcpSocketTest, HostsWithA0ByteAreRefusedNotCut) {
+  using namespace std::string_literals;
+  struct Literal {
+    std::string text;
+    bool ipv4;
+    bool ip;
+  };
+  const Literal literals[] = {
+      {"127.0.0.1", true, true},
+      {"::1", false, true},
+      {"127.0.0.1\0.example"s, false, false},
+      {"1.2.3.4\0"s, false, false},
+      {"::1\0evil"s, false, false},
+      {"\0"s, false, false},
+  };
+  for (const auto& l : literals) {
+    SCOPED_TRACE(l.text.c_str());
+    EXPECT_EQ(isIPv4Literal(l.text), l.ipv4);
+    EXPECT_EQ(isIpLiteral(l.text), l.ip);
+  }
+
+  EchoServer server;
+  ASSERT_TRUE(server.listener) << server.error.description();
+  struct Connect {
+    const char* what;
+    std::string host;
+    bool tls;
+    std::string serverName;
+    std::string verifyName;
+  };
+  const Connect connects[] = {
+      {"address", "127.0.0.1\0.example"s, false, "", ""},
+      {"host name", "localhost\0.example"s, false, "", ""},
+      {"TLS name to check", "127.0.0.1", true, "", "localhost\0.evil"s},
+      {"TLS server name", "127.0.0.1", true, "localhost\0.evil"s, ""},
+  };
+  for (const auto& c : connects) {
+    SCOPED_TRACE(c.what);
+    TcpSocketOptions options;
+    if (c.tls) {
+      options.tls.emplace();
+      options.tls->serverName = c.serverName;
+      options.tls->verifyName = c.verifyName;
+    }
+    auto socket = TcpSocket::create(DispatchQueue::main(), options);
+    const Status status = socket->connect(c.host, server.port());
+    ASSERT_FALSE(status) << "connected to " << c.host.c_str();
+    EXPECT_EQ(status.error().code(), kSocketErrorInvalidArgument);
+    EXPECT_NE(status.error().description().find("0 byte"), std::string::npos) << status.error().description();
+    socket->close();
+  }
+
+  auto listener = TcpListener::listen(DispatchQueue::main(), "127.0.0.1\0.example"s, 0, [](const TcpSocketPtr&) {});
+  ASSERT_FALSE(listener);
+  EXPECT_EQ(listener.error().code(), kSocketErrorInvalidArgument);
+}
+
 TEST(TcpSocketTest, UnknownHostNameFails) {
   auto socket = TcpSocket::create(DispatchQueue::main());
   ClientLog log;

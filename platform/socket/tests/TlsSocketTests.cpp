@@ -250,10 +250,15 @@ TEST_F(TlsSocketTest, EvaluatesChainsForPolicies) {
       {"127.0.0.1", true, std::nullopt},
       {"sub.broker.test", true, kTlsErrorHostNameMismatch},
       {"", true, kTlsErrorHostNameMismatch},
+      // A name that OpenSSL's name check cannot take must not leave the
+      // chain checked for no name at all, nor be read up to its 0 byte.
+      {std::string("evil.example\0broker.test", 24), true, kTlsErrorHostNameMismatch},
+      {std::string("broker.test\0", 12), true, kTlsErrorHostNameMismatch},
+      {std::string("127.0.0.1\0.evil", 15), true, kTlsErrorHostNameMismatch},
       {"broker.test", false, kTlsErrorCertificateUntrusted},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name.c_str());
     auto status = evaluateServerTrust(chain, c.name, c.trustTestCa ? anchors : TlsTrustAnchors{});
     if (!c.code) {
       EXPECT_TRUE(status) << status.error().description();

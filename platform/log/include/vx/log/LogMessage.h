@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vx/runtime/Value.h"
 
@@ -24,6 +25,14 @@ inline constexpr unsigned kLogLevelAll = kLogLevelInfo | kLogFlagDebug;
 // it with a note of its full length, within this bound, so a record stays
 // small in the logging queue, in the log files and in their uploads.
 inline constexpr std::size_t kLogMessageMaxBytes = 16 * 1024;
+
+// What a record keeps of a message of `fullLength` bytes that begins with
+// `start`: the message itself when it is within kLogMessageMaxBytes; else
+// its start, cut on a character boundary, and a note of the full length,
+// "<start>… [cut: 104857600 bytes]", together within the bound. `start`
+// needs at least the first kLogMessageMaxBytes bytes (or all of a shorter
+// message), so a long message can be cut without ever being built whole.
+std::string boundedLogMessage(std::string_view start, std::size_t fullLength);
 
 struct LogMessage {
   std::string message;

@@ -111,6 +111,9 @@ struct NetError {
   static constexpr const char* kTrustRefusedKey = "trustRefused";
   // User-info key holding the address of a redirect that was not followed.
   static constexpr const char* kRefusedRedirectKey = "refusedRedirect";
+  // Error texts and user info name addresses without their user info, query
+  // and fragment: errors are logged, and those parts may hold credentials
+  // (a session id, a signature, a password).
 };
 
 }  // namespace vx

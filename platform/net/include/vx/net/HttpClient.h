@@ -75,6 +75,11 @@ class HttpClient {
 
   // Starts the request. Any thread; never waits for the network.
   //
+  // A request that cannot be sent as it was built fails without sending
+  // anything: an address that holds a 0 byte (NetError::kBadURL), a method
+  // or header name that is not an HTTP token, or a header value that holds a
+  // 0 byte or a line break (NetError::kUnknown).
+  //
   // Sending to an address found elsewhere (HTTP DNS): when the URL's host is
   // an IP address and the request carries a "host" header naming a host, the
   // connection goes to that address while the header's name serves for

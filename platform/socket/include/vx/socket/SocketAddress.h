@@ -21,7 +21,8 @@ struct SocketAddress {
   friend bool operator==(const SocketAddress&, const SocketAddress&) = default;
 };
 
-// True for a dotted IPv4 or a textual IPv6 literal (no host names).
+// True for a dotted IPv4 or a textual IPv6 literal (no host names). A text
+// holding a 0 byte is none, whatever comes before it.
 bool isIpLiteral(std::string_view text) noexcept;
 bool isIPv4Literal(std::string_view text) noexcept;
 

@@ -81,8 +81,8 @@ class TcpSocket : public std::enable_shared_from_this<TcpSocket> {
   void setClosedHandler(ClosedHandler handler);
 
   // Starts connecting to an IPv4/IPv6 literal or a host name (resolved off
-  // the queue). Errors found at once (empty host, port 0, socket already
-  // used) are returned and no handler runs; everything later arrives as the
+  // the queue). Errors found at once (empty host, a host or TLS name holding
+  // a 0 byte, port 0, socket already used) are returned and no handler runs; everything later arrives as the
   // connected or the error handler. With TLS the connected handler runs
   // after the handshake and the trust check.
   Status connect(const std::string& host, std::uint16_t port);

@@ -24,7 +24,19 @@ struct UdpSocketOptions {
   bool reuseAddress = true;   // SO_REUSEADDR
   bool reusePort = false;     // SO_REUSEPORT
   bool broadcast = false;     // SO_BROADCAST
+  // The longest datagram taken; a longer one is dropped and counted, never
+  // delivered cut.
   std::size_t maxDatagramBytes = 64 * 1024;
+  // Datagrams read but not yet taken by the receive handler (its queue is
+  // busy), each counted as its bytes plus kQueuedDatagramOverheadBytes for
+  // its place in the queue, so that a flood of empty datagrams counts too.
+  // A datagram that would take them past this bound is dropped and counted
+  // (droppedDatagramCount()): a flood on a discovery port costs a bounded
+  // amount of memory and no more, and UDP promises no delivery anyway.
+  // 0: no bound.
+  std::size_t maxReceiveBacklogBytes = 1024 * 1024;
+
+  static constexpr std::size_t kQueuedDatagramOverheadBytes = 256;
 };
 
 class UdpSocket {
@@ -50,6 +62,11 @@ class UdpSocket {
 
   std::uint16_t localPort() const;
   const std::string& localIp() const;
+  // What waits for the receive handler, counted as maxReceiveBacklogBytes
+  // counts it, and how many datagrams were dropped since the socket was
+  // bound (at that bound, or longer than maxDatagramBytes). Any thread.
+  std::size_t receiveBacklogBytes() const;
+  std::uint64_t droppedDatagramCount() const;
   // On the socket's queue no handler runs after it returns.
   void close();
   bool isClosed() const;
