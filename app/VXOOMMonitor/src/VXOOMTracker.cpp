@@ -3,7 +3,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sys/utsname.h>
 
@@ -18,6 +17,7 @@
 #include "vx/sys/Bundle.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
+#include "vx/sys/FileUtil.h"
 #include "vx/sys/ProcessInfo.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/ui/AlertController.h"
@@ -268,8 +268,8 @@ vx::Dictionary VXOOMTracker::systemInfoData() const {
 
 std::string VXOOMTracker::allocStacksLogPathWithUUID(const std::string& recordId) const {
   const auto folder = vx::Sandbox::library() / "VXMallocStacks";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  // The records show what the app held in memory: for the user's eyes only.
+  (void)vx::createPrivateFolders(folder);
   return (folder / ("alloc_" + recordId + ".log")).string();
 }
 
@@ -284,8 +284,8 @@ void VXOOMTracker::shareMallocDataWithMemoryState(const std::optional<vx::Dictio
   vx::Dictionary file{{"SystemData", vx::Value(systemInfoData())}, {"MemoryRecord", vx::Value(records)}};
   if (memoryState) file["AppState"] = vx::Value(*memoryState);
   // Best effort: a record that cannot be written is simply not offered intact.
-  std::ofstream(allocStacksLogPathWithUUID(recordId), std::ios::binary | std::ios::trunc)
-      << vx::toJson(vx::Value(file), vx::JsonStyle::Pretty);
+  (void)vx::writeFileAtomically(allocStacksLogPathWithUUID(recordId),
+                                vx::toJson(vx::Value(file), vx::JsonStyle::Pretty));
 
   std::weak_ptr<VXOOMTracker> weak = std::static_pointer_cast<VXOOMTracker>(shared_from_this());
   vx::DispatchQueue::main()->after(

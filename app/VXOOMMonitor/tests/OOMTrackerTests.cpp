@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,17 @@ class VXSystemData : public vx::Object, public VXSystemDataProtocol {
 };
 
 namespace {
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
 
 class OOMTrackerTest : public ::testing::Test {
  protected:
@@ -333,6 +345,22 @@ TEST_F(OOMComponentsTest, AfterAFoomTheRecordIsWrittenOfferedAndDeletedOnceShare
   ASSERT_TRUE(driver.tap("OK").ok());
   EXPECT_EQ(recorded.shared, std::vector<std::string>{path});
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The record shows what the app held in memory: its folder and file are for
+// the user alone, whatever the umask (the widest one here).
+TEST_F(OOMComponentsTest, TheRecordIsForTheUserAlone) {
+  const PermissiveUmask umask;
+  recorded.records = {vx::Value("r")};
+  launch();
+  vx::ApplicationLifecycle::didReceiveMemoryWarning();
+  launch();
+  const std::filesystem::path path = VXOOMTracker::sharedInstance()->allocStacksLogPathWithUUID("run-42");
+  struct Case {
+    std::filesystem::path path;
+    unsigned mode;
+  } cases[] = {{path.parent_path(), 0700}, {path, 0600}};
+  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(OOMComponentsTest, ACancelledShareKeepsTheRecord) {

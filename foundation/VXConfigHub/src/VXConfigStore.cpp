@@ -138,13 +138,10 @@ VXConfigDiskStore::VXConfigDiskStore(Token, std::filesystem::path rootDirectory,
                                      VXConfigCryptBlock decryptBlock)
     : VXConfigLocalStore(std::move(rootDirectory), std::move(encryptBlock), std::move(decryptBlock)),
       ioQueue_(vx::DispatchQueue::serial(std::string(kVXConfigIOQueueLabel))) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(rootPath(), ec)) {
-    std::filesystem::create_directories(rootPath(), ec);
-    if (ec) {
-      VXLogError(vxconfig::kLogTag, "cannot create the configuration folder %s: %s", rootPath().c_str(),
-                 ec.message().c_str());
-    }
+  // The configurations are the user's: only the user enters their folder.
+  if (auto created = vx::createPrivateFolders(rootPath()); !created.ok()) {
+    VXLogError(vxconfig::kLogTag, "cannot create the configuration folder %s: %s", rootPath().c_str(),
+               created.error().description().c_str());
   }
   metaDataList_ = loadMetaFile();
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,17 @@ VXConfigMetaData meta(const char* group, const char* name, std::int64_t version,
 }
 
 vx::Dictionary data(const char* text) { return vx::parseJson(text).value().asDictionary(); }
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
 
 TEST(ConfigMemoryStoreTest, KeepsOneRecordPerSeries) {
   VXConfigMemoryStore store;
@@ -81,6 +93,22 @@ TEST_F(ConfigDiskStoreTest, SurvivesARestartEncrypted) {
   // Another salt gives another key: the files read as missing, not as garbage.
   VXConfigHubSettings::setDataKeySalt(std::string(64, 'z'));
   EXPECT_TRUE(open()->allMetaData().empty());
+}
+
+// The configurations are the user's: their folder and files are for the
+// user alone.
+TEST_F(ConfigDiskStoreTest, FolderAndFilesAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  auto store = open();
+  store->setConfig(meta("sdk", "mqtt", 3), data(R"({"use_quic":"true"})"));
+  drain();
+  EXPECT_EQ(modeOf(root()), 0700u);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root())) {
+    EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 2u) << "the meta file and the record";
 }
 
 TEST_F(ConfigDiskStoreTest, NewRecordOfASeriesReplacesTheOldFile) {

@@ -78,9 +78,10 @@ const vx::DispatchQueuePtr& VXEncryptDiskCache::trashQueue() {
 
 VXEncryptDiskCache::VXEncryptDiskCache(fs::path path)
     : path_(std::move(path)), data_(path_ / "data"), trash_(path_ / "trash") {
-  std::error_code ec;
-  fs::create_directories(data_, ec);
-  fs::create_directories(trash_, ec);
+  // The cached pictures are the user's: only the user enters the cache's
+  // folders. One that cannot be made shows as a failed write.
+  (void)vx::createPrivateFolders(data_);
+  (void)vx::createPrivateFolders(trash_);
   emptyTrashInBackground();  // what a previous run left there
 }
 
@@ -137,8 +138,7 @@ bool VXEncryptDiskCache::setObject(const vx::Bytes& value, std::string_view key,
   const auto file = fileForKey(key);
   if (file.empty()) return false;
   std::lock_guard lock(lock_);
-  std::error_code ec;
-  fs::create_directories(data_, ec);
+  (void)vx::createPrivateFolders(data_);
   vx::FileWriteOptions options;
   options.durable = false;  // a cache: losing an entry to a power cut only costs a download
   if (!vx::writeFileAtomically(file, value, options).ok()) return false;
@@ -172,10 +172,10 @@ void VXEncryptDiskCache::removeAllObjects() {
     std::error_code ec;
     for (const char* name : {"manifest.sqlite", "manifest.sqlite-shm", "manifest.sqlite-wal"})
       fs::remove(path_ / name, ec);
-    fs::create_directories(trash_, ec);
+    (void)vx::createPrivateFolders(trash_);
     fs::rename(data_, trash_ / newTrashName(), ec);
     if (ec) fs::remove_all(data_, ec);  // could not move it aside: delete in place
-    fs::create_directories(data_, ec);
+    (void)vx::createPrivateFolders(data_);
   }
   emptyTrashInBackground();
 }

@@ -1,5 +1,7 @@
 #include "VXEncryptImage_iOS/VXEncryptImageCache.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
 
 class EncryptImageCacheTest : public ImageTestBase {
  protected:
@@ -204,6 +217,24 @@ TEST_F(EncryptImageCacheTest, DiskEntriesSurviveARestart) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 3);
   EXPECT_EQ(again->diskCache(), VXEncryptDiskCache::cacheWithPath(dir)) << "one disk layer per folder";
+}
+
+// The pictures are the user's: the cache's folders and files are for the user
+// alone, also the folders made again after clearing.
+TEST_F(EncryptImageCacheTest, DiskFoldersAndFilesAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  const auto dir = sandbox_.root() / "private-cache";
+  auto disk = VXEncryptDiskCache::cacheWithPath(dir);
+  ASSERT_TRUE(disk->setObject(png(), "/album/kept.png"));
+  const auto file = disk->dataDirectory() / *VXEncryptDiskCache::cachedFileNameForKey("/album/kept.png");
+  struct Case {
+    fs::path path;
+    unsigned mode;
+  } cases[] = {{dir, 0700}, {disk->dataDirectory(), 0700}, {disk->trashDirectory(), 0700}, {file, 0600}};
+  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  disk->removeAllObjects();
+  VXEncryptDiskCache::waitForTrashForTesting();
+  EXPECT_EQ(modeOf(disk->dataDirectory()), 0700u) << "made again";
 }
 
 TEST_F(EncryptImageCacheTest, MemoryLayerEmptiesOnWarningBackgroundAndAge) {

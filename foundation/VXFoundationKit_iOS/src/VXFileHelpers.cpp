@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "vx/sys/Bundle.h"
+#include "vx/sys/FileUtil.h"
 #include "vx/sys/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +48,8 @@ std::uint64_t vxFileSize(std::string_view directory, std::string_view name) {
 bool vxCreateDirectory(std::string_view directory, std::string_view name) {
   auto path = vxJoinPath(directory, name);
   if (!path || itemExists(*path)) return false;
-  std::error_code ec;
-  fs::create_directories(*path, ec);
-  return !ec;
+  // Folders of the sandbox hold the user's data: only the user enters them.
+  return vx::createPrivateFolders(*path).ok();
 }
 
 bool vxRemoveItem(std::string_view directory, std::string_view name) {

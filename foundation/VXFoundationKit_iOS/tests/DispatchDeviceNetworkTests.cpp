@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,17 @@ TEST(VXNotifications, ObserversGetTheirSelectorAndMainPostsAtOnce) {
 
 // ---- Paths and bundle facts
 
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
+
 class VXSandboxTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -209,6 +221,15 @@ std::string infoPlist(std::initializer_list<std::pair<const char*, const char*>>
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
   for (const auto& [key, value] : entries) xml += std::string("<key>") + key + "</key><string>" + value + "</string>\n";
   return xml + extra + "</dict></plist>\n";
+}
+
+// Folders of the sandbox hold the user's data: each new one is for the user
+// alone.
+TEST_F(VXSandboxTest, NewFoldersAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  const std::string docs = vxDocumentPath();
+  ASSERT_TRUE(vxCreateDirectory(docs, "a/b"));
+  for (const char* folder : {"a", "a/b"}) EXPECT_EQ(modeOf(fs::path(docs) / folder), 0700u) << folder;
 }
 
 TEST_F(VXSandboxTest, BundleFacts) {

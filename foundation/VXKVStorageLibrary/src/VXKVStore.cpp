@@ -100,8 +100,9 @@ std::shared_ptr<VXKVStore> VXKVStore::open(std::string identifier, vx::Bytes key
   if (identifier.empty() || (key.size() != 16 && key.size() != 24 && key.size() != 32)) return nullptr;
   fs::path file;
   if (!folder.empty()) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    // Only the user enters the folder; one that cannot be made shows as a
+    // failed write.
+    (void)vx::createPrivateFolders(folder);
     file = folder / (identifier + ".vxkv");
   }
   auto store = std::make_shared<VXKVStore>(Passkey{}, std::move(identifier), std::move(key), std::move(file));

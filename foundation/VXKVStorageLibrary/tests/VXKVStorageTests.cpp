@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <climits>
 #include <thread>
 
@@ -6,6 +8,17 @@
 #include "vx/crypto/Digest.h"
 
 namespace {
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
 
 using KVScalarTest = KVTest;
 
@@ -221,6 +234,19 @@ TEST_F(KVPersistenceTest, ValuesSurviveARestartEncrypted) {
   EXPECT_EQ(VXKVStorage::stringValueForKey("s"), vx::Value("visible-marker-text"));
   EXPECT_EQ(VXKVStorage::objectValueForKey("d", VXKVObjectClass::Dictionary), vx::Value::dict({{"n", 1}}));
   EXPECT_EQ(VXKVStorage::objectValueForKey("b", VXKVObjectClass::Data), vx::Value(vx::Bytes{7}));
+}
+
+// The store is the user's: its folders and file are for the user alone.
+TEST_F(KVPersistenceTest, FoldersAndFileAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  const auto folder = vx::Sandbox::library() / "VXKVStorage" / "nested";
+  auto opened = VXKVStore::open("modes", vx::Bytes(16, 1), folder);
+  ASSERT_TRUE(opened->setValue(vx::Value("v"), "k"));
+  struct Case {
+    std::filesystem::path path;
+    unsigned mode;
+  } cases[] = {{folder.parent_path(), 0700}, {folder, 0700}, {opened->path(), 0600}};
+  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(KVPersistenceTest, StoreIsNamedAndKeyedFromTheInstallationIdentity) {

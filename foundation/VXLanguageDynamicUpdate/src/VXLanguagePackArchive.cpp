@@ -254,6 +254,13 @@ vx::Status extractInto(const vx::Bytes& bytes, const fs::path& into) {
     if (checked.path.empty()) return vx::okStatus();  // the folder itself
     archive_entry_copy_pathname(entry, (into / checked.path).c_str());
     if (!checked.hardlink.empty()) archive_entry_copy_hardlink(entry, (into / checked.hardlink).c_str());
+    // The archive's own modes are not kept: what is unpacked is the user's,
+    // for the user alone (the umask can only narrow these further). Folders
+    // no entry names are made here too, since the writer would leave them
+    // readable by others; where one cannot be made, the writer reports why.
+    archive_entry_set_perm(entry, archive_entry_filetype(entry) == AE_IFDIR ? vx::kPrivateFolderMode
+                                                                            : vx::kPrivateFileMode);
+    (void)vx::createPrivateFolders((into / checked.path).parent_path());
     int rc = archive_write_header(writer.handle, entry);
     if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
       return vxLanguagePackError(Code::UnsafeArchive, archiveMessage(writer.handle, "entry refused"));
@@ -322,8 +329,8 @@ namespace {
 vx::Status unpackChecked(const vx::Bytes& bytes, const fs::path& folder,
                          const std::function<vx::Status(const fs::path& fresh)>& check) {
   if (auto status = vxInspectLanguagePackArchive(bytes); !status.ok()) return status;
-  std::error_code ec;
-  fs::create_directories(folder.parent_path(), ec);
+  // A folder that cannot be made shows as the failure to make the fresh one.
+  (void)vx::createPrivateFolders(folder.parent_path());
   auto fresh = freshSibling(folder, ".unpack-");
   if (!fresh.ok()) return fresh.error();
   vx::Status status = extractInto(bytes, fresh.value());

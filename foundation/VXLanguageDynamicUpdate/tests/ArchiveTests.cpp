@@ -1,6 +1,7 @@
 // The language pack archive as it comes from the network: digest, entry
 // checks, unpacking in place of the previous folder, and reading the pack.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,17 @@ std::string hexDigest(vx::crypto::DigestAlgorithm algorithm, const vx::Bytes& by
 }
 
 std::int64_t codeOf(VXLanguagePackError e) { return static_cast<std::int64_t>(e); }
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+}
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -136,6 +148,24 @@ TEST_F(ArchiveTest, ValidArchiveReplacesThePreviousFolder) {
   ASSERT_TRUE(pack.ok()) << pack.error().description();
   EXPECT_EQ(vx::Value(pack.value()), vx::Value::dict({{"en", vx::Value::dict({{"a", "1"}, {"b", "2"}})},
                                                       {"de", vx::Value::dict({{"a", "4"}})}}));
+}
+
+// What is unpacked is the user's: every folder and file is for the user
+// alone, whatever modes the archive gives its entries (0755 and 0644 here),
+// and also the folders no entry names.
+TEST_F(ArchiveTest, UnpackedFoldersAndFilesAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  const fs::path folder = sandbox_.root() / "Library/Caches/packs/serverLanguage";
+  vx::Bytes archive = makeTar({{"named", TarEntry::Dir, {}, {}},
+                               {"pack.json", TarEntry::File, kPackJson, {}},
+                               {"named/a.json", TarEntry::File, "{}", {}},
+                               {"implied/deeper/b.json", TarEntry::File, "{}", {}}});
+  auto status = vxUnpackLanguagePackArchive(archive, folder);
+  ASSERT_TRUE(status.ok()) << status.error().description();
+  std::vector<fs::path> seen{folder.parent_path(), folder};
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) seen.push_back(entry.path());
+  EXPECT_EQ(seen.size(), 8u);
+  for (const auto& path : seen) EXPECT_EQ(modeOf(path), fs::is_directory(path) ? 0700u : 0600u) << path;
 }
 
 std::string nestedPath(std::size_t levels, const std::string& leaf) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "vx/sys/FileUtil.h"
 #include "vx/sys/Sandbox.h"
 
 std::string vxsdk_getAtDocumentPath(std::string_view path) {
@@ -17,9 +18,8 @@ std::string vxsdk_getAtDocumentPath(std::string_view path) {
 
 bool vxsdk_mkdirAtPath(std::string_view path) {
   if (path.empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path), ec);
-  return std::filesystem::is_directory(std::filesystem::path(path), ec);
+  // The folders hold the user's data: only the user enters them.
+  return vx::createPrivateFolders(std::filesystem::path(path)).ok();
 }
 
 bool vxsdk_delFileAtPath(std::string_view path) {

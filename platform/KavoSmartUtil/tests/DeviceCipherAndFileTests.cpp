@@ -2,6 +2,7 @@
 // file helpers.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,17 @@ vx::Bytes bytes(const std::string& text) { return vx::Bytes(text.begin(), text.e
 
 const vx::Bytes kKey = bytes("0123456789abcdef");
 const vx::Bytes kNonce = bytes("ABCDEFGHIJKL");
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+}
 
 TEST(DeviceCipher, GcmMatchesTheStandardAndRefusesAnyChange) {
   // Ciphertext then 16-byte tag, computed with an independent implementation.
@@ -67,6 +79,16 @@ TEST(DocumentFiles, PathsStayInsideTheDocumentsFolder) {
   EXPECT_TRUE(vxsdk_delFileAtPath(folder));
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(vxsdk_delFileAtPath(folder));  // nothing left is success
+}
+
+// The folders hold the user's data: each new one is for the user alone.
+TEST(DocumentFiles, NewFoldersAreForTheUserAlone) {
+  vx::TemporarySandbox sandbox;
+  const PermissiveUmask umask;
+  ASSERT_TRUE(vxsdk_mkdirAtPath(vxsdk_getAtDocumentPath("home/deep")));
+  for (const char* folder : {"home", "home/deep"}) {
+    EXPECT_EQ(modeOf(vx::Sandbox::documents() / folder), 0700u) << folder;
+  }
 }
 
 TEST(DocumentFiles, NoSandboxGivesNoPath) {

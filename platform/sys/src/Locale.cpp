@@ -14,6 +14,9 @@ namespace vx {
 namespace icusupport {
 
 icu::Locale toIcuLocale(std::string_view identifier) {
+  // ICU reads identifiers as C strings and would read one holding a 0 byte
+  // only up to it: such an identifier names no locale.
+  if (identifier.find('\0') != std::string_view::npos) return icu::Locale::getRoot();
   const std::string id(identifier);
   // Language tags with extensions need the tag reader; everything else
   // (underscores, hyphens, "@key=value" keywords) the locale-id reader takes.
@@ -71,6 +74,10 @@ std::string toTag(std::string text) {
   }
   return text;
 }
+
+// An empty code, or one holding a 0 byte (which ICU would read only up to
+// it), has no display name.
+bool namesNothing(std::string_view code) { return code.empty() || code.find('\0') != std::string_view::npos; }
 
 std::string displayNameOrEmpty(const icu::UnicodeString& name, std::string_view code) {
   std::string text = icusupport::toUtf8(name);
@@ -180,21 +187,21 @@ std::string Locale::amSymbol() const { return amPmSymbol(*this, 0, "AM"); }
 std::string Locale::pmSymbol() const { return amPmSymbol(*this, 1, "PM"); }
 
 std::string Locale::localizedStringForLanguageCode(std::string_view languageCode) const {
-  if (languageCode.empty()) return {};
+  if (namesNothing(languageCode)) return {};
   icu::UnicodeString name;
   icusupport::toIcuLocale(languageCode).getDisplayLanguage(icusupport::toIcuLocale(*this), name);
   return displayNameOrEmpty(name, languageCode);
 }
 
 std::string Locale::localizedStringForCountryCode(std::string_view countryCode) const {
-  if (countryCode.empty()) return {};
+  if (namesNothing(countryCode)) return {};
   icu::UnicodeString name;
   icu::Locale("und", std::string(countryCode).c_str()).getDisplayCountry(icusupport::toIcuLocale(*this), name);
   return displayNameOrEmpty(name, countryCode);
 }
 
 std::string Locale::localizedStringForLocaleIdentifier(std::string_view identifier) const {
-  if (identifier.empty()) return {};
+  if (namesNothing(identifier)) return {};
   icu::UnicodeString name;
   icusupport::toIcuLocale(identifier).getDisplayName(icusupport::toIcuLocale(*this), name);
   return displayNameOrEmpty(name, identifier);

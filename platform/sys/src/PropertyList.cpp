@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ResourceFile.h"
@@ -94,9 +95,10 @@ int xmlNestingBound(std::string_view s) {
   return maxDepth;
 }
 
-// The structure of a binary property list: the trailer, the offset table and
-// the references of every container, checked for bounds, cycles, nesting and
-// the size of the tree they expand to.
+// The structure of a binary property list: the trailer, the offset table,
+// the references of every container and the characters of every text,
+// checked for bounds, cycles, nesting, the size of the tree they expand to
+// and texts the library would cut short.
 class BinaryShapeCheck {
  public:
   explicit BinaryShapeCheck(std::string_view data) : s_(data) {}
@@ -136,26 +138,62 @@ class BinaryShapeCheck {
 
   static Error malformed(const char* why) { return makeError(PropertyListError::Malformed, why); }
 
-  // The references held by one object (none for scalars).
+  // The count of an object: the low four bits of its marker at `pos`, or,
+  // when those are all set, the integer object that follows the marker.
+  // Moves `pos` past the marker and the count; false when the count is
+  // malformed or runs past the objects.
+  bool readCount(std::uint64_t& pos, std::uint64_t& n) const {
+    const std::size_t end = s_.size() - 32;
+    n = byte(pos) & 0x0F;
+    ++pos;
+    if (n != 0x0F) return true;
+    if (pos >= end) return false;
+    const unsigned intMarker = byte(pos);
+    if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+    const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
+    if (end - pos - 1 < width) return false;
+    n = readUint(pos + 1, width);
+    pos += 1 + width;
+    return true;
+  }
+
+  std::uint64_t offsetOf(std::uint64_t object) const {
+    return readUint(tableOffset_ + object * offsetSize_, offsetSize_);
+  }
+
+  // A text object (ASCII or UTF-16) must lie within the data and hold no
+  // character 0: the library keeps texts as C strings, so it would end the
+  // text there and drop the rest unseen (two keys "a\0b" and "a\0c" would
+  // read as one key "a").
+  Status checkTextObject(std::uint64_t offset) const {
+    const std::size_t end = s_.size() - 32;
+    const std::size_t unitSize = (byte(offset) >> 4) == 0x6 ? 2 : 1;
+    std::uint64_t pos = offset;
+    std::uint64_t units = 0;
+    if (!readCount(pos, units) || units > (end - pos) / unitSize) return malformed("text overruns the data");
+    for (std::uint64_t u = 0; u < units; ++u) {
+      const std::size_t at = pos + u * unitSize;
+      if (byte(at) == 0 && (unitSize == 1 || byte(at + 1) == 0)) {
+        return malformed("text with a NUL character");
+      }
+    }
+    return okStatus();
+  }
+
+  // The references held by one object (none for scalars); a text is
+  // checked here as well, since every object reached passes through here
+  // once.
   Status childrenOf(std::uint64_t object, std::vector<std::uint64_t>& out) const {
     out.clear();
-    const std::uint64_t offset = readUint(tableOffset_ + object * offsetSize_, offsetSize_);
+    const std::uint64_t offset = offsetOf(object);
     const std::size_t end = s_.size() - 32;
     if (offset < 8 || offset >= end) return malformed("object offset outside the data");
-    const unsigned marker = byte(offset);
-    const unsigned type = marker >> 4;
+    const unsigned type = byte(offset) >> 4;
+    if (type == 0x5 || type == 0x6) return checkTextObject(offset);
     if (type != 0xA && type != 0xC && type != 0xD) return okStatus();
-    std::uint64_t n = marker & 0x0F;
-    std::uint64_t pos = offset + 1;
-    if (n == 0x0F) {
-      if (pos >= end) return malformed("truncated container count");
-      const unsigned intMarker = byte(pos);
-      if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return malformed("bad container count");
-      const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
-      if (end - pos - 1 < width) return malformed("truncated container count");
-      n = readUint(pos + 1, width);
-      pos += 1 + width;
-    }
+    std::uint64_t pos = offset;
+    std::uint64_t n = 0;
+    if (!readCount(pos, n)) return malformed("bad container count");
     const std::uint64_t refs = type == 0xD ? n * 2 : n;
     if (n > end || refs > (end - pos) / refSize_) return malformed("container overruns the data");
     out.reserve(refs);
@@ -163,37 +201,19 @@ class BinaryShapeCheck {
       const std::uint64_t ref = readUint(pos + k * refSize_, refSize_);
       if (ref >= count_) return malformed("reference to a missing object");
       // Dictionary keys come first and must be texts; the library asserts,
-      // instead of failing, on other keys and on UTF-16 keys holding U+0000.
-      if (type == 0xD && k < n && !isUsableKey(ref)) return malformed("dictionary key is not a usable string");
+      // instead of failing, on other keys. (A key holding character 0 is
+      // refused when the walk reaches it as an object.)
+      if (type == 0xD && k < n && !isText(ref)) return malformed("dictionary key is not a string");
       out.push_back(ref);
     }
     return okStatus();
   }
 
-  bool isUsableKey(std::uint64_t object) const {
-    const std::uint64_t offset = readUint(tableOffset_ + object * offsetSize_, offsetSize_);
-    const std::size_t end = s_.size() - 32;
-    if (offset < 8 || offset >= end) return false;
+  bool isText(std::uint64_t object) const {
+    const std::uint64_t offset = offsetOf(object);
+    if (offset < 8 || offset >= s_.size() - 32) return false;
     const unsigned type = byte(offset) >> 4;
-    if (type == 0x5) return true;  // ASCII
-    if (type != 0x6) return false;
-    // UTF-16: the count of units, then the units.
-    std::uint64_t units = byte(offset) & 0x0F;
-    std::uint64_t pos = offset + 1;
-    if (units == 0x0F) {
-      if (pos >= end) return false;
-      const unsigned intMarker = byte(pos);
-      if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
-      const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
-      if (end - pos - 1 < width) return false;
-      units = readUint(pos + 1, width);
-      pos += 1 + width;
-    }
-    if (units > (end - pos) / 2) return false;
-    for (std::uint64_t u = 0; u < units; ++u) {
-      if (byte(pos + 2 * u) == 0 && byte(pos + 2 * u + 1) == 0) return false;
-    }
-    return true;
+    return type == 0x5 || type == 0x6;
   }
 
   // Depth-first walk without recursion; for each object the longest chain of
@@ -436,6 +456,11 @@ Result<Value> PropertyList::parse(std::string_view data, PropertyListFormat* for
     if (Status st = BinaryShapeCheck(data).run(); !st) return st.error();
     plist_from_bin(data.data(), length, &root);
   } else {
+    // The library reads the text as a C string: at a 0 byte it would stop,
+    // and take what came before for the whole document.
+    if (const std::size_t zero = data.find('\0'); zero != std::string_view::npos) {
+      return makeError(PropertyListError::Malformed, "NUL character at offset " + std::to_string(zero));
+    }
     if (data.find('<') == std::string_view::npos) {
       return makeError(PropertyListError::Malformed, "not a property list");
     }

@@ -80,6 +80,26 @@ TEST(LocaleTest, NamesLanguagesAndCountriesInItsLanguage) {
   EXPECT_EQ(english.localizedStringForLanguageCode(""), "");
 }
 
+// The locale services read identifiers as C strings: one holding a 0 byte
+// would be read only up to it ("de\0xx" as German). It names no locale.
+TEST(LocaleTest, IdentifiersHoldingA0ByteNameNoLocale) {
+  using namespace std::string_literals;
+  const Locale english("en_US");
+  const Locale cut("de_DE\0xx"s);
+  EXPECT_EQ(cut.languageCode(), "");
+  EXPECT_EQ(cut.countryCode(), "");
+  struct Case {
+    const char* name;
+    std::string shown;
+  } cases[] = {
+      {"language", english.localizedStringForLanguageCode("de\0xx"s)},
+      {"country", english.localizedStringForCountryCode("DE\0xx"s)},
+      {"locale", english.localizedStringForLocaleIdentifier("de_DE\0xx"s)},
+      {"in a cut locale", cut.localizedStringForLanguageCode("de")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shown, "") << c.name;
+}
+
 TEST_F(LocaleSettingsTest, CurrentLocaleAndPreferredLanguagesAreSettable) {
   EXPECT_FALSE(Locale::current().identifier().empty());
   EXPECT_FALSE(Locale::preferredLanguages().empty());

@@ -232,6 +232,46 @@ TEST(PropertyListTest, BadInputGivesErrors) {
   }
 }
 
+// A 0 byte inside the text of a property list would end it early for the
+// reading library: what follows the 0 byte would be dropped unseen (an
+// integer read short, two keys read as one). Such input is refused instead.
+TEST(PropertyListTest, ZeroBytesInTextAreRefusedNotCut) {
+  using namespace std::string_literals;
+  auto binaryOf = [](std::vector<std::vector<std::uint8_t>> objects) {
+    BinaryBuilder b;
+    for (auto& object : objects) b.add(std::move(object));
+    return b.build(0);
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"xml integer", "<plist><integer>1\0"s "2</integer></plist>"s},
+      {"xml after the document", "<plist><string>a</string></plist>\0<dict>"s},
+      {"xml key", "<plist><dict><key>a\0b</key><true/></dict></plist>"s},
+      {"xml text", "<plist><string>p\0q</string></plist>"s},
+      {"binary ASCII text", binaryOf({{0x53, 'p', 0x00, 'q'}})},
+      {"binary ASCII text in an array", binaryOf({{0xA1, 0x00, 0x01}, {0x53, 'p', 0x00, 'q'}})},
+      {"binary ASCII text ending in 0", binaryOf({{0x52, 'p', 0x00}})},
+      {"binary UTF-16 text", binaryOf({{0x63, 0x00, 'p', 0x00, 0x00, 0x00, 'q'}})},
+      {"binary ASCII key", binaryOf({{0xD1, 0x00, 0x01, 0x00, 0x02}, {0x53, 'a', 0x00, 'b'}, {0x09}})},
+      {"binary keys that would read as one",
+       binaryOf({{0xD2, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x03}, {0x53, 'a', 0x00, 'b'}, {0x53, 'a', 0x00, 'c'},
+                 {0x09}})},
+  };
+  for (const Case& c : cases) {
+    Result<Value> r = PropertyList::parse(std::string_view(c.input));
+    if (r) {
+      ADD_FAILURE() << c.name << " gave " << r.value().description();
+      continue;
+    }
+    EXPECT_EQ(r.error().domain(), kPropertyListErrorDomain) << c.name;
+    EXPECT_EQ(errorCode(r), PropertyListError::Malformed) << c.name << ": " << r.error().description();
+    EXPECT_NE(r.error().description().find("NUL character"), std::string::npos) << c.name << ": "
+                                                                                 << r.error().description();
+  }
+}
+
 TEST(PropertyListTest, Utf16KeysAndTextsAreRead) {
   BinaryBuilder b;
   b.add({0xD1, 0x00, 0x01, 0x00, 0x02});

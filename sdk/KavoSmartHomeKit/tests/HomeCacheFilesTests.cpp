@@ -5,6 +5,7 @@
 // reset of both caches while sign-out deletes them before its reset.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,17 @@ using home_test::json;
 vx::Bytes fileBytes(const fs::path& path) {
   auto bytes = vx::readFile(path);
   return bytes.ok() ? bytes.value() : vx::Bytes{};
+}
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
 }
 
 void putBytes(const fs::path& path, const vx::Bytes& bytes) {
@@ -115,6 +127,17 @@ TEST_F(HomeCacheFiles, BothFilesComeBackWholeAndAreNotReadableWithoutTheKey) {
     EXPECT_EQ(text.find("Lake house"), std::string::npos) << path;
     EXPECT_EQ(text.find("VXAR"), std::string::npos) << "the archive is sealed, not stored";
   }
+}
+
+// The user's homes and devices: their folder and files are for the user alone.
+TEST_F(HomeCacheFiles, FolderAndFilesAreForTheUserAlone) {
+  const PermissiveUmask umask;
+  writeBoth();
+  struct Case {
+    fs::path path;
+    unsigned mode;
+  } cases[] = {{Files::folderPath(), 0700}, {Files::homeListPath(), 0600}, {Files::homeDetailPath(), 0600}};
+  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(HomeCacheFiles, RejectedFilesReadAsNoCacheWithAClearReasonAndStayOnDisk) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -26,6 +27,17 @@ constexpr const char* kOtherFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuS
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The widest umask for the length of a test: nothing narrows the modes the
+// module asks for.
+struct PermissiveUmask {
+  mode_t previous = ::umask(0);
+  ~PermissiveUmask() { ::umask(previous); }
+};
+
+unsigned modeOf(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
 }
 
 std::string md5Of(const std::string& bytes) { return vx_md5String(vx::Bytes(bytes.begin(), bytes.end())); }
@@ -106,6 +118,17 @@ TEST_F(IconfontServiceTest, NewVersionIsDownloadedCheckedStoredAndRegistered) {
   EXPECT_EQ(call->postData["type"], vx::Value("ttfIconname"));
   EXPECT_FALSE(call->postData.contains("version")) << "the version is not sent";
   EXPECT_EQ(cloud_.lastCall("kavo.m.iconfont.version.get")->version, "1.0");
+}
+
+// The stored font and its folder are for the user alone.
+TEST_F(IconfontServiceTest, StoredFontIsForTheUserAlone) {
+  const PermissiveUmask umask;
+  storeCurrentFont("7");
+  struct Case {
+    std::string path;
+    unsigned mode;
+  } cases[] = {{VXIconfontService::iconfontDir(), 0700}, {service_->ttfFilePath(), 0600}};
+  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(IconfontServiceTest, SameVersionDownloadsOnlyWhenTheFileIsGone) {

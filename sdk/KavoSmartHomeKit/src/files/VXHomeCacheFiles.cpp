@@ -54,9 +54,10 @@ vx::Status writeSealed(const fs::path& path, const vx::Value& root) {
   if (sealed->size() > VXHomeCacheFiles::kMaxFileBytes) {
     return cacheError(VXHomeCacheFileError::NotWritten, "the cache content is larger than a cache file can be");
   }
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) return cacheError(VXHomeCacheFileError::NotWritten, "the home cache folder cannot be made");
+  if (auto folder = vx::createPrivateFolders(path.parent_path()); !folder.ok()) {
+    return cacheError(VXHomeCacheFileError::NotWritten, "the home cache folder cannot be made")
+        .setUnderlyingError(folder.error());
+  }
   auto written = vx::writeFileAtomically(path, *sealed, vx::FileWriteOptions{vx::kPrivateFileMode, true});
   if (!written.ok()) {
     return cacheError(VXHomeCacheFileError::NotWritten, "the home cache file cannot be written")

@@ -1,7 +1,6 @@
 #include "VXSmartBusinessLibrary/VXIconfontService.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "PackagedResource.h"
 #include "VXFoundationKit_iOS/VXCrypto.h"
@@ -11,6 +10,7 @@
 #include "VXLogMacro/VXLogMacro.h"
 #include "vx/net/HttpClient.h"
 #include "vx/sys/DispatchQueue.h"
+#include "vx/sys/FileUtil.h"
 #include "vx/ui/Font.h"
 
 namespace {
@@ -207,14 +207,9 @@ void VXIconfontService::finishDownload(const std::string& version, const std::st
   const fs::path directory = iconfontDir();
   const fs::path staged = directory.string() + ".download";
   std::error_code ec;
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
-    if (!out) {
-      fs::remove(staged, ec);
-      report(iconfontError(VXIconfontErrorStoreFailed, "the font could not be written"));
-      return;
-    }
+  if (!vx::writeFileAtomically(staged, font).ok()) {
+    report(iconfontError(VXIconfontErrorStoreFailed, "the font could not be written"));
+    return;
   }
   // A file no font engine can open would leave every icon blank until the
   // next version: the font in place stays instead.
@@ -224,7 +219,7 @@ void VXIconfontService::finishDownload(const std::string& version, const std::st
     return;
   }
   fs::remove_all(directory, ec);
-  fs::create_directories(directory, ec);
+  (void)vx::createPrivateFolders(directory);  // a folder not made shows as the rename's failure
   fs::rename(staged, ttfFilePath(), ec);
   if (ec) {
     fs::remove(staged, ec);
