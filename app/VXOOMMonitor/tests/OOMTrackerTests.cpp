@@ -26,6 +26,7 @@
 #include "vx/ui/TestDriver.h"
 #include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace {
 
@@ -87,17 +88,6 @@ class VXSystemData : public vx::Object, public VXSystemDataProtocol {
 };
 
 namespace {
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const std::filesystem::path& path) {
-  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
-}
 
 class OOMTrackerTest : public ::testing::Test {
  protected:
@@ -350,7 +340,7 @@ TEST_F(OOMComponentsTest, AfterAFoomTheRecordIsWrittenOfferedAndDeletedOnceShare
 // The record shows what the app held in memory: its folder and file are for
 // the user alone, whatever the umask (the widest one here).
 TEST_F(OOMComponentsTest, TheRecordIsForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   recorded.records = {vx::Value("r")};
   launch();
   vx::ApplicationLifecycle::didReceiveMemoryWarning();
@@ -360,7 +350,7 @@ TEST_F(OOMComponentsTest, TheRecordIsForTheUserAlone) {
     std::filesystem::path path;
     unsigned mode;
   } cases[] = {{path.parent_path(), 0700}, {path, 0600}};
-  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(vx::testing::modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(OOMComponentsTest, ACancelledShareKeepsTheRecord) {

@@ -7,6 +7,7 @@
 #include "ConfigHubTestSupport.h"
 #include "VXConfigHub/VXConfigStore.h"
 #include "vx/sys/FileUtil.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ VXConfigMetaData meta(const char* group, const char* name, std::int64_t version,
 }
 
 vx::Dictionary data(const char* text) { return vx::parseJson(text).value().asDictionary(); }
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const std::filesystem::path& path) {
-  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
-}
 
 TEST(ConfigMemoryStoreTest, KeepsOneRecordPerSeries) {
   VXConfigMemoryStore store;
@@ -98,14 +88,14 @@ TEST_F(ConfigDiskStoreTest, SurvivesARestartEncrypted) {
 // The configurations are the user's: their folder and files are for the
 // user alone.
 TEST_F(ConfigDiskStoreTest, FolderAndFilesAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   auto store = open();
   store->setConfig(meta("sdk", "mqtt", 3), data(R"({"use_quic":"true"})"));
   drain();
-  EXPECT_EQ(modeOf(root()), 0700u);
+  EXPECT_EQ(vx::testing::modeOf(root()), 0700u);
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root())) {
-    EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+    EXPECT_EQ(vx::testing::modeOf(entry.path()), 0600u) << entry.path();
     ++files;
   }
   EXPECT_EQ(files, 2u) << "the meta file and the record";

@@ -9,21 +9,11 @@
 #include "VXEncryptImage_iOS/VXImageAESCoder.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/NotificationCenter.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const fs::path& path) {
-  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
-}
 
 class EncryptImageCacheTest : public ImageTestBase {
  protected:
@@ -222,7 +212,7 @@ TEST_F(EncryptImageCacheTest, DiskEntriesSurviveARestart) {
 // The pictures are the user's: the cache's folders and files are for the user
 // alone, also the folders made again after clearing.
 TEST_F(EncryptImageCacheTest, DiskFoldersAndFilesAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   const auto dir = sandbox_.root() / "private-cache";
   auto disk = VXEncryptDiskCache::cacheWithPath(dir);
   ASSERT_TRUE(disk->setObject(png(), "/album/kept.png"));
@@ -231,10 +221,10 @@ TEST_F(EncryptImageCacheTest, DiskFoldersAndFilesAreForTheUserAlone) {
     fs::path path;
     unsigned mode;
   } cases[] = {{dir, 0700}, {disk->dataDirectory(), 0700}, {disk->trashDirectory(), 0700}, {file, 0600}};
-  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(vx::testing::modeOf(c.path), c.mode) << c.path;
   disk->removeAllObjects();
   VXEncryptDiskCache::waitForTrashForTesting();
-  EXPECT_EQ(modeOf(disk->dataDirectory()), 0700u) << "made again";
+  EXPECT_EQ(vx::testing::modeOf(disk->dataDirectory()), 0700u) << "made again";
 }
 
 TEST_F(EncryptImageCacheTest, MemoryLayerEmptiesOnWarningBackgroundAndAge) {

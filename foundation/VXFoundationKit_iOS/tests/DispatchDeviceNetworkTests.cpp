@@ -23,6 +23,7 @@
 #include "vx/sys/NotificationCenter.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace {
 
@@ -149,17 +150,6 @@ TEST(VXNotifications, ObserversGetTheirSelectorAndMainPostsAtOnce) {
 
 // ---- Paths and bundle facts
 
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const fs::path& path) {
-  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
-}
-
 class VXSandboxTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -226,10 +216,10 @@ std::string infoPlist(std::initializer_list<std::pair<const char*, const char*>>
 // Folders of the sandbox hold the user's data: each new one is for the user
 // alone.
 TEST_F(VXSandboxTest, NewFoldersAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   const std::string docs = vxDocumentPath();
   ASSERT_TRUE(vxCreateDirectory(docs, "a/b"));
-  for (const char* folder : {"a", "a/b"}) EXPECT_EQ(modeOf(fs::path(docs) / folder), 0700u) << folder;
+  for (const char* folder : {"a", "a/b"}) EXPECT_EQ(vx::testing::modeOf(fs::path(docs) / folder), 0700u) << folder;
 }
 
 TEST_F(VXSandboxTest, BundleFacts) {

@@ -6,19 +6,9 @@
 #include "KVTestSupport.h"
 #include "VXKVStorageLibrary/VXKVStringMD5.h"
 #include "vx/crypto/Digest.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace {
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const std::filesystem::path& path) {
-  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
-}
 
 using KVScalarTest = KVTest;
 
@@ -238,7 +228,7 @@ TEST_F(KVPersistenceTest, ValuesSurviveARestartEncrypted) {
 
 // The store is the user's: its folders and file are for the user alone.
 TEST_F(KVPersistenceTest, FoldersAndFileAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   const auto folder = vx::Sandbox::library() / "VXKVStorage" / "nested";
   auto opened = VXKVStore::open("modes", vx::Bytes(16, 1), folder);
   ASSERT_TRUE(opened->setValue(vx::Value("v"), "k"));
@@ -246,7 +236,7 @@ TEST_F(KVPersistenceTest, FoldersAndFileAreForTheUserAlone) {
     std::filesystem::path path;
     unsigned mode;
   } cases[] = {{folder.parent_path(), 0700}, {folder, 0700}, {opened->path(), 0600}};
-  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(vx::testing::modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(KVPersistenceTest, StoreIsNamedAndKeyedFromTheInstallationIdentity) {

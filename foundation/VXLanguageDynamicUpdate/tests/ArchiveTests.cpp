@@ -12,6 +12,7 @@
 #include "vx/crypto/Digest.h"
 #include "vx/crypto/Hex.h"
 #include "vx/sys/Sandbox.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -24,17 +25,6 @@ std::string hexDigest(vx::crypto::DigestAlgorithm algorithm, const vx::Bytes& by
 }
 
 std::int64_t codeOf(VXLanguagePackError e) { return static_cast<std::int64_t>(e); }
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const fs::path& path) {
-  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
-}
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -154,7 +144,7 @@ TEST_F(ArchiveTest, ValidArchiveReplacesThePreviousFolder) {
 // alone, whatever modes the archive gives its entries (0755 and 0644 here),
 // and also the folders no entry names.
 TEST_F(ArchiveTest, UnpackedFoldersAndFilesAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   const fs::path folder = sandbox_.root() / "Library/Caches/packs/serverLanguage";
   vx::Bytes archive = makeTar({{"named", TarEntry::Dir, {}, {}},
                                {"pack.json", TarEntry::File, kPackJson, {}},
@@ -165,7 +155,7 @@ TEST_F(ArchiveTest, UnpackedFoldersAndFilesAreForTheUserAlone) {
   std::vector<fs::path> seen{folder.parent_path(), folder};
   for (const auto& entry : fs::recursive_directory_iterator(folder)) seen.push_back(entry.path());
   EXPECT_EQ(seen.size(), 8u);
-  for (const auto& path : seen) EXPECT_EQ(modeOf(path), fs::is_directory(path) ? 0700u : 0600u) << path;
+  for (const auto& path : seen) EXPECT_EQ(vx::testing::modeOf(path), fs::is_directory(path) ? 0700u : 0600u) << path;
 }
 
 std::string nestedPath(std::size_t levels, const std::string& leaf) {

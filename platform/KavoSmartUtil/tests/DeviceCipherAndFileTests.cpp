@@ -9,6 +9,7 @@
 
 #include "KavoSmartUtil/KavoSmartUtil.h"
 #include "vx/sys/Sandbox.h"
+#include "../../sys/tests/FileModeTestSupport.h"
 
 namespace {
 
@@ -16,17 +17,6 @@ vx::Bytes bytes(const std::string& text) { return vx::Bytes(text.begin(), text.e
 
 const vx::Bytes kKey = bytes("0123456789abcdef");
 const vx::Bytes kNonce = bytes("ABCDEFGHIJKL");
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const std::filesystem::path& path) {
-  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
-}
 
 TEST(DeviceCipher, GcmMatchesTheStandardAndRefusesAnyChange) {
   // Ciphertext then 16-byte tag, computed with an independent implementation.
@@ -84,10 +74,10 @@ TEST(DocumentFiles, PathsStayInsideTheDocumentsFolder) {
 // The folders hold the user's data: each new one is for the user alone.
 TEST(DocumentFiles, NewFoldersAreForTheUserAlone) {
   vx::TemporarySandbox sandbox;
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   ASSERT_TRUE(vxsdk_mkdirAtPath(vxsdk_getAtDocumentPath("home/deep")));
   for (const char* folder : {"home", "home/deep"}) {
-    EXPECT_EQ(modeOf(vx::Sandbox::documents() / folder), 0700u) << folder;
+    EXPECT_EQ(vx::testing::modeOf(vx::Sandbox::documents() / folder), 0700u) << folder;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "vx/runtime/Json.h"
 #include "vx/runtime/ValueArchive.h"
 #include "vx/sys/FileUtil.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace homecache_test {
 namespace {
@@ -40,17 +41,6 @@ using home_test::json;
 vx::Bytes fileBytes(const fs::path& path) {
   auto bytes = vx::readFile(path);
   return bytes.ok() ? bytes.value() : vx::Bytes{};
-}
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const fs::path& path) {
-  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
 }
 
 void putBytes(const fs::path& path, const vx::Bytes& bytes) {
@@ -131,13 +121,13 @@ TEST_F(HomeCacheFiles, BothFilesComeBackWholeAndAreNotReadableWithoutTheKey) {
 
 // The user's homes and devices: their folder and files are for the user alone.
 TEST_F(HomeCacheFiles, FolderAndFilesAreForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   writeBoth();
   struct Case {
     fs::path path;
     unsigned mode;
   } cases[] = {{Files::folderPath(), 0700}, {Files::homeListPath(), 0600}, {Files::homeDetailPath(), 0600}};
-  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(vx::testing::modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(HomeCacheFiles, RejectedFilesReadAsNoCacheWithAClearReasonAndStayOnDisk) {

@@ -14,6 +14,7 @@
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXSmartBusinessLibrary/VXIconfontService.h"
 #include "vx/ui/Font.h"
+#include "../../../platform/sys/tests/FileModeTestSupport.h"
 
 namespace iconfont_service_test {
 
@@ -27,17 +28,6 @@ constexpr const char* kOtherFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuS
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The widest umask for the length of a test: nothing narrows the modes the
-// module asks for.
-struct PermissiveUmask {
-  mode_t previous = ::umask(0);
-  ~PermissiveUmask() { ::umask(previous); }
-};
-
-unsigned modeOf(const std::filesystem::path& path) {
-  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
 }
 
 std::string md5Of(const std::string& bytes) { return vx_md5String(vx::Bytes(bytes.begin(), bytes.end())); }
@@ -122,13 +112,13 @@ TEST_F(IconfontServiceTest, NewVersionIsDownloadedCheckedStoredAndRegistered) {
 
 // The stored font and its folder are for the user alone.
 TEST_F(IconfontServiceTest, StoredFontIsForTheUserAlone) {
-  const PermissiveUmask umask;
+  const vx::testing::ScopedUmask umask(0);
   storeCurrentFont("7");
   struct Case {
     std::string path;
     unsigned mode;
   } cases[] = {{VXIconfontService::iconfontDir(), 0700}, {service_->ttfFilePath(), 0600}};
-  for (const auto& c : cases) EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(vx::testing::modeOf(c.path), c.mode) << c.path;
 }
 
 TEST_F(IconfontServiceTest, SameVersionDownloadsOnlyWhenTheFileIsGone) {
