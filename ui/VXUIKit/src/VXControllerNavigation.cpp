@@ -12,7 +12,8 @@ std::shared_ptr<vx::ViewController> vx_viewControllerWithKindOfClass(const vx::N
   std::shared_ptr<vx::ViewController> firstKind;
   for (const auto& controller : nav.viewControllers()) {
     if (!controller || !cls.isKind || !cls.isKind(*controller)) continue;
-    if (cls.exact && typeid(*controller) == *cls.exact) return controller;
+    const vx::ViewController& screen = *controller;
+    if (cls.exact && typeid(screen) == *cls.exact) return controller;
     if (!firstKind) firstKind = controller;
   }
   return firstKind;
