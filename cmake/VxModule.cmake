@@ -39,7 +39,7 @@ function(vx_module_tests target)
   add_executable(${target}_tests ${sources})
   target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock vx_test_main)
   # Test code gains nothing from optimisation (the libraries under test keep
   # theirs), and unoptimised it compiles about a third faster.
   target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O0>)

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -54,9 +55,20 @@ namespace {
 Error cancelledError() { return Error(kNetErrorDomain, NetError::kCancelled, "cancelled"); }
 Error timedOutError() { return Error(kNetErrorDomain, NetError::kTimedOut, "the request timed out"); }
 
+void endClientsAtExit();
+
+// OpenSSL frees its global state from an exit handler, registered when curl
+// initialises it (or at an earlier use of OpenSSL). A client that is never
+// destroyed (a process-wide session) would still run its worker, perhaps in
+// a handshake, and keep its TLS connections open past that. Exit handlers
+// run in reverse order of registration, so the one registered here, after
+// curl's initialisation, ends every client first.
 void initialiseCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::atexit(endClientsAtExit);
+  });
 }
 
 }  // namespace
@@ -78,11 +90,6 @@ struct HttpClient::Impl {
     initialiseCurlOnce();
     multi = curl_multi_init();
     sessions = newSessionShare();
-  }
-
-  ~Impl() {
-    curl_multi_cleanup(multi);
-    curl_share_cleanup(sessions);  // after the last transfer that used it
   }
 
   // Only the worker's transfers use it, one at a time: no locking needed.
@@ -114,7 +121,10 @@ struct HttpClient::Impl {
     curl_multi_wakeup(multi);
   }
 
+  // Ends the worker and closes the kept connections. The client's destructor
+  // and the exit handler may both call it, also at once.
   void shutdown() {
+    std::lock_guard ending(shutdownMutex);
     {
       std::lock_guard lock(mutex);
       stopping = true;
@@ -124,6 +134,11 @@ struct HttpClient::Impl {
     // Whatever never reached the worker ends here.
     for (auto& transfer : incoming) transfer->state()->deliver({}, cancelledError());
     incoming.clear();
+    std::lock_guard lock(mutex);
+    curl_multi_cleanup(multi);
+    multi = nullptr;
+    curl_share_cleanup(sessions);  // after the last transfer that used it
+    sessions = nullptr;
   }
 
   void run() {
@@ -214,6 +229,7 @@ struct HttpClient::Impl {
   const DispatchQueuePtr queue;
   const ServerTrustHook trustHook;
 
+  std::mutex shutdownMutex;  // one shutdown at a time
   std::mutex mutex;  // guards the inbox, stopping, the thread object and replacing the multi handle
   CURLM* multi = nullptr;
   CURLSH* sessions = nullptr;  // the worker's alone, replaced with the multi handle
@@ -226,6 +242,34 @@ struct HttpClient::Impl {
   std::map<std::uint64_t, std::unique_ptr<CurlTransfer>> running;  // the worker's own
 };
 
+namespace {
+
+// The clients alive, for the exit handler.
+struct LiveClients {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<HttpClient::Impl>> clients;
+};
+
+LiveClients& liveClients() {
+  static auto* live = new LiveClients;  // never destroyed: the exit handler reads it
+  return *live;
+}
+
+void endClientsAtExit() {
+  std::vector<std::shared_ptr<HttpClient::Impl>> alive;
+  {
+    auto& live = liveClients();
+    std::lock_guard lock(live.mutex);
+    for (const auto& client : live.clients) {
+      if (auto locked = client.lock()) alive.push_back(std::move(locked));
+    }
+    live.clients.clear();
+  }
+  for (const auto& client : alive) client->shutdown();
+}
+
+}  // namespace
+
 HttpTask::HttpTask(std::uint64_t identifier, std::shared_ptr<State> state)
     : identifier_(identifier), state_(std::move(state)) {}
 
@@ -235,7 +279,12 @@ void HttpTask::cancel() {
 }
 
 HttpClient::HttpClient(DispatchQueuePtr completionQueue, ServerTrustHook trustHook)
-    : impl_(std::make_shared<Impl>(std::move(completionQueue), std::move(trustHook))) {}
+    : impl_(std::make_shared<Impl>(std::move(completionQueue), std::move(trustHook))) {
+  auto& live = liveClients();
+  std::lock_guard lock(live.mutex);
+  std::erase_if(live.clients, [](const std::weak_ptr<Impl>& client) { return client.expired(); });
+  live.clients.push_back(impl_);
+}
 
 HttpClient::~HttpClient() { impl_->shutdown(); }
 

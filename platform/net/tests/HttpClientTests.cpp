@@ -7,13 +7,16 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "../../socket/tests/TlsFloorPeer.h"
 #include "../src/TrustAnchorStore.h"
@@ -746,6 +749,60 @@ TEST(TrustAnchorsTest, RefusesFilesWithoutCertificates) {
   std::ofstream(empty) << "no certificate here\n";
   EXPECT_FALSE(TrustAnchors::addPemFile(empty).ok());
   EXPECT_FALSE(TrustAnchors::addPemFile((sandbox.root() / "missing.pem").string()).ok());
+}
+
+// Runs every task at once on the calling thread: a completion at exit then
+// needs neither the main loop nor the pool, which no longer run.
+class InlineQueue final : public DispatchQueue {
+ public:
+  InlineQueue() : DispatchQueue("test.inline", Kind::Serial) {}
+  bool isCurrent() const override { return false; }
+  void async(Task task) override {
+    if (task) task();
+  }
+  void sync(const Task& task) override {
+    if (task) task();
+  }
+  TimerHandle after(Clock::Duration, Task) override { return {}; }
+};
+
+enum ExitCode : int {
+  kEndedBeforeEarlierExitHandlers = 0,
+  kStillRunning = 3,
+  kNeverArrived = 4,
+};
+
+std::atomic<bool> gExitTransferEnded{false};
+
+// A client that is never destroyed (a process-wide session) holds
+// a request at the server while main() returns. An exit handler registered
+// before the client existed stands for OpenSSL's, which frees the library's
+// state: by then the client's worker must have ended its transfer.
+[[noreturn]] void exitWhileAClientThatLivesOnHasATransfer() {
+  auto* server = new LoopbackHttpServer(LoopbackHttpServer::Options{});  // serves until the process ends
+  if (!server->start().ok() || !TrustAnchors::addPemFile(server->caCertificatePemPath()).ok()) std::_Exit(kNeverArrived);
+  server->route("GET", "/slow", [](const HttpServerRequest&) { return HttpServerResponse::text("late"); });
+  server->setHang("GET", "/slow", true);
+  std::atexit([] { std::_Exit(gExitTransferEnded.load() ? kEndedBeforeEarlierExitHandlers : kStillRunning); });
+
+  auto* client = new HttpClient(std::make_shared<InlineQueue>());
+  HttpRequest request;
+  request.url = server->url("/slow");
+  client->send(request, [](HttpResponse, std::optional<Error> error) {
+    if (error && error->code() == NetError::kCancelled) gExitTransferEnded.store(true);
+  });
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (server->hangingCount() == 0) {
+    if (std::chrono::steady_clock::now() > end) std::_Exit(kNeverArrived);
+    std::this_thread::yield();
+  }
+  std::exit(0);
+}
+
+TEST(HttpClientDeathTest, AClientNeverDestroyedEndsItsTransfersBeforeEarlierExitHandlersRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exitWhileAClientThatLivesOnHasATransfer(), ::testing::ExitedWithCode(kEndedBeforeEarlierExitHandlers),
+              "");
 }
 
 }  // namespace

@@ -278,6 +278,9 @@ TEST_F(SDKStartTest, CredentialsReachTheStore) {
 }
 
 TEST_F(SDKStartTest, BundleIdFromTheMainBundleWhenNoneIsSet) {
+  // A start with credentials asks the cloud for its time.
+  VXApiTestTransport transport;
+  transport.answer(kVXServerTimeApiName, vx::Value::dict({{"time", 1.7e9}}));
   const auto main = sandbox_.root() / "app";
   std::filesystem::create_directories(main);
   std::ofstream(main / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -211,7 +211,10 @@ TEST_F(LoopbackHttpServerTest, DelayAndHangOutlastClientTimeoutAndStopReleasesTh
 
   for (const char* path : {"/slow", "/stuck"}) {
     CurlRequest request = trusted(path);
-    request.timeoutMs = 300;
+    // Long enough for the handshake and the request to reach the route also
+    // in a loaded sanitizer build; a request cut short on the way is never
+    // held.
+    request.timeoutMs = 1000;
     EXPECT_EQ(client_.perform(request).code, CURLE_OPERATION_TIMEDOUT) << path;
   }
   EXPECT_EQ(server_->hangingCount(), 1u);

@@ -85,17 +85,18 @@ std::shared_ptr<vx::HttpTask> VXURLSessionManager::dataTaskWithRequest(vx::HttpR
   // The task's identifier is known only once it exists, and on a delegate
   // queue of its own the completion may run before it is stored: both sides
   // meet under the lock, so a finished task never leaves its delegate behind.
+  // The delegate goes only after the completion has run: until then the
+  // task still counts as running, so whoever waits for no running task also
+  // waits for the work its completion does.
   auto identifier = std::make_shared<std::optional<std::uint64_t>>();
   auto finished = std::make_shared<bool>(false);
   auto task = session().send(std::move(request), [this, delegate, identifier, finished](
                                                      vx::HttpResponse response, std::optional<vx::Error> error) {
-    {
-      std::lock_guard lock(lock_);
-      *finished = true;
-      if (*identifier) delegates_.erase(**identifier);
-    }
     delegate->didFinishCollectingMetrics(response.metrics);
     delegate->didComplete(response, error);
+    std::lock_guard lock(lock_);
+    *finished = true;
+    if (*identifier) delegates_.erase(**identifier);
   });
   {
     std::lock_guard lock(lock_);

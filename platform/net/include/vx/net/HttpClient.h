@@ -2,7 +2,9 @@
 // An HTTP(S) client: sends requests from any thread without blocking it and
 // delivers each completion exactly once, on the dispatch queue the client was
 // made with. One worker thread per client drives all of its transfers; it
-// starts with the first request and stops when the client is destroyed.
+// starts with the first request and stops when the client is destroyed, or
+// at the process's exit for a client that lives on (before OpenSSL frees its
+// state; its transfers then end as cancelled and later sends fail so).
 //
 // Trust: every HTTPS server chain is verified against the system's trusted
 // roots plus the anchors added through TrustAnchors, for the host name the
