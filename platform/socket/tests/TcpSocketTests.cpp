@@ -21,6 +21,22 @@ using sockettest::EchoServer;
 using sockettest::text;
 using sockettest::waitFor;
 
+// A bare listening socket on a free loopback port, for tests that play the
+// peer with system calls; -1 when it cannot be had.
+int rawLoopbackListener(int backlog, sockaddr_in& address) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  address = sockaddr_in{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, backlog) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 struct ClientLog {
   bool connected = false;
   std::string received;
@@ -197,14 +213,9 @@ TEST(TcpSocketTest, UnknownHostNameFails) {
 // connect stays pending and only the time-out (a timer on the manual
 // clock) ends it.
 TEST(TcpSocketTest, ConnectTimesOutOnTheClock) {
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(server, 0), 0);
-  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+  const int server = rawLoopbackListener(0, addr);
+  ASSERT_GE(server, 0);
   std::vector<int> fillers;
   {  // one connection fills an accept queue of length 0
     const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -312,14 +323,9 @@ TEST(TcpSocketTest, LargeTransfersArriveWhole) {
 // is slowed by TCP instead of this process holding all it sends; once the
 // owner takes the bytes, reading resumes and every byte arrives in order.
 TEST(TcpSocketTest, APeerSendingFasterThanTheOwnerTakesIsSlowedNotBuffered) {
-  const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening, 1), 0);
-  ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int listening = rawLoopbackListener(1, address);
+  ASSERT_GE(listening, 0);
 
   auto queue = DispatchQueue::serial("socket.tests.busy-owner");
   TcpSocketOptions options;
