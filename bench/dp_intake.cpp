@@ -18,6 +18,7 @@
 #include "KavoSmartDeviceCoreKit/VXMessageHandleService.h"
 #include "KavoSmartDeviceCoreKit/VXReplayChecker.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
+#include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannelEngine.h"
 #include "KavoSmartMQTTChannelKit/VXCoreMQModel.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/DispatchQueue.h"
@@ -34,6 +35,22 @@ class CountingDelegate : public KavoSmartDeviceDelegate {
  public:
   void device(KavoSmartDevice&, const vx::Dictionary&) override { ++reports; }
   std::size_t reports = 0;
+};
+
+// A session that is up and accepts every subscription, so the channel keeps
+// the report topic's key as it does after a real connect.
+class ConnectedEngine : public KavoSmartMQTTChannelEngine {
+ public:
+  void connect(const VXMQTTConfig&) override {}
+  void disconnect() override {}
+  std::int64_t connectState() const override { return KavoSmartMQTTConnectStateConnected; }
+  void subscribe(const std::string&, Completion completion) override {
+    if (completion) completion(std::nullopt);
+  }
+  void unsubscribe(const std::string&, Completion completion) override {
+    if (completion) completion(std::nullopt);
+  }
+  std::uint16_t publish(const vx::Bytes&, const std::string&, int, bool, Completion) override { return 0; }
 };
 
 // A cached device with a one-switch schema, its report topic kept on the
@@ -53,7 +70,10 @@ class IntakeSetup {
     auto device = std::make_shared<VXDeviceModel>(VXDeviceModel::modelWithDictionary(parsed.value()));
     cache.addDeviceModel(device);
     queue_->sync([] {});
-    KavoSmartMQTTChannel::sharedInstance().addDelegate(VXMessageHandleService::sharedInstance());
+    auto& channel = KavoSmartMQTTChannel::sharedInstance();
+    channel.setEngine(std::make_shared<ConnectedEngine>());
+    channel.subscribeToTopic(kTopic, vx::Dictionary{{"gwId", kDevId}, {"localKey", kKey}, {"pv", "2.2"}});
+    channel.addDelegate(VXMessageHandleService::sharedInstance());
     device_ = KavoSmartDevice::deviceWithDeviceId(kDevId);
     device_->setDelegate(delegate_);
     vx::RunLoop::main().runUntilIdle();

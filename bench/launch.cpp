@@ -1,12 +1,14 @@
-// Launch to the root screen with the packaged module list: the module
-// loader reads config_modules.json, builds the modules, runs the launch
-// tasks and the application service installs the root screen (the sign-in
-// screen on a fresh sandbox). The goal is under 50 ms per launch.
+// Launch to the root screen with the packaged module list and the modules
+// of this build: the module loader reads config_modules.json, builds the
+// modules, runs the launch tasks and the application service installs the
+// root screen (the sign-in screen on a fresh sandbox). The goal is under
+// 50 ms per launch.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <optional>
 
+#include "BuildModules.h"
 #include "VXModuleManager/VXModuleLoader.h"
 #include "VXModuleManager/VXModuleMixBridge.h"
 #include "VXModuleManager/VXRouteService.h"
@@ -55,8 +57,8 @@ void BM_LaunchToRootScreen(benchmark::State& state) {
   }
   vx::TemporarySandbox sandbox;
   vx::DispatchQueue::setRunAllOnMainForTesting(true);
-  if (!vx::registerUIClasses().ok()) {
-    state.SkipWithError("UI classes not registered");
+  if (!vx::registerUIClasses().ok() || !vxRegisterBuildModules().ok()) {
+    state.SkipWithError("UI classes or the modules of this build not registered");
     return;
   }
   for (auto _ : state) {

@@ -12,6 +12,7 @@ PACKAGES=(
   mosquitto libmosquitto-dev
   libcairo2-dev libfreetype-dev libpng-dev libjpeg-dev fonts-dejavu-core
   libqrencode-dev
+  libgif-dev libwebp-dev librsvg2-bin
 )
 
 missing=()
