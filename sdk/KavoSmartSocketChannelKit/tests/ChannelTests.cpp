@@ -2,11 +2,12 @@
 // links of every frame generation open, agree their session key, carry DP
 // commands and the device's reports, heartbeats and queries; lost links fail
 // their waiting requests with 1522; a device that cannot prove the local key
-// (or does not answer) loses its link; replayed and corrupted frames are
-// dropped and counted, while frames that pass their checks reach the
-// delegates whatever their payload holds; a request that cannot be encrypted
-// fails with 1524 and sends nothing; discovery announcements reach the
-// delegates.
+// (or does not answer), or replays the answer of an earlier agreement,
+// loses its link; frames of one read are handled in order; replayed and
+// corrupted frames are dropped and counted, while frames that pass their
+// checks reach the delegates whatever their payload holds; a request that
+// cannot be encrypted fails with 1524 and sends nothing; discovery
+// announcements reach the delegates.
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,18 @@ class LanChannel : public LanKeysFixture {
 
 // ---------------------------------------------------------------- links
 
+// The ports and the connect time-out the devices are built for; tests move
+// them to loopback and free ports, so only this test holds the shipped values.
+TEST(LanChannelDefaults, PortsAndTimeOutsAreThoseTheDevicesUse) {
+  const KavoSmartSocketChannelSettings shipped;
+  EXPECT_EQ(shipped.tcpPort, 6668);
+  EXPECT_EQ(shipped.discoveryPort, 6666);
+  EXPECT_EQ(shipped.encryptedDiscoveryPort, 6667);
+  EXPECT_EQ(shipped.pairingPort, 6669);
+  EXPECT_EQ(shipped.connectTimeout, 5.0);
+  EXPECT_EQ(shipped.requestTimeout, 0.0);  // requests wait for their answer or the link's loss
+}
+
 TEST_F(LanChannel, EveryFrameGenerationOpensAgreesCarriesACommandAndItsReport) {
   for (const std::string lpv : {"3.2", "3.3", "3.4", "3.5"}) {
     SCOPED_TRACE(lpv);
@@ -326,6 +339,38 @@ TEST_F(LanChannel, WrongProofOrNoAnswerToTheAgreementClosesTheLink) {
   }
 }
 
+// Someone on the network who recorded the device's answer to an earlier
+// agreement cannot replay it: the app's nonce is new each time, so the old
+// proof does not hold, and no finish or session key follows.
+TEST_F(LanChannel, AReplayedAnswerOfAnEarlierAgreementIsRefused) {
+  for (const std::string lpv : {"3.4", "3.5"}) {
+    SCOPED_TRACE(lpv);
+    channel().resetForTesting();
+    recorder = std::make_shared<Recorder>();
+    channel().addDelegate(recorder);
+    auto d = device(lpv);
+    ASSERT_TRUE(open(d));
+    const vx::Bytes recordedAnswer = d->lastFrameSent();
+    ASSERT_FALSE(recordedAnswer.empty());
+    channel().closeTcpClientWithDevId("d1");
+    ASSERT_TRUE(waitFor([&] { return d->linkCount() == 0; }));
+    vx::RunLoop::main().runUntilIdle();
+
+    recorder = std::make_shared<Recorder>();
+    channel().addDelegate(recorder);
+    d->setAnswersNegotiation(false);
+    channel().initTcpClientWithHost("127.0.0.1", d->devInfo());
+    ASSERT_TRUE(waitFor([&] { return d->receivedOfType(3) == 2; }));
+    d->sendRaw(recordedAnswer);
+    ASSERT_TRUE(waitFor([&] { return !recorder->disconnected.empty() && d->linkCount() == 0; }));
+    EXPECT_TRUE(recorder->connected.empty());
+    ASSERT_TRUE(recorder->disconnected.front().error.has_value());
+    EXPECT_EQ(recorder->disconnected.front().error->localizedDescription(), "key agreement failed");
+    EXPECT_FALSE(channel().hasSessionKeyForDevId("d1"));
+    EXPECT_EQ(d->receivedOfType(5), 1u);  // the first agreement's finish only
+  }
+}
+
 TEST_F(LanChannel, ASecondOpenWhileAgreeingLeavesTheRunningAgreementAlone) {
   auto d = device("3.5");
   channel().initTcpClientWithHost("127.0.0.1", d->devInfo());
@@ -364,6 +409,21 @@ TEST_F(LanChannel, RepeatedReportCountersStillReachTheDelegates) {
     EXPECT_EQ(recorder->lastOfType(8)->body().at("dps"), vx::Value::dict({{"1", false}}));
     EXPECT_TRUE(channel().hasTcpClientWithDevId("d1"));
   }
+}
+
+// A device that reports twice in quick succession often arrives as one
+// read: each frame of it reaches the delegates, in order.
+TEST_F(LanChannel, EveryFrameOfOneReadReachesTheDelegatesInOrder) {
+  auto d = device("3.3");
+  ASSERT_TRUE(open(d));
+  const vx::Bytes key = bytesOf(kLocalKey);
+  vx::Bytes both = legacyResponse(8, 0, 0, versioned("3.3", 1, 0, aes(key, "{\"dps\":{\"1\":true}}")));
+  append(both, legacyResponse(8, 0, 0, versioned("3.3", 2, 0, aes(key, "{\"dps\":{\"1\":false}}"))));
+  d->sendRaw(both);
+  ASSERT_TRUE(waitFor([&] { return recorder->framesOfType(8) == 2; }));
+  EXPECT_EQ(recorder->frames[0]->body().at("dps"), vx::Value::dict({{"1", true}}));
+  EXPECT_EQ(recorder->frames[1]->body().at("dps"), vx::Value::dict({{"1", false}}));
+  EXPECT_EQ(KavoSmartSocketFrameCounters::total(), 0u);
 }
 
 TEST_F(LanChannel, CorruptedFramesAreDroppedAndTheLinkGoesOn) {
