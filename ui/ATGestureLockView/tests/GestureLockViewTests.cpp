@@ -8,6 +8,7 @@
 #include "ATGestureLockView/ATGestureLockView.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "vx/sys/Bundle.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/ui/Animation.h"
@@ -365,6 +366,89 @@ TEST_F(GestureLockTest, ErrorEndOfAReleasedPadTouchesNothing) {
   driver_.wait(1.5);
   EXPECT_TRUE(recorder->events.empty());
   EXPECT_EQ(ATGestureLockView::imageWithColor(vx::Color::red(), {3, 2})->size(), (vx::Size{3, 2}));
+}
+
+// The pad as the application shows it: its node pictures come from the
+// packaged main bundle the build draws.
+class PackagedGestureLockTest : public GestureLockTest {
+ protected:
+  void SetUp() override {
+    vx::Bundle::resetForTesting();
+    vx::Bundle::setMainBundlePath(VX_PACKAGED_RESOURCES_DIR);
+    GestureLockTest::SetUp();
+  }
+  void TearDown() override {
+    GestureLockTest::TearDown();
+    vx::Bundle::setMainBundlePath({});
+    vx::Bundle::resetForTesting();
+  }
+  // Pixels of a node in a rendering of the pad, between two distances (in
+  // points) from its centre, that differ from the node's own background
+  // (taken between the dot and the ring).
+  static int drawnPixels(const vx::Image& rendering, const vx::Button& node, double scale, double from, double to) {
+    const vx::Rect box = node.frame();
+    const vx::PixelColor background =
+        rendering.pixelAt(static_cast<int>(box.midX() * scale), static_cast<int>((box.midY() - 20) * scale));
+    int drawn = 0;
+    for (int y = static_cast<int>(box.minY() * scale); y < static_cast<int>(box.maxY() * scale); ++y) {
+      for (int x = static_cast<int>(box.minX() * scale); x < static_cast<int>(box.maxX() * scale); ++x) {
+        const double distance = std::hypot((x + 0.5) / scale - box.midX(), (y + 0.5) / scale - box.midY());
+        if (distance >= from && distance < to && rendering.pixelAt(x, y) != background) ++drawn;
+      }
+    }
+    return drawn;
+  }
+};
+
+TEST_F(PackagedGestureLockTest, NodesShowThePackagedPictures) {
+  // The nodes carry the bundle's pictures in the theme's colours, not the
+  // stand-in drawn when the bundle is missing: the same shape, pixel by pixel.
+  struct Node {
+    const char* picture;
+    vx::ImageRef shown;
+  };
+  const Node nodes[] = {
+      {"ATGestureLockView.bundle/gesture_node_normal", pad_->normalGestureNodeImage()},
+      {"ATGestureLockView.bundle/gesture_node_selected_gray_dark", pad_->selectedGestureNodeImage()},
+      {"ATGestureLockView.bundle/gesture_node_selected_gray_dark", pad_->errorGestureNodeImage()},
+  };
+  for (const auto& node : nodes) {
+    SCOPED_TRACE(node.picture);
+    auto packaged = vx::Image::imageNamed(node.picture, VX_PACKAGED_RESOURCES_DIR);
+    ASSERT_TRUE(packaged);
+    ASSERT_TRUE(node.shown);
+    ASSERT_EQ(node.shown->pixelWidth(), packaged->pixelWidth());
+    ASSERT_EQ(node.shown->pixelHeight(), packaged->pixelHeight());
+    int differing = 0;
+    for (int y = 0; y < packaged->pixelHeight(); ++y) {
+      for (int x = 0; x < packaged->pixelWidth(); ++x) {
+        // The theme's colour may be translucent: compare where the shape
+        // is drawn, not how strongly.
+        const int shown = node.shown->pixelAt(x, y).a, drawn = packaged->pixelAt(x, y).a;
+        if ((drawn > 128 && shown == 0) || (drawn == 0 && shown != 0)) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+
+  // Drawn on the pad: a touched node shows the ring and its dot, the others
+  // the ring with an empty middle.
+  drag({nodeCentre(4)}, false);
+  ASSERT_EQ(states(false), (std::vector<std::size_t>{4}));
+  const double scale = 3;
+  vx::RenderOptions options;
+  options.scale = scale;
+  auto rendering = vx::renderView(*pad_->contentView(), options);
+  ASSERT_TRUE(rendering);
+  const auto& touched = *pad_->buttons()[4];
+  const auto& untouched = *pad_->buttons()[0];
+  for (const auto* node : {&touched, &untouched}) {
+    EXPECT_GT(drawnPixels(*rendering, *node, scale, 28, 30), 0) << "the ring of node " << node->tag();
+  }
+  EXPECT_GT(drawnPixels(*rendering, touched, scale, 0, 9), 0) << "the dot of the touched node";
+  EXPECT_EQ(drawnPixels(*rendering, untouched, scale, 0, 26), 0) << "an untouched node is empty inside";
+  vx::TouchDispatcher::touchUp(finger_);
+  driver_.runUntilIdle();
 }
 
 }  // namespace gesture_lock_test

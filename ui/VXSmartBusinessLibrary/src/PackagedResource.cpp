@@ -15,6 +15,13 @@ std::string packagedResourcePath(std::string_view name, std::string_view type) {
   return path;
 }
 
+vx::ImageRef packagedImage(std::string_view name) {
+  const auto bundle = vx::Bundle::main();
+  if (!bundle || name.empty()) return nullptr;
+  if (auto image = vx::Image::imageNamed(name, bundle->bundlePath())) return image;
+  return vx::Image::imageNamed(name, bundle->bundlePath() + "/" + std::string(kLibraryResourceFolder));
+}
+
 vx::Result<std::string> packagedResourceText(std::string_view name, std::string_view type) {
   const std::string file = std::string(name) + (type.empty() ? "" : "." + std::string(type));
   const auto path = packagedResourcePath(name, type);

@@ -8,6 +8,7 @@
 #include "VXOEMConfig_iOS/VXCustomConfig.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "VXSmartBusinessLibrary/UIView+VXBusinessCategories.h"
 #include "VXSmartBusinessMaskModule/VXMaskImages.h"
 #include "VXUIKit/VXColorHelpers.h"
 #include "VXUIKit/VXScreenMetrics.h"
@@ -15,7 +16,6 @@
 #include "VXUIKit/VXViewGeometry.h"
 #include "vx/runtime/Message.h"
 #include "vx/runtime/Protocol.h"
-#include "vx/sys/Bundle.h"
 #include "vx/ui/Button.h"
 #include "vx/ui/ImageView.h"
 #include "vx/ui/Label.h"
@@ -188,8 +188,7 @@ VXSecurityGuideView::VXSecurityGuideView(const VXGuideHeaderSwitches& switches) 
 }
 
 vx::ImageRef vxmask_addButtonImage() {
-  auto bundle = vx::Bundle::main();
-  auto image = vx::Image::imageNamed("VXSmartBusinessLibraryRes.bundle/vx_home_add_button", bundle->bundlePath());
+  auto image = vx_smart_business_imageNamed("vx_home_add_button");
   return image ? image->withRenderingMode(vx::ImageRenderingMode::AlwaysTemplate) : nullptr;
 }
 

@@ -461,14 +461,37 @@ vx::ImageRef vxts_imageWithName(const std::string& name) {
   if (!bundle) return nullptr;
   const std::string root = bundle->resourcePath();
   if (auto image = vx::Image::imageNamed(name, root)) return image;
-  std::vector<std::string> bundles;
+  // The resource bundles the application carries: at the top of the main
+  // bundle, then inside the modules' own resource folders
+  // ("VXSmartBusinessLibrary/VXSmartBusinessLibraryRes.bundle"), each group
+  // in name order.
+  auto bundlesIn = [](const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> bundles;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      if (it->path().extension() == ".bundle" && it->is_directory(error)) {
+        bundles.push_back(prefix + it->path().filename().string());
+      }
+    }
+    std::sort(bundles.begin(), bundles.end());
+    return bundles;
+  };
+  std::vector<std::string> bundles = bundlesIn(root, "");
+  std::vector<std::string> moduleFolders;
   std::error_code error;
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".bundle" && it->is_directory(error)) bundles.push_back(it->path().stem().string());
+    const auto extension = it->path().extension();
+    if (extension != ".bundle" && extension != ".lproj" && it->is_directory(error)) {
+      moduleFolders.push_back(it->path().filename().string());
+    }
   }
-  std::sort(bundles.begin(), bundles.end());
-  for (const auto& bundleName : bundles) {
-    if (auto image = vx::Image::imageNamed(bundleName + ".bundle/" + name, root)) return image;
+  std::sort(moduleFolders.begin(), moduleFolders.end());
+  for (const auto& folder : moduleFolders) {
+    auto inside = bundlesIn(fs::path(root) / folder, folder + "/");
+    bundles.insert(bundles.end(), inside.begin(), inside.end());
+  }
+  for (const auto& bundle : bundles) {
+    if (auto image = vx::Image::imageNamed(bundle + "/" + name, root)) return image;
   }
   return nullptr;
 }

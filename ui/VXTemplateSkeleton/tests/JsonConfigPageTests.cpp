@@ -385,6 +385,33 @@ TEST_F(PackagedFiles, ImagesComeFromTheMainBundleThenResourceBundlesAndNeverOuts
   EXPECT_EQ(view.iconView()->image()->renderingMode(), vx::ImageRenderingMode::AlwaysTemplate);
 }
 
+TEST_F(PackagedFiles, ResourceBundlesInsideModuleFoldersAreSearchedAfterTopLevelOnes) {
+  std::filesystem::create_directories(dir_ / "SomeModule" / "SomeModuleRes.bundle");
+  auto small = vx::Image::withColor(vx::Color::rgba(1, 0, 0), {4, 4});
+  auto large = vx::Image::withColor(vx::Color::rgba(0, 0, 1), {6, 6});
+  ASSERT_TRUE(small->writePng((dir_ / "SomeModule" / "SomeModuleRes.bundle" / "module_icon.png").string()).ok());
+  ASSERT_TRUE(large->writePng((dir_ / "SomeModule" / "SomeModuleRes.bundle" / "both_icon.png").string()).ok());
+  ASSERT_TRUE(small->writePng((dir_ / "Icons.bundle" / "both_icon.png").string()).ok());
+  auto moduleIcon = vxts_imageWithName("module_icon");
+  ASSERT_NE(moduleIcon, nullptr);
+  EXPECT_EQ(moduleIcon->size(), (vx::Size{4, 4}));
+  auto both = vxts_imageWithName("both_icon");
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(both->size(), (vx::Size{4, 4})) << "a top-level bundle wins";
+}
+
+// The application's own main bundle, as the build packages it: the link
+// row's arrow is the list arrow of the business library's bundle.
+TEST_F(JsonConfigPageTest, LinkRowArrowIsThePackagedListArrow) {
+  vx::Bundle::resetForTesting();
+  vx::Bundle::setMainBundlePath(VX_PACKAGED_RESOURCES_DIR);
+  auto view = std::make_shared<VXTSJsonConfigCommonView>();
+  auto arrow = view->arrowImageView()->image();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->size(), (vx::Size{8, 14}));
+  vx::Bundle::resetForTesting();
+}
+
 TEST_F(PackagedFiles, IconAddressesAreDownloadedAndOtherIconsLookedUpByName) {
   vx::DispatchQueue::setRunAllOnMainForTesting(true);
   vx::TemporarySandbox sandbox;

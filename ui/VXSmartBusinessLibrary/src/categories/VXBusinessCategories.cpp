@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "PackagedResource.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
@@ -31,9 +32,10 @@ std::unique_ptr<BundlePathCache>& bundlePathCache() {
 
 const std::string& vx_smart_business_bundlePath() {
   auto& cache = *bundlePathCache();
-  std::call_once(cache.once, [&cache] {
-    if (auto main = vx::Bundle::main()) cache.path = main->pathForResource(kVXSmartBusinessBundleName, "bundle");
-  });
+  // The application keeps the library's bundle in the library's own resource
+  // folder; a bundle at the top of the main bundle is found first.
+  std::call_once(cache.once,
+                 [&cache] { cache.path = vx_business::packagedResourcePath(kVXSmartBusinessBundleName, "bundle"); });
   return cache.path;
 }
 

@@ -1,9 +1,9 @@
 #include "VXSmartBusinessLibrary/VXThemedControls.h"
 
+#include "PackagedResource.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXUIKit/VXScreenMetrics.h"
-#include "vx/sys/Bundle.h"
 #include "vx/ui/GestureRecognizer.h"
 #include "vx/ui/LayoutConstraint.h"
 #include "vx/ui/LongPressGestureRecognizer.h"
@@ -60,10 +60,8 @@ void VXCheckbox::initView() {
   }
 
   imageView_ = std::make_shared<vx::ImageView>();
-  if (auto bundle = vx::Bundle::main()) {
-    if (auto image = vx::Image::imageNamed(kSelectedImageName, bundle->bundlePath())) {
-      imageView_->setImage(image->withRenderingMode(vx::ImageRenderingMode::AlwaysTemplate));
-    }
+  if (auto image = vx_business::packagedImage(kSelectedImageName)) {
+    imageView_->setImage(image->withRenderingMode(vx::ImageRenderingMode::AlwaysTemplate));
   }
   imageView_->setBackgroundColor(VXTheme::theme()->M1());
   imageView_->layer().setCornerRadius(frame().size.height / 2);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "PackagedResource.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXSmartBusinessLibrary/VXDatePickerTableViewCell.h"
 #include "VXSmartBusinessLibrary/VXSHTitleTableViewCell.h"
 #include "VXSmartBusinessLibrary/VXTextFieldTableViewCell.h"
-#include "vx/sys/Bundle.h"
 #include "vx/sys/TimeZone.h"
 #include "vx/ui/Font.h"
 #include "vx/ui/Image.h"
@@ -228,7 +228,7 @@ const std::shared_ptr<vx::ImageView>& VXSHTitleTableViewCell::arrowImageView() {
   if (!arrowImageView_) {
     arrowImageView_ = std::make_shared<vx::ImageView>();
     arrowImageView_->setContentMode(vx::ContentMode::Center);
-    auto image = vx::Image::imageNamed("VXSmartBusinessLibraryRes.bundle/vx_grey_arrow", vx::Bundle::main()->bundlePath());
+    auto image = vx_business::packagedImage("VXSmartBusinessLibraryRes.bundle/vx_grey_arrow");
     if (image) arrowImageView_->setImage(image->withRenderingMode(vx::ImageRenderingMode::AlwaysTemplate));
     arrowImageView_->setTintColor(N6(VXTheme::theme()->list_cell_bg_color()));
   }

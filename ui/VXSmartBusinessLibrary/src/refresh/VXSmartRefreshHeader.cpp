@@ -1,11 +1,11 @@
 #include "VXSmartBusinessLibrary/VXSmartRefreshHeader.h"
 
+#include "PackagedResource.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXSmartBusinessLibrary/UIView+VXBusinessCategories.h"
 #include "VXUIKit/VXHapticFeedback.h"
 #include "vx/sys/ApplicationState.h"
-#include "vx/sys/Bundle.h"
 #include "vx/sys/DispatchQueue.h"
 
 namespace {
@@ -21,12 +21,7 @@ std::string animationVariant(const std::string& base) {
 }  // namespace
 
 std::string VXSmartRefreshHeader::resourceBundlePath() {
-  auto bundle = vx::Bundle::main();
-  if (!bundle) return {};
-  auto path = bundle->pathForResource("VXSmartBusinessLibraryRes", "bundle");
-  // The library's own resource folder, where the application keeps it.
-  if (path.empty()) path = bundle->pathForResource("VXSmartBusinessLibraryRes", "bundle", "VXSmartBusinessLibrary");
-  return path;
+  return vx_business::packagedResourcePath(kVXSmartBusinessBundleName, "bundle");
 }
 
 VXSmartRefreshHeader::VXSmartRefreshHeader() : vx::RefreshControl(vx::RefreshControlKind::header) { prepare(); }

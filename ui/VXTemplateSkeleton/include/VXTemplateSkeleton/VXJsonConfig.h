@@ -228,7 +228,9 @@ class VXTSJsonConfigEmptyView : public vx::View, public VXTemplateComponentView 
 };
 
 // A packaged image: the main bundle's, else the first "<bundle>.bundle/<name>"
-// of the resource bundles. Names that climb out of the bundle find nothing.
+// of the resource bundles (those at the top of the main bundle, then those in
+// the modules' resource folders). Names that climb out of the bundle find
+// nothing.
 vx::ImageRef vxts_imageWithName(const std::string& name);
 
 // Registers the framework's classes with the runtime's class registry (the
