@@ -173,17 +173,18 @@ bool VXModuleLoader::runSteps(bool withApplication, const vx::Value& application
   bridge.generateMixForward();
   genenerateHooks();
   if (auto tasks = coreService<VXLaunchTaskService, VXLaunchTaskServiceProtocol>()) tasks->executeLaunchTasks();
+  // An extension stops here: it has no application whose modules finish
+  // loading and no interface to build.
+  if (!withApplication) return true;
   if (auto notify = coreService<VXNotifyService, VXNotifyServiceProtocol>()) {
     notify->triggerNotify(vx::Selector(kVXApplicationModulesDidFinishLoadingNotify), vx::Value(),
                           vx::Value(kVXApplicationModulesDidFinishLoadingNotify));
   }
-  if (withApplication) {
-    static const vx::Selector didFinish("application:didFinishLaunchingWithOptions:");
-    // Asked again: modules may have hooked the application service.
-    applicationService = registry()->serviceOfProtocol(vx::protocolOf<VXApplicationServiceProtocol>());
-    if (applicationService && applicationService->respondsTo(didFinish)) {
-      vx::send(applicationService, didFinish, {application, launchOptions});
-    }
+  static const vx::Selector didFinish("application:didFinishLaunchingWithOptions:");
+  // Asked again: modules may have hooked the application service.
+  applicationService = registry()->serviceOfProtocol(vx::protocolOf<VXApplicationServiceProtocol>());
+  if (applicationService && applicationService->respondsTo(didFinish)) {
+    vx::send(applicationService, didFinish, {application, launchOptions});
   }
   return true;
 }

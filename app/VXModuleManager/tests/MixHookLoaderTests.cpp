@@ -282,6 +282,56 @@ TEST_F(MixHookTest, LaunchSequenceWiresModulesInOrder) {
   EXPECT_TRUE(events().empty());
 }
 
+TEST_F(MixHookTest, ModuleLoadTimesAreRecordedOnlyInDebugMode) {
+  for (const auto* cls : {&LaunchModA::staticClass(), &LaunchModB::staticClass(), &LaunchMix::staticClass(),
+                          &LaunchApp::staticClass(), &LaunchTaskA::staticClass(), &LaunchMixTask::staticClass()})
+    ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(*cls).ok());
+  useModuleList("launch.json");
+  VXModuleLoader::setKeyWindowHandler([](const vx::ObjectRef&) {});
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug mode" : "normal mode");
+    VXModuleLoader::resetForTesting();
+    VXModuleServiceRegistry::oneInstance()->resetForTesting();
+    VXModuleMixBridge::shareInstance().resetForTesting();
+    auto defaults = vx::UserDefaults::standard();
+    defaults->setBool(debug, kVXModuleManagerDebugEnable);
+    defaults->setObject(vx::Value("stale"), kVXDebugModuleLoadTime);
+    ASSERT_TRUE(VXModuleLoader::sharedInstance().application(vx::Value(), vx::Value()));
+    const auto record = defaults->objectForKey(kVXDebugModuleLoadTime);
+    if (!debug) {
+      EXPECT_EQ(record.asString(), "stale") << "neither removed nor written";
+      continue;
+    }
+    // One entry per build module (the mix partner is not built), in seconds.
+    ASSERT_TRUE(record.isDictionary());
+    EXPECT_EQ(record.asDictionary().size(), 3u);
+    for (const char* name : {"LaunchModA", "LaunchModB", "LaunchApp"}) {
+      EXPECT_TRUE(record[name].isNumber()) << name;
+      EXPECT_GE(record[name].asDouble(), 0) << name;
+    }
+  }
+}
+
+TEST_F(MixHookTest, ExtensionLaunchBuildsAndStartsModulesOnly) {
+  for (const auto* cls : {&LaunchModA::staticClass(), &LaunchModB::staticClass(), &LaunchMix::staticClass(),
+                          &LaunchApp::staticClass(), &LaunchTaskA::staticClass(), &LaunchMixTask::staticClass()})
+    ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(*cls).ok());
+  useModuleList("launch.json");
+  int posted = 0;
+  auto token = vx::NotificationCenter::defaultCenter().addObserver(kVXApplicationModulesDidFinishLoadingNotify,
+                                                                   [&](const vx::Notification&) { ++posted; });
+  EXPECT_TRUE(VXModuleLoader::sharedInstance().extensionDidFinishInitial());
+  // Modules, mix pairs, hooks and launch tasks; no key window, no
+  // loaded announcement and no application launch.
+  EXPECT_EQ(events(), std::vector<std::string>{"taskA"});
+  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(vx::Window::keyWindow(), nullptr);
+  EXPECT_TRUE(VXRouteService::oneInstance()->canOpenRoute("mixRoute"));
+  EXPECT_EQ(vx::send(VXModuleCenter::serviceOf<LaunchService>(), "mixExtra").asString(), "extra");
+  vx::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(events().back(), "mixTask");
+}
+
 TEST_F(MixHookTest, LaunchWithoutAKeyWindowShowsAWhiteOne) {
   for (const auto* cls : {&LaunchModA::staticClass(), &LaunchModB::staticClass(), &LaunchMix::staticClass(),
                           &LaunchApp::staticClass(), &LaunchTaskA::staticClass(), &LaunchMixTask::staticClass()})

@@ -4,13 +4,12 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
-#include <sys/utsname.h>
 
+#include "KavoSmartUtil/VXSDKUtil.h"
 #include "VXAPMLibrary/VXAPMServices.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXLogMacro/VXLogMacro.h"
 #include "VXUIKit/VXViewControllerHelpers.h"
-#include "vx/device/SystemVersion.h"
 #include "vx/runtime/Json.h"
 #include "vx/runtime/Message.h"
 #include "vx/sys/ApplicationState.h"
@@ -58,11 +57,10 @@ std::shared_ptr<P> componentNamed(const char* className, bool shared) {
 VXOOMEnvironment VXOOMEnvironment::host() {
   VXOOMEnvironment environment;
   environment.footprintBytes = [] { return vx::ProcessInfo::residentMemoryBytes(); };
-  environment.systemName = [] {
-    utsname name{};
-    return ::uname(&name) == 0 ? std::string(name.sysname) : std::string();
-  };
-  environment.systemVersion = [] { return std::to_string(vx::SystemVersion::majorVersion()); };
+  // The running system's own name and version (the same the SDK reports),
+  // so an update of the system between two runs is seen as one.
+  environment.systemName = [] { return vxsdk_systemName(); };
+  environment.systemVersion = [] { return vxsdk_systemVersion(); };
   return environment;
 }
 

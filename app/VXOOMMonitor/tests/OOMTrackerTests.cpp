@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 #include <filesystem>
 #include <memory>
@@ -233,6 +234,21 @@ TEST_F(OOMTrackerTest, OnlyAForegroundKillAfterAMemoryWarningIsReported) {
       ASSERT_EQ(recorded.events.size(), 1u);
     }
   }
+}
+
+// Without a stand-in, the versions compared between runs and written into
+// the record are the running system's own, as the kernel reports them.
+TEST_F(OOMTrackerTest, SystemNameAndVersionAreTheRunningSystems) {
+  utsname host{};
+  ASSERT_EQ(::uname(&host), 0);
+  VXOOMEnvironment environment;
+  environment.footprintBytes = []() -> vx::Result<std::uint64_t> { return std::uint64_t{1024}; };
+  VXOOMTracker::setEnvironment(environment);
+  launch();
+  EXPECT_EQ(VXKVStorage::stringValueForKey(kVXOOMSystemVersionKey).asString(), host.release);
+  const auto info = VXOOMTracker::sharedInstance()->systemInfoData();
+  EXPECT_EQ(vx::Value(info.at("systemVersion")).asString(), host.release);
+  EXPECT_EQ(vx::Value(info.at("systemName")).asString(), host.sysname);
 }
 
 TEST_F(OOMTrackerTest, ForegroundAgainAfterBackgroundCountsAsForeground) {

@@ -1,11 +1,39 @@
 #include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXModuleManager/VXModuleLoader.h"
+#include "VXModuleManager/VXRouteService.h"
 #include "VXTabBarController/VXTabBarController.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "VXUIKit/VXSearchAppearance.h"
 #include "vx/runtime/Message.h"
 #include "vx/ui/Color.h"
 #include "vx/ui/Window.h"
+
+namespace {
+
+// Who takes an application message: the application service when it answers
+// (a hook proxy standing in for it hands hooked messages to the hooking
+// module), else the service's bridge target when that answers.
+vx::ObjectRef applicationMessageReceiver(const vx::Selector& selector) {
+  vx::ObjectRef service = VXModuleCenter::applicationService();
+  if (!service) return nullptr;
+  if (service->respondsTo(selector)) return service;
+  vx::ObjectRef native = service;
+  if (auto proxy = std::dynamic_pointer_cast<VXServiceHookProxy>(service)) native = proxy->nativeImpl();
+  vx::ObjectRef target = native ? VXModuleMixBridge::bridgeTargetOfObj(*native) : nullptr;
+  return target && target->respondsTo(selector) ? target : nullptr;
+}
+
+// Passes the message on with the application as first argument; nullopt
+// when nobody takes it.
+std::optional<vx::Value> sendApplicationMessage(const char* name, vx::Application& app, vx::Array args = {}) {
+  const vx::Selector selector(name);
+  auto receiver = applicationMessageReceiver(selector);
+  if (!receiver) return std::nullopt;
+  args.insert(args.begin(), vx::Value(app.shared_from_this()));
+  return vx::send(receiver, selector, args);
+}
+
+}  // namespace
 
 std::shared_ptr<VXSmartApplicationModuleImpl> AppDelegate::service() const {
   vx::ObjectRef service = VXModuleCenter::applicationService();
@@ -30,57 +58,53 @@ bool AppDelegate::didFinishLaunching(vx::Application& app, const vx::Dictionary&
   return true;
 }
 
-void AppDelegate::didBecomeActive(vx::Application& app) {
-  (void)app;
-  if (auto application = service()) application->applicationDidBecomeActive();
-}
+void AppDelegate::didBecomeActive(vx::Application& app) { sendApplicationMessage(kVXAppDidBecomeActiveSelector, app); }
 
 bool AppDelegate::openURL(vx::Application& app, const std::string& url, const vx::Dictionary& options) {
-  (void)app;
-  auto application = service();
-  return application && application->openURL(url, options);
+  auto answer = sendApplicationMessage(kVXAppOpenURLSelector, app, {vx::Value(url), vx::Value(options)});
+  return answer && answer->asBool(false);
 }
 
 void AppDelegate::performActionForShortcutItem(vx::Application& app, const vx::ShortcutItem& item,
                                                std::function<void(bool succeeded)> completion) {
-  (void)app;
-  if (auto application = service()) {
-    application->performActionForShortcutItem(item, std::move(completion));
-  } else if (completion) {
+  auto box = std::make_shared<VXRouteCallBackBox>([completion](const vx::Value& handled) {
+    if (completion) completion(handled.asBool(false));
+  });
+  if (!sendApplicationMessage(kVXAppShortcutItemSelector, app, {vxShortcutItemValue(item), vx::Value(box)}) &&
+      completion) {
     completion(false);
   }
 }
 
 bool AppDelegate::continueUserActivity(vx::Application& app, const std::string& activityType,
                                        const std::string& webURL) {
-  (void)app;
-  auto application = service();
-  return application && application->continueUserActivity(activityType, webURL);
+  const auto activity = vx::Value::dict({{"activityType", activityType}, {"webpageURL", webURL}});
+  auto answer = sendApplicationMessage(kVXAppUserActivitySelector, app, {activity, vx::Value()});
+  return answer && answer->asBool(false);
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(vx::Application& app, const vx::Bytes& deviceToken) {
-  (void)app;
-  if (auto application = service()) application->didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+  sendApplicationMessage(kVXAppDeviceTokenSelector, app, {vx::Value(deviceToken)});
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(vx::Application& app, const vx::Error& error) {
-  (void)app;
-  if (auto application = service()) application->didFailToRegisterForRemoteNotificationsWithError(error);
+  sendApplicationMessage(kVXAppRegistrationFailureSelector, app, {vx::Value(std::make_shared<VXErrorBox>(error))});
 }
 
 void AppDelegate::didReceiveRemoteNotification(vx::Application& app, const vx::Dictionary& userInfo,
                                                std::function<void(vx::BackgroundFetchResult)> completion) {
-  (void)app;
-  if (auto application = service()) {
-    application->didReceiveRemoteNotification(userInfo, std::move(completion));
-  } else if (completion) {
+  auto box = std::make_shared<VXRouteCallBackBox>([completion](const vx::Value& result) {
+    if (completion) completion(static_cast<vx::BackgroundFetchResult>(result.asInt(0)));
+  });
+  if (!sendApplicationMessage(kVXAppRemoteNotificationSelector, app, {vx::Value(userInfo), vx::Value(box)}) &&
+      completion) {
+    // The system waits for an answer; nobody took the push.
     completion(vx::BackgroundFetchResult::noData);
   }
 }
 
 void AppDelegate::didReceiveLocalNotification(vx::Application& app, const vx::Dictionary& userInfo) {
-  (void)app;
-  if (auto application = service()) application->didReceiveLocalNotification(userInfo);
+  sendApplicationMessage(kVXAppLocalNotificationSelector, app, {vx::Value(userInfo)});
 }
 
 vx::Status VXSmartApplicationModuleRegisterClasses() {

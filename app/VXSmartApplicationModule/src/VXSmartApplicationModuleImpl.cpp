@@ -110,6 +110,11 @@ void sendAppService(std::string_view selector, const vx::Array& args = {}) {
   }
 }
 
+const vx::Value& argumentAt(const vx::Array& args, std::size_t index) {
+  static const vx::Value none;
+  return index < args.size() ? args[index] : none;
+}
+
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -199,14 +204,60 @@ void VXSmartApplicationModuleImpl::defineClass(vx::ClassBuilder<VXSmartApplicati
     self.register3DTouchItem();
     return vx::Value();
   });
-  c.method("applicationDidBecomeActive:", [](VXSmartApplicationModuleImpl& self, const vx::Array&) {
+  // The application messages (see the header); args[0] is the application.
+  c.method(kVXAppDidBecomeActiveSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array&) {
     self.applicationDidBecomeActive();
     return vx::Value();
   });
-  c.method("application:openURL:options:", [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
-    return vx::Value(self.openURL(args.size() > 1 ? args[1].asString() : std::string(),
-                                  args.size() > 2 ? args[2].asDictionary() : vx::Dictionary{}));
+  c.method(kVXAppOpenURLSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    return vx::Value(self.openURL(argumentAt(args, 1).asString(), argumentAt(args, 2).asDictionary()));
   });
+  c.method(kVXAppDeviceTokenSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    self.didRegisterForRemoteNotificationsWithDeviceToken(argumentAt(args, 1).asBytes());
+    return vx::Value();
+  });
+  c.method(kVXAppRegistrationFailureSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    auto box = argumentAt(args, 1).asObjectOf<VXErrorBox>();
+    self.didFailToRegisterForRemoteNotificationsWithError(box ? box->error : vx::Error());
+    return vx::Value();
+  });
+  c.method(kVXAppLocalNotificationSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    self.didReceiveLocalNotification(argumentAt(args, 1).asDictionary());
+    return vx::Value();
+  });
+  c.method(kVXAppRemoteNotificationSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    std::function<void(vx::BackgroundFetchResult)> completion;
+    if (auto box = argumentAt(args, 2).asObjectOf<VXRouteCallBackBox>()) {
+      completion = [box](vx::BackgroundFetchResult result) { box->call(vx::Value(static_cast<int>(result))); };
+    }
+    self.didReceiveRemoteNotification(argumentAt(args, 1).asDictionary(), std::move(completion));
+    return vx::Value();
+  });
+  c.method(kVXAppShortcutItemSelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    std::function<void(bool)> completion;
+    if (auto box = argumentAt(args, 2).asObjectOf<VXRouteCallBackBox>()) {
+      completion = [box](bool handled) { box->call(vx::Value(handled)); };
+    }
+    self.performActionForShortcutItem(vxShortcutItemFromValue(argumentAt(args, 1)), std::move(completion));
+    return vx::Value();
+  });
+  c.method(kVXAppUserActivitySelector, [](VXSmartApplicationModuleImpl& self, const vx::Array& args) {
+    const vx::Value& activity = argumentAt(args, 1);
+    return vx::Value(self.continueUserActivity(activity["activityType"].asString(), activity["webpageURL"].asString()));
+  });
+}
+
+vx::Value vxShortcutItemValue(const vx::ShortcutItem& item) {
+  return vx::Value::dict({{"type", item.type},
+                          {"localizedTitle", item.localizedTitle},
+                          {"localizedSubtitle", item.localizedSubtitle},
+                          {"iconName", item.iconName},
+                          {"userInfo", vx::Value(item.userInfo)}});
+}
+
+vx::ShortcutItem vxShortcutItemFromValue(const vx::Value& value) {
+  return {value["type"].asString(), value["localizedTitle"].asString(), value["localizedSubtitle"].asString(),
+          value["iconName"].asString(), value["userInfo"].asDictionary()};
 }
 
 VXSmartApplicationModuleImpl::VXSmartApplicationModuleImpl() {

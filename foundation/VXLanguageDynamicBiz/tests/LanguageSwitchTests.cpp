@@ -161,6 +161,57 @@ TEST_F(LanguagePackTest, PackTextsAgainstPackagedTexts) {
   EXPECT_EQ(vx_localized("only_pack"), "only_pack");
 }
 
+// Where the shown language has no packaged text, the lookup falls back to
+// the default language; the pack's text of that language replaces the
+// packaged one. Everything the current language answers stays.
+TEST_F(LanguagePackTest, PackReplacesOnlyTheDefaultLanguageFallback) {
+  auto delegate = std::make_shared<PackDelegate>(pack_);
+  VXLocalizedBundleManager::sharedInstance()->setDelegate(delegate);
+  auto en = [](vx::Value entry) { return vx::Dictionary{{"en", std::move(entry)}}; };
+  struct Case {
+    const char* name;
+    vx::Dictionary pack;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the pack replaces the packaged default text", en(vx::Value::dict({{"only_en", "Pack English"}})), "only_en",
+       "Pack English"},
+      {"the pack lacks the key", en(vx::Value::dict({{"other", "x"}})), "only_en", "English only"},
+      {"an empty pack text", en(vx::Value::dict({{"only_en", ""}})), "only_en", "English only"},
+      {"a pack value that is no text", en(vx::Value::dict({{"only_en", 3}})), "only_en", "English only"},
+      {"no entry for the default language", {{"de", vx::Value::dict({{"only_en", "Deutsch"}})}}, "only_en",
+       "English only"},
+      {"a default-language entry that is no dictionary", en(vx::Value("Pack English")), "only_en", "English only"},
+      {"a packaged text of the shown language stays", en(vx::Value::dict({{"greeting", "Pack Hello"}})), "greeting",
+       "Bonjour"},
+      {"the shown language's pack text comes first",
+       {{"fr", vx::Value::dict({{"only_en", "Pack Francais"}})}, {"en", vx::Value::dict({{"only_en", "Pack English"}})}},
+       "only_en", "Pack Francais"},
+      {"the shown language's entry lacks the key",
+       {{"fr", vx::Value::dict({{"other", "y"}})}, {"en", vx::Value::dict({{"only_en", "Pack English"}})}}, "only_en",
+       "Pack English"},
+      {"a key no bundle holds", en(vx::Value::dict({{"only_pack", "From pack"}})), "only_pack", "From pack"},
+      {"a key held nowhere", en(vx::Value::dict({{"only_pack", "From pack"}})), "nowhere", "nowhere"},
+  };
+  VXAppLanguage::languageSwitchTo("fr");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(pack_->setCache(c.pack)) << c.name;
+    EXPECT_EQ(vx_localized(c.key), c.expected) << c.name;
+  }
+
+  // The default language is the bundle manager's, looked up in the pack by
+  // its cloud code.
+  auto french = vx::Bundle::bundleWithPath((languageFixture("bundle") / "fr.lproj").string());
+  VXLocalizedBundleManager::sharedInstance()->registerLocalizedBundle(french, "zh-Hans");
+  ASSERT_TRUE(pack_->setCache(vx::Dictionary{{"zh", vx::Value::dict({{"only_zh", "Pack Chinese"}})},
+                                             {"zh-Hans", vx::Value::dict({{"only_zh", "local name"}})},
+                                             {"en", vx::Value::dict({{"only_zh", "Pack English"}})}}));
+  EXPECT_EQ(vx_localized("only_zh"), "Pack Chinese");
+  ASSERT_TRUE(pack_->setCache(nullptr));
+  EXPECT_EQ(vx_localized("only_zh"), "只有中文") << "the packaged default text once the pack is gone";
+}
+
 TEST_F(LanguagePackTest, PackIsReadFromTheStoreOnlyWhenReloaded) {
   VXAppLanguage::languageSwitchTo("de");
   auto cloud = VXDynamicLanguagePackCache::sharedInstance();

@@ -59,6 +59,9 @@ class VXModuleLoader {
   // Runs the launch sequence once per process, for callers without an
   // application object.
   void loadConfig();
+  // The launch of an application extension: modules, mix pairs, hooks and
+  // launch tasks, without the key window, the loaded announcement and the
+  // application service's launch.
   bool extensionDidFinishInitial();
   void loadModules();
   void registServiceForImpl(const vx::ObjectRef& impl);

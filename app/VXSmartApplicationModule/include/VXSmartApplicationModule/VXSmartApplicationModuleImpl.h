@@ -13,8 +13,8 @@
 // "application:didFinishLaunchingWithOptions:",
 // "shouldOpenRouteWithScheme:host:path:params:", "reloadRootViewController",
 // "resetRootViewController:", "currentRootViewController",
-// "mainViewController", "application:openURL:options:",
-// "applicationDidBecomeActive:". Main thread only.
+// "mainViewController" and the application messages below. Main thread
+// only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +54,44 @@ inline constexpr const char* kVXStartupTimeKey = "startupTime";
 inline constexpr const char* kVXLastLanguageKey = "kLastLanguage";
 // The activity type of a universal link.
 inline constexpr const char* kVXActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
+
+// The application messages the delegate passes on by name, so that a
+// module hooking one of them on the application service (or the service's
+// mix partner) receives it. The application object is the first argument,
+// then:
+//   open URL: the URL text, the options dictionary; answers a boolean.
+//   device token: the token bytes. Registration failure: a VXErrorBox.
+//   local notification: the user info. Remote notification: the user info
+//     and a VXRouteCallBackBox to call with the fetch result as an integer
+//     (vx::BackgroundFetchResult).
+//   quick action: the item (vxShortcutItemValue) and a VXRouteCallBackBox to
+//     call with whether it was handled.
+//   universal link: {"activityType", "webpageURL"} and a null restoration
+//     handler; answers a boolean.
+inline constexpr const char* kVXAppOpenURLSelector = "application:openURL:options:";
+inline constexpr const char* kVXAppDeviceTokenSelector = "application:didRegisterForRemoteNotificationsWithDeviceToken:";
+inline constexpr const char* kVXAppRegistrationFailureSelector =
+    "application:didFailToRegisterForRemoteNotificationsWithError:";
+inline constexpr const char* kVXAppLocalNotificationSelector = "application:didReceiveLocalNotification:";
+inline constexpr const char* kVXAppRemoteNotificationSelector =
+    "application:didReceiveRemoteNotification:fetchCompletionHandler:";
+inline constexpr const char* kVXAppShortcutItemSelector = "application:performActionForShortcutItem:completionHandler:";
+inline constexpr const char* kVXAppUserActivitySelector = "application:continueUserActivity:restorationHandler:";
+inline constexpr const char* kVXAppDidBecomeActiveSelector = "applicationDidBecomeActive:";
+
+// An error as a message argument.
+class VXErrorBox : public vx::Object {
+  VX_DECLARE_CLASS(VXErrorBox, vx::Object)
+ public:
+  VXErrorBox() = default;
+  explicit VXErrorBox(vx::Error error) : error(std::move(error)) {}
+  vx::Error error;
+};
+
+// A quick action as a message argument: {"type", "localizedTitle",
+// "localizedSubtitle", "iconName", "userInfo"}.
+vx::Value vxShortcutItemValue(const vx::ShortcutItem& item);
+vx::ShortcutItem vxShortcutItemFromValue(const vx::Value& value);
 
 inline constexpr const char* kVXMainLoginMissingReason =
     "Not found any module regist for protocol <VXModuleMainLoginProtocol>";
@@ -127,7 +165,8 @@ class VXSmartApplicationModuleImpl : public vx::Object, public VXApplicationServ
 };
 
 // The application delegate: owns the window, hands launch to the module
-// loader and every other application message to the application service.
+// loader and every other application message, by name, to the application
+// service (or its bridge target when the service does not answer it).
 class AppDelegate : public vx::ApplicationDelegate {
  public:
   bool didFinishLaunching(vx::Application& app, const vx::Dictionary& options) override;
