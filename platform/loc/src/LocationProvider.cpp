@@ -1,10 +1,26 @@
 #include "vx/loc/LocationProvider.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "vx/sys/DispatchQueue.h"
 
 namespace vx {
+
+double Location::distanceFromLocation(const Location& other) const {
+  constexpr double kEarthRadiusMeters = 6371009;
+  constexpr double kRadians = std::numbers::pi / 180;
+  const double lat1 = latitude * kRadians;
+  const double lat2 = other.latitude * kRadians;
+  const double dLat = lat2 - lat1;
+  const double dLon = (other.longitude - longitude) * kRadians;
+  // Haversine: stays exact for the short distances a distance filter sees.
+  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  return 2 * kEarthRadiusMeters * std::asin(std::sqrt(std::min(1.0, h)));
+}
 
 namespace {
 

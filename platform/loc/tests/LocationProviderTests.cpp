@@ -57,6 +57,27 @@ TEST_F(LocationProviderTest, ManualProviderAnswersWaitingRequestsOnce) {
   EXPECT_EQ(provider->requestCount(), 3u);
 }
 
+TEST(LocationDistanceTest, MetresAlongTheSurface) {
+  struct Case {
+    const char* name;
+    vx::Location a, b;
+    double metres;
+  } cases[] = {
+      {"same point", {30.25, 120.5, 5, {}}, {30.25, 120.5, 5, {}}, 0},
+      {"a degree along a meridian", {30, 120, 5, {}}, {31, 120, 5, {}}, 111195.08},
+      {"a degree along the equator", {0, -0.5, 5, {}}, {0, 0.5, 5, {}}, 111195.08},
+      {"a degree of longitude at 60 degrees north", {60, 10, 5, {}}, {60, 11, 5, {}}, 55597.01},
+      {"across the date line", {0, 179.5, 5, {}}, {0, -179.5, 5, {}}, 111195.08},
+      {"to the far side of the earth", {0, 0, 5, {}}, {0, 180, 5, {}}, 20015115.07},
+      {"200 m: a distance filter's step", {30, 120, 5, {}}, {30 + 200 / 111195.08, 120, 5, {}}, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(c.a.distanceFromLocation(c.b), c.metres, 0.01);
+    EXPECT_DOUBLE_EQ(c.a.distanceFromLocation(c.b), c.b.distanceFromLocation(c.a)) << "either way";
+  }
+}
+
 TEST_F(LocationProviderTest, ManagerRecordsTheAuthorizationRequest) {
   vx::LocationManager manager;
   EXPECT_FALSE(manager.whenInUseAuthorizationRequested());

@@ -1,6 +1,9 @@
 // Bar item assembly: the groups built from a screen's items, how they are
 // put into its navigation item, and where taps go. Driven through a window
 // as a person would.
+#include <functional>
+#include <string>
+
 #include "RenderTestSupport.h"
 #include "VXNavigationController/VXNaviBarItem.h"
 #include "VXNavigationController/VXNaviItemAssembly.h"
@@ -336,6 +339,129 @@ TEST_F(AssemblyTest, CenterTitleViewAndEraser) {
   idle();
   EXPECT_FALSE(driver_.findById("vx_back"));
   EXPECT_FALSE(_vx_backItem(*nav));
+}
+
+// What a person using a screen reader hears of each kind of bar item: the
+// label, hint and value given to the item reach the view shown for it.
+TEST_F(AssemblyTest, RenderedItemsCarryTheItemsAccessibilityTexts) {
+  struct Texts {
+    std::string label, hint, value;
+  };
+  struct Case {
+    const char* name;
+    const char* slot;  // "back", "left", "right", "center"
+    std::function<VXNaviBarItemRef()> item;
+    std::string identifier;  // of the rendered view
+    Texts expected;
+    bool element = true;  // a generated button is an element unless the item says not
+  };
+  const Texts given{"Share", "Sends the list to a friend", "3 items"};
+  auto spoken = [&](VXNaviBarItemMaker& make) {
+    make.accessibilityLabel(given.label).accessibilityHint(given.hint).accessibilityValue(given.value);
+  };
+  // A custom view that speaks for itself: the item's texts replace its own
+  // only where the item has some.
+  auto selfSpeaking = [](const std::string& id) {
+    auto view = std::make_shared<vx::View>(vx::Rect(0, 0, 40, 30));
+    view->setAccessibilityIdentifier(id);
+    view->setAccessibilityLabel("Own label");
+    view->setAccessibilityHint("Own hint");
+    view->setAccessibilityValue("Own value");
+    return view;
+  };
+  const Case cases[] = {
+      {"back arrow", "back",
+       [&] {
+         auto item = VXNaviBarItem::backItem();
+         item->setAccessibilityHint(given.hint);
+         item->setAccessibilityValue(given.value);
+         return item;
+       },
+       "vx_back", {"Back", given.hint, given.value}},
+      {"cancel title as back item", "back",
+       [&] {
+         auto item = VXNaviBarItem::cancelItem();
+         item->setAccessibilityIdentifier("cancel");
+         return item;
+       },
+       "cancel", {"Cancel", "", ""}},
+      {"left title", "left",
+       [&] { return VXNaviBarItem::itemWithMaker([&](auto& make) { make.normalTitle("Menu").accessibilityIdentifier("menu"); spoken(make); }); },
+       "menu", given},
+      {"left title kept from the screen reader", "left",
+       [&] {
+         return VXNaviBarItem::itemWithMaker([&](auto& make) {
+           make.normalTitle("Decor").accessibilityIdentifier("decor").isAccessibilityElement(false);
+           spoken(make);
+         });
+       },
+       "decor", given, false},
+      {"right image", "right",
+       [&] {
+         return VXNaviBarItem::itemWithMaker([&](auto& make) {
+           make.normalImage(vx::Image::withColor(vx::Color::black(), {20, 20})).accessibilityIdentifier("share");
+           spoken(make);
+         });
+       },
+       "share", given},
+      {"center title", "center",
+       [&] {
+         auto item = VXNaviBarItem::centerItem("Living room");
+         item->setAccessibilityLabel(given.label);
+         item->setAccessibilityHint(given.hint);
+         item->setAccessibilityValue(given.value);
+         return item;
+       },
+       "vx_center", given},
+      {"custom view, item without texts", "right",
+       [&] { return VXNaviBarItem::itemWithCustomView(selfSpeaking("badge")); },
+       "badge", {"Own label", "Own hint", "Own value"}},
+      {"custom view, item with texts", "left",
+       [&] {
+         auto item = VXNaviBarItem::itemWithCustomView(selfSpeaking("avatar"));
+         item->setAccessibilityLabel(given.label);
+         item->setAccessibilityValue(given.value);
+         return item;
+       },
+       "avatar", {given.label, "Own hint", given.value}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = screen("Root");
+    auto nav = show(root);
+    auto top = screen("Top");
+    nav->pushViewController(top, false);
+    idle();
+    const std::string slot = c.slot;
+    if (slot == "back") setVx_topBarBackItem(*top, c.item());
+    if (slot == "left") setVx_topBarLeftItems(*top, {c.item(), VXNaviBarItem::itemWithTitle("Other")});
+    if (slot == "right") setVx_topBarRightItems(*top, {c.item(), VXNaviBarItem::itemWithTitle("Other")});
+    if (slot == "center") setVx_topBarCenterItem(*top, c.item());
+    idle();
+    auto view = driver_.findById(c.identifier);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(driver_.isVisible(*view)) << "shown in the bar";
+    EXPECT_EQ(view->accessibilityLabel(), c.expected.label);
+    EXPECT_EQ(view->accessibilityHint(), c.expected.hint);
+    EXPECT_EQ(view->accessibilityValue(), c.expected.value);
+    if (std::dynamic_pointer_cast<VXNavigationBarCustomButton>(view)) {
+      EXPECT_EQ(view->isAccessibilityElement(), c.element);
+    }
+  }
+
+  // A value changed on the item the screen reads back reaches the bar.
+  auto top = screen("Basket");
+  setVx_topBarRightItem(*top, VXNaviBarItem::itemWithMaker([&](auto& make) {
+    make.normalTitle("Basket").accessibilityIdentifier("basket");
+    spoken(make);
+  }));
+  show(top);
+  vx_topBarRightItem(*top)->setAccessibilityValue("4 items");
+  idle();
+  auto basket = driver_.findById("basket");
+  ASSERT_TRUE(basket);
+  EXPECT_EQ(basket->accessibilityValue(), "4 items");
+  EXPECT_EQ(basket->accessibilityLabel(), given.label);
 }
 
 }  // namespace navi_assembly_test

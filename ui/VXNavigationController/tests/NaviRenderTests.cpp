@@ -96,6 +96,10 @@ TEST_F(NaviRenderTest, DefaultBackActionPopsDismissesOrDoesNothing) {
   vx::RunLoop::main().runUntilIdle();
   EXPECT_EQ(own->backTaps, 1);
   EXPECT_EQ(nav->topViewController(), own);
+  // Also when a person taps the arrow (a screen that asks before leaving).
+  ASSERT_TRUE(driver_.tap("vx_back").ok());
+  EXPECT_EQ(own->backTaps, 2);
+  EXPECT_EQ(nav->topViewController(), own);
 }
 
 TEST_F(NaviRenderTest, SeparatorAlphaOfTheScreenOnTop) {

@@ -25,6 +25,28 @@ TEST(ScheduledLocationIntervalTest, IntervalIsBoundedToOneTo170Seconds) {
   for (const auto& c : cases) EXPECT_EQ(ZDScheduledLocationManager::boundedInterval(c.asked), c.used) << c.asked;
 }
 
+TEST(VXUserLocationInfoTest, DistanceReadsTheCoordinatesFromTheirTexts) {
+  auto at = [](std::string latitude, std::string longitude) {
+    VXUserLocationInfo info;
+    info.latitude = std::move(latitude);
+    info.longitude = std::move(longitude);
+    return info;
+  };
+  struct Case {
+    const char* name;
+    VXUserLocationInfo a, b;
+    double metres;
+  } cases[] = {
+      {"same coordinates", at("30.250000", "120.500000"), at("30.250000", "120.500000"), 0},
+      {"a degree apart", at("30.250000", "120.500000"), at("31.250000", "120.500000"), 111195.08},
+      {"no number reads as 0", at("north", ""), at("0", "0"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(c.a.distanceFromLocation(c.b), c.metres, 0.01);
+  }
+}
+
 TEST(VXUserLocationInfoTest, StoresTheLocationInTheKeyValueStore) {
   vx::DispatchQueue::setRunAllOnMainForTesting(true);
   vx::TemporarySandbox sandbox;

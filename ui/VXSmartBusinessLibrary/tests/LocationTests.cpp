@@ -197,6 +197,48 @@ TEST_F(LocationManagerTest, NearbyFixesAreFilteredOut) {
   EXPECT_DOUBLE_EQ(delegate_->fixes[1].latitude, 30.003);
 }
 
+// A place `metres` north of a fixed point (a degree of latitude is
+// 111,195 m on the sphere the distances are measured on).
+vx::Location north(double metres) { return {30.0 + metres / 111195.08, 120.0, 5, {}}; }
+
+TEST_F(LocationManagerTest, DistanceFilterReportsMovesOf200MetresFromTheLastReportedFix) {
+  auto manager = make();
+  manager->getUserLocationWithInterval(10);
+  struct Step {
+    const char* name;
+    double secondsBefore;  // the manager asks again a second after each answer
+    bool restartBefore;    // stopAllLocation, then asked again
+    double metres;         // where the phone is
+    bool reported;
+  } steps[] = {
+      {"the first fix", 0, false, 0, true},
+      {"150 m on", 1, false, 150, false},
+      {"199 m from the first", 1, false, 199, false},
+      {"1 km away, inside the quiet window (3 s to 13 s)", 1, false, 1000, false},
+      {"still there after the window: the move is news to the delegate", 10, false, 1000, true},
+      {"150 m on", 1, false, 1150, false},
+      {"201 m from the last reported", 1, false, 1201, true},
+      {"150 m from the last reported", 1, false, 1351, false},
+      {"219 m from the last reported, 69 m from the last heard", 1, false, 1420, true},
+      {"the same place after a restart: a first fix again", 1, true, 1420, true},
+      {"and the filter holds after it", 1, false, 1500, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    advance(s.secondsBefore);
+    if (s.restartBefore) {
+      manager->stopAllLocation();
+      manager->getUserLocationWithInterval(10);
+    }
+    const auto before = delegate_->fixes.size();
+    deliver(north(s.metres));
+    ASSERT_EQ(delegate_->fixes.size() - before, s.reported ? 1u : 0u);
+    if (s.reported) {
+      EXPECT_DOUBLE_EQ(delegate_->fixes.back().latitude, north(s.metres).latitude);
+    }
+  }
+}
+
 TEST_F(LocationManagerTest, StoppingTwiceIsHarmlessAndEndsEverything) {
   auto manager = make();
   manager->getUserLocationWithInterval(5);

@@ -78,6 +78,42 @@ TEST_F(SearchBarTest, InsetsShrinkThePlatformFrames) {
                              platformField.size.height - 8}));
 }
 
+// The platform lays the field and the cancel button out again on every
+// pass; the insets apply to its frames each time, never to their own result.
+TEST_F(SearchBarTest, InsetsHoldThroughEveryLayoutPass) {
+  auto plain = addBar();
+  plain->setShowsCancelButton(true);
+  plain->layoutIfNeeded();
+  VXSearchBarAppearance::appearance()->searchFieldInsets = {10, 2, -2, 2};
+  VXSearchBarAppearance::appearance()->cancelButtonInsets = {6, -2, -6, 2};
+  auto inset = addBar();
+  inset->setShowsCancelButton(true);
+  inset->layoutIfNeeded();
+  auto expectedField = [&] {
+    const auto f = plain->searchTextField()->frame();
+    return vx::Rect{f.origin.x + 2, f.origin.y + 10, f.size.width - 4, f.size.height - 8};
+  };
+  auto expectedCancel = [&] {
+    const auto f = plain->cancelButton()->frame();
+    return vx::Rect{f.origin.x - 2, f.origin.y + 6, f.size.width, f.size.height};
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    inset->setNeedsLayout();
+    inset->layoutIfNeeded();
+    EXPECT_EQ(inset->searchTextField()->frame(), expectedField());
+    ASSERT_TRUE(inset->cancelButton());
+    EXPECT_EQ(inset->cancelButton()->frame(), expectedCancel());
+  }
+  // A new width: the platform's new frames, inset.
+  for (auto& bar : {plain, inset}) {
+    bar->setFrame({0, 100, 320, 56});
+    bar->layoutIfNeeded();
+  }
+  EXPECT_EQ(inset->searchTextField()->frame(), expectedField());
+  EXPECT_EQ(inset->cancelButton()->frame(), expectedCancel());
+}
+
 TEST_F(SearchBarTest, SeparatorComesAndGoesWithItsColour) {
   auto bar = addBar();
   ASSERT_TRUE(bar->separatorImageview()) << "the appearance gives a separator colour";

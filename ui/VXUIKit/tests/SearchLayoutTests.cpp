@@ -134,6 +134,49 @@ TEST_F(SearchLayoutTest, HeaderHoldsTheBarWithItsBoundsInsetsOutside) {
   EXPECT_DOUBLE_EQ(screen_->tableView()->contentInset().bottom, vxSafeAreaBottom());
 }
 
+// A screen that sets its table up itself, from the hook sent right after
+// the table is made.
+class OwnTableScreen : public VXSearchViewController {
+ public:
+  struct Rows : vx::TableViewDataSource {
+    int numberOfRowsInSection(vx::TableView&, int) override { return 0; }
+    std::shared_ptr<vx::TableViewCell> cellForRowAtIndexPath(vx::TableView&, const vx::IndexPath&) override {
+      return std::make_shared<vx::TableViewCell>();
+    }
+  };
+  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  int initials = 0;
+  bool hadTable = false;
+
+  void searchControllerTableViewInitial() override {
+    ++initials;
+    hadTable = tableView() != nullptr;
+    if (!hadTable) return;
+    tableView()->setContentInset({0, 0, 50, 0});
+    tableView()->setDataSource(rows);
+  }
+};
+
+TEST_F(SearchLayoutTest, TableHookRunsOnceBeforeTheScreenFillsInTheRest) {
+  vx::Screen::main()->setSafeAreaInsets({44, 0, 34, 0});
+  vxResetNotchScreenForTesting();
+  auto own = std::make_shared<OwnTableScreen>();
+  window_ = makeWindow();
+  nav_ = std::make_shared<vx::NavigationController>(own);
+  window_->setRootViewController(nav_);
+  drain();
+  EXPECT_EQ(own->initials, 1);
+  EXPECT_TRUE(own->hadTable);
+  EXPECT_DOUBLE_EQ(own->tableView()->contentInset().bottom, 50) << "its own inset, not the home indicator's";
+  EXPECT_EQ(own->tableView()->dataSource(), own->rows) << "its own data source stays";
+  EXPECT_EQ(own->tableView()->delegate().get(), static_cast<vx::ScrollViewDelegate*>(own.get()))
+      << "the screen fills in the delegate it left open";
+
+  // Without the hook's inset the last rows clear the home indicator.
+  show();
+  EXPECT_DOUBLE_EQ(screen_->tableView()->contentInset().bottom, 34);
+}
+
 TEST_F(SearchLayoutTest, ThemeColoursTheScreenAndFixedAnswersHold) {
   const auto dark = vx::Color::rgba(0.1, 0.1, 0.1, 1);
   const auto statusBar = vx::Color::rgba(0.2, 0.2, 0.3, 1);

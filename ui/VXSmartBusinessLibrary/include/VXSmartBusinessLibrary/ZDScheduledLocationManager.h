@@ -6,7 +6,8 @@
 // Phases, once per manager:
 //  1. Made: updates are off; a 3-second wait timer runs.
 //  2. getUserLocationWithInterval: updates start and fixes reach the
-//     delegate (those within 200 m of the previous fix are not reported).
+//     delegate: the first after a start always, a later one only when it
+//     lies 200 m or more from the last one reported.
 //  3. Quiet window: from the wait timer's firing, for the interval given
 //     (1..170 s), fixes are dropped; a background task covers the window
 //     when the application is not active.
@@ -106,6 +107,7 @@ class ZDScheduledLocationManager {
   bool requesting_ = false;
   // Answers to requests made before the latest stop are ignored.
   std::uint64_t generation_ = 0;
+  // The last fix the delegate was given since updates started.
   bool hasLastFix_ = false;
   vx::Location lastFix_;
   // Callbacks that may outlive the manager hold this weakly.

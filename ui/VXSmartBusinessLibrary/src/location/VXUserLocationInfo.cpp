@@ -1,12 +1,11 @@
 #include "VXSmartBusinessLibrary/VXUserLocationInfo.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "VXFoundationKit_iOS/VXStringHelpers.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
+#include "vx/loc/LocationProvider.h"
 
 namespace {
 
@@ -54,13 +53,7 @@ vx::Dictionary VXUserLocationInfo::locationInfo() {
 }
 
 double VXUserLocationInfo::distanceFromLocation(const VXUserLocationInfo& other) const {
-  constexpr double kEarthRadiusMeters = 6371009;
-  constexpr double kRadians = std::numbers::pi / 180;
-  const double lat1 = leadingNumber(latitude) * kRadians;
-  const double lat2 = leadingNumber(other.latitude) * kRadians;
-  const double dLat = lat2 - lat1;
-  const double dLon = (leadingNumber(other.longitude) - leadingNumber(longitude)) * kRadians;
-  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
-  return 2 * kEarthRadiusMeters * std::asin(std::sqrt(std::min(1.0, h)));
+  const vx::Location here{leadingNumber(latitude), leadingNumber(longitude), 0, {}};
+  const vx::Location there{leadingNumber(other.latitude), leadingNumber(other.longitude), 0, {}};
+  return here.distanceFromLocation(there);
 }

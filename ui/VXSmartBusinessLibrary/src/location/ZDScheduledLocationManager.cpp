@@ -1,9 +1,5 @@
 #include "VXSmartBusinessLibrary/ZDScheduledLocationManager.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "VXLogMacro/VXLogMacro.h"
 #include "vx/device/LocationAuthorization.h"
 #include "vx/sys/ApplicationState.h"
@@ -14,17 +10,6 @@
 namespace {
 
 constexpr const char* kLocationLogTag = "OtherModule";
-
-double distanceMeters(const vx::Location& a, const vx::Location& b) {
-  constexpr double kEarthRadiusMeters = 6371009;
-  constexpr double kRadians = std::numbers::pi / 180;
-  const double dLat = (b.latitude - a.latitude) * kRadians;
-  const double dLon = (b.longitude - a.longitude) * kRadians;
-  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(a.latitude * kRadians) *
-                                                                 std::cos(b.latitude * kRadians) *
-                                                                 std::sin(dLon / 2) * std::sin(dLon / 2);
-  return 2 * kEarthRadiusMeters * std::asin(std::sqrt(std::min(1.0, h)));
-}
 
 }  // namespace
 
@@ -88,6 +73,9 @@ void ZDScheduledLocationManager::stopUpdatingLocation() {
   requesting_ = false;
   ++generation_;
   nextRequestTimer_.reset();
+  // As the system's manager does: the first fix after a new start is
+  // reported wherever it is.
+  hasLastFix_ = false;
 }
 
 void ZDScheduledLocationManager::requestFix() {
@@ -114,11 +102,13 @@ void ZDScheduledLocationManager::didAnswer(std::uint64_t generation, const vx::R
     if (delegate) delegate->scheduledLocationManageDidFailWithError(answer.error());
     return;
   }
+  if (checkLocationTimer_.isActive()) return;  // the quiet window
+  // Measured from the last fix the delegate heard: one dropped in the quiet
+  // window must not hide a move the delegate never learnt of.
   const auto& fix = answer.value();
-  if (hasLastFix_ && distanceMeters(lastFix_, fix) < kDistanceFilterMeters) return;
+  if (hasLastFix_ && fix.distanceFromLocation(lastFix_) < kDistanceFilterMeters) return;
   hasLastFix_ = true;
   lastFix_ = fix;
-  if (checkLocationTimer_.isActive()) return;  // the quiet window
   if (delegate) delegate->scheduledLocationManageDidUpdateLocations(fix);
 }
 

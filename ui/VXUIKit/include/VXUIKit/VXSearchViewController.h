@@ -134,6 +134,12 @@ class VXSearchViewController : public vx::ViewController,
   virtual void searchControllerTableViewInitial() {}
   // After the cancel button has been styled.
   virtual void searchControllerRightButtonInitial() {}
+  // The keyboard is about to come up / has gone down, whichever input it
+  // serves; the notification carries its frames and animation. The base
+  // keeps the last rows above the keyboard on its own (keyboardDidShow,
+  // keyboardWillHide), so these are for a subclass's own views.
+  virtual void searchControllerKeyboardWillShow(const vx::Notification& notification) { (void)notification; }
+  virtual void searchControllerKeyboardDidHide(const vx::Notification& notification) { (void)notification; }
 
   // Fixed answers of every search screen.
   bool vx_enableVXNaviRender() const { return true; }
@@ -207,6 +213,8 @@ class VXSearchViewController : public vx::ViewController,
   double keyboardInset_ = 0;
   std::int64_t dragDirection_ = 0;
   vx::Point lastCotentOffset_;
+  vx::ObserverToken keyboardWillShow_;
   vx::ObserverToken keyboardDidShow_;
   vx::ObserverToken keyboardWillHide_;
+  vx::ObserverToken keyboardDidHide_;
 };

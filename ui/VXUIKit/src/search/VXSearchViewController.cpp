@@ -238,11 +238,17 @@ void VXSearchViewController::viewDidLoad() {
   auto& center = vx::NotificationCenter::defaultCenter();
   std::weak_ptr<VXSearchViewController> weak = self;
   // The tokens end the observation when the screen goes.
+  keyboardWillShow_ = center.addObserver(vx::Keyboard::kWillShowNotification, [weak](const vx::Notification& n) {
+    if (auto screen = weak.lock()) screen->searchControllerKeyboardWillShow(n);
+  });
   keyboardDidShow_ = center.addObserver(vx::Keyboard::kDidShowNotification, [weak](const vx::Notification& n) {
     if (auto screen = weak.lock()) screen->keyboardDidShow(n);
   });
   keyboardWillHide_ = center.addObserver(vx::Keyboard::kWillHideNotification, [weak](const vx::Notification& n) {
     if (auto screen = weak.lock()) screen->keyboardWillHide(n);
+  });
+  keyboardDidHide_ = center.addObserver(vx::Keyboard::kDidHideNotification, [weak](const vx::Notification& n) {
+    if (auto screen = weak.lock()) screen->searchControllerKeyboardDidHide(n);
   });
   offsetObserver_ = std::make_shared<OffsetObserver>(weak);
   tableView_->addScrollListener(offsetObserver_);

@@ -30,6 +30,10 @@ struct Location {
   // Metres; negative means the fix is not valid.
   double horizontalAccuracy = 0;
   Date timestamp;
+
+  // Metres along the earth's surface (a sphere of the mean radius) to the
+  // other point, as the system measures the distance between two fixes.
+  double distanceFromLocation(const Location& other) const;
 };
 
 using LocationCompletion = std::function<void(Result<Location>)>;
