@@ -242,6 +242,32 @@ TEST_F(ItemTest, ConversionFromAPlatformBarButtonItem) {
   EXPECT_EQ(fromCustom->accessibilityIdentifier(), "custom");
 }
 
+// The accessibility texts survive the way from a platform item to ours and
+// back to the platform item the bar shows, with or without a custom view.
+TEST_F(ItemTest, AccessibilityTextsSurviveBothConversions) {
+  for (bool withCustomView : {false, true}) {
+    SCOPED_TRACE(withCustomView ? "custom view" : "title");
+    auto platform = withCustomView ? std::make_shared<vx::BarButtonItem>(std::make_shared<vx::View>())
+                                   : std::make_shared<vx::BarButtonItem>("Edit", vx::BarButtonItemStyle::plain);
+    platform->setAccessibilityLabel("Edit room");
+    platform->setAccessibilityHint("Opens the room settings");
+    platform->setAccessibilityValue("Kitchen");
+    platform->setIsAccessibilityElement(false);
+    auto item = VXNaviBarItem::itemWithUIBarButtonItem(platform);
+    EXPECT_EQ(item->accessibilityLabel(), "Edit room");
+    EXPECT_EQ(item->accessibilityHint(), "Opens the room settings");
+    EXPECT_EQ(item->accessibilityValue(), "Kitchen");
+    EXPECT_FALSE(item->isAccessibilityElement());
+
+    if (withCustomView) continue;
+    auto back = item->barButtonItem();
+    EXPECT_EQ(back->accessibilityLabel(), "Edit room");
+    EXPECT_EQ(back->accessibilityHint(), "Opens the room settings");
+    EXPECT_EQ(back->accessibilityValue(), "Kitchen");
+    EXPECT_FALSE(back->isAccessibilityElement());
+  }
+}
+
 TEST_F(ItemTest, ActionRunsWhileItsTargetLives) {
   int runs = 0;
   auto target = std::make_shared<vx::Object>();

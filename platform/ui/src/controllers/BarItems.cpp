@@ -34,6 +34,26 @@ void BarItem::setAccessibilityIdentifier(std::string id) {
   changed();
 }
 
+void BarItem::setAccessibilityLabel(std::string label) {
+  accessibilityLabel_ = std::move(label);
+  changed();
+}
+
+void BarItem::setAccessibilityHint(std::string hint) {
+  accessibilityHint_ = std::move(hint);
+  changed();
+}
+
+void BarItem::setAccessibilityValue(std::string value) {
+  accessibilityValue_ = std::move(value);
+  changed();
+}
+
+void BarItem::setIsAccessibilityElement(bool element) {
+  accessibilityElement_ = element;
+  changed();
+}
+
 void BarItem::setTitleTextAttributes(TextAttributes attributes, bool enabled) {
   (enabled ? titleAttributes_ : disabledTitleAttributes_) = std::move(attributes);
   changed();

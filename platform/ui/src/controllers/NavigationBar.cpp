@@ -44,6 +44,10 @@ void BarButtonView::setItem(BarButtonItemRef item) {
   backAction_ = nullptr;
   if (item_) {
     setAccessibilityIdentifier(item_->accessibilityIdentifier());
+    setAccessibilityLabel(item_->accessibilityLabel());
+    setAccessibilityHint(item_->accessibilityHint());
+    setAccessibilityValue(item_->accessibilityValue());
+    setIsAccessibilityElement(item_->isAccessibilityElement());
     if (const auto& custom = item_->customView(); custom && custom->superview() != this) {
       for (auto& sub : std::vector<std::shared_ptr<View>>(subviews())) sub->removeFromSuperview();
       addSubview(custom);

@@ -198,6 +198,18 @@ TEST_F(NavigationTest, BarShowsTheTopItem) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(bar.rightItemViews()[0]->debugDescriptionForDump().state, "disabled");
 
+  // What a screen reader hears of the item reaches its view, also when it
+  // changes while shown.
+  save->setAccessibilityLabel("Save the room");
+  save->setAccessibilityHint("Keeps the new name");
+  save->setAccessibilityValue("changed");
+  save->setIsAccessibilityElement(false);
+  ASSERT_EQ(bar.rightItemViews().size(), 1u);
+  EXPECT_EQ(bar.rightItemViews()[0]->accessibilityLabel(), "Save the room");
+  EXPECT_EQ(bar.rightItemViews()[0]->accessibilityHint(), "Keeps the new name");
+  EXPECT_EQ(bar.rightItemViews()[0]->accessibilityValue(), "changed");
+  EXPECT_FALSE(bar.rightItemViews()[0]->isAccessibilityElement());
+
   // Title changes follow.
   vc("Detail")->navigationItem().setTitle("Renamed");
   EXPECT_EQ(bar.titleView()->visibleText(), "Renamed");

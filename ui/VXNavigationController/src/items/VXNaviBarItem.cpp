@@ -106,6 +106,10 @@ std::shared_ptr<VXNaviBarItem> VXNaviBarItem::itemWithUIBarButtonItem(const std:
     item->tag_ = source->tag();
   }
   item->accessibilityIdentifier_ = source->accessibilityIdentifier();
+  item->accessibilityLabel_ = source->accessibilityLabel();
+  item->accessibilityHint_ = source->accessibilityHint();
+  item->accessibilityValue_ = source->accessibilityValue();
+  item->isAccessibilityElement_ = source->isAccessibilityElement();
   return item;
 }
 
@@ -273,6 +277,10 @@ std::shared_ptr<vx::BarButtonItem> VXNaviBarItem::barButtonItem() {
   if (normalTintColor_) button->setTintColor(normalTintColor_);
   button->setTag(static_cast<int>(tag_));
   if (!accessibilityIdentifier_.empty()) button->setAccessibilityIdentifier(accessibilityIdentifier_);
+  button->setAccessibilityLabel(accessibilityLabel_);
+  button->setAccessibilityHint(accessibilityHint_);
+  button->setAccessibilityValue(accessibilityValue_);
+  button->setIsAccessibilityElement(isAccessibilityElement_);
   if (normalTintColor_ || titleFont_) {
     auto attributes = button->titleTextAttributes();
     if (normalTintColor_) attributes.foregroundColor = *normalTintColor_;

@@ -38,6 +38,16 @@ class BarItem : public Object {
   void setImageInsets(const EdgeInsets& insets);
   const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
   void setAccessibilityIdentifier(std::string id);
+  // What assistive technology reads of the item; the bar copies them onto
+  // the view that shows it.
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label);
+  const std::string& accessibilityHint() const { return accessibilityHint_; }
+  void setAccessibilityHint(std::string hint);
+  const std::string& accessibilityValue() const { return accessibilityValue_; }
+  void setAccessibilityValue(std::string value);
+  bool isAccessibilityElement() const { return accessibilityElement_; }
+  void setIsAccessibilityElement(bool element);
   // Title attributes for the normal and disabled looks.
   const TextAttributes& titleTextAttributes(bool enabled = true) const {
     return enabled ? titleAttributes_ : disabledTitleAttributes_;
@@ -60,6 +70,10 @@ class BarItem : public Object {
   bool enabled_ = true;
   EdgeInsets imageInsets_;
   std::string accessibilityIdentifier_;
+  std::string accessibilityLabel_;
+  std::string accessibilityHint_;
+  std::string accessibilityValue_;
+  bool accessibilityElement_ = true;
   TextAttributes titleAttributes_;
   TextAttributes disabledTitleAttributes_;
   std::function<void()> listener_;
