@@ -79,7 +79,12 @@ void VXSplashViewController::initUI() {
     splashImageView_ = std::make_shared<vx::ImageView>();
     splashImageView_->setFrame({(W - pictureWidth) / 2, 0, pictureWidth, P});
     splashImageView_->setContentMode(vx::ContentMode::ScaleAspectFill);
-    if (auto image = vx::Image::fromFile(splash_.localUrl); image.ok()) splashImageView_->setImage(image.value());
+    // A "gif" plays (the view moves its frames on while it is on screen);
+    // other pictures show still, whatever their bytes hold.
+    const auto frames = ext == ".gif" ? vx::ImageFrames::DecodeAhead : vx::ImageFrames::FirstOnly;
+    if (auto image = vx::Image::fromFile(splash_.localUrl, 0, {}, frames); image.ok()) {
+      splashImageView_->setImage(image.value());
+    }
     root->addSubview(splashImageView_);
   }
   // Videos ("mp4", "mov") and other kinds leave the launch image showing.

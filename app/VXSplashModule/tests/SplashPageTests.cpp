@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "AnimatedImageSamples.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "VXSplashModule/VXSplashModuleImpl.h"
 #include "VXSplashModule/VXSplashViewController.h"
 #include "vx/sys/ApplicationState.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
+#include "vx/sys/FileUtil.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/ui/Button.h"
+#include "vx/ui/ImageView.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/TestDriver.h"
 #include "vx/ui/Window.h"
@@ -42,8 +45,10 @@ class SplashPageTest : public ::testing::Test {
   }
 
   // Shows a splash page for an entry of `duration` seconds with a link.
-  std::shared_ptr<VXSplashViewController> show(double duration, const std::string& link) {
+  std::shared_ptr<VXSplashViewController> show(double duration, const std::string& link,
+                                               const std::string& localUrl = "") {
     VXSplashModel model;
+    model.localUrl = localUrl;
     model.identifier = "s1";
     model.duration = duration;
     model.width = 375;
@@ -120,6 +125,32 @@ TEST_F(SplashPageTest, SkipFinishesAtOnce) {
   EXPECT_FALSE(page_->skipBtn()->isEnabled());
   advance(0.5);
   EXPECT_TRUE(page_->skipBtn()->isEnabled());
+}
+
+TEST_F(SplashPageTest, GifSplashPlaysAndOtherPicturesShowStill) {
+  using vx::testing::solidFrame;
+  vx::TemporarySandbox sandbox;
+  const auto gif = vx::testing::encodeGif(
+      4, 4, {solidFrame(4, 4, {255, 0, 0, 255}, 0.1), solidFrame(4, 4, {0, 0, 255, 255}, 0.1)});
+  struct Case {
+    const char* file;
+    bool plays;
+  };
+  for (const auto& c : {Case{"splash.gif", true}, Case{"splash.png", false}}) {
+    SCOPED_TRACE(c.file);
+    const auto path = (sandbox.root() / c.file).string();
+    ASSERT_TRUE(vx::writeFileAtomically(path, gif).ok());
+    VXSplashModuleImpl::resetSplashHandledForTesting();
+    show(5, "", path);
+    const auto& picture = page_->splashImageView();
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->image());
+    EXPECT_EQ(picture->image()->isAnimated(), c.plays);
+    EXPECT_EQ(picture->isAnimating(), c.plays);
+    advance(0.15);
+    EXPECT_EQ(picture->displayedImage()->pixelAt(0, 0).b, c.plays ? 255 : 0);
+    window_.reset();
+  }
 }
 
 TEST_F(SplashPageTest, ATapOpensWebLinksButNotModuleRoutesWhileSignedOut) {

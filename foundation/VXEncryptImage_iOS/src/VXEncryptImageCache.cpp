@@ -157,9 +157,12 @@ vx::ImageRef VXEncryptImageCache::imageFromData(const vx::Bytes& data, const std
   }
   if (scale == 0) scale = scaleFromKey(key);
   if (scale <= 0) scale = screenScale();
-  // The platform's decoder gives still images already decoded to pixels, so
-  // both flags lead to the same first-frame bitmap.
-  return vx_image::decodeImage(data, scale);
+  // Still pictures are always decoded to pixels at once; the flags decide
+  // what an animated one becomes.
+  const auto frames = !allowAnimatedImage() ? vx::ImageFrames::FirstOnly
+                      : decodeForDisplay()  ? vx::ImageFrames::DecodeAhead
+                                            : vx::ImageFrames::DecodeWhenShown;
+  return vx_image::decodeImage(data, scale, frames);
 }
 
 vx::ImageRef VXEncryptImageCache::diskImage(const std::string& key) {
@@ -233,10 +236,17 @@ void VXEncryptImageCache::setImage(vx::ImageRef image, std::optional<vx::Bytes> 
 
   if (type & VXImageCacheTypeMemory) {
     const bool memoryOnly = !(type & VXImageCacheTypeDisk);
-    if (image) {
-      // Platform images are bitmaps already: they go in at once.
+    if (image && image->isDecodedForDisplay()) {
       memory_->setObject(image, key, imageCost(image.get()));
       if (memoryOnly) onMain(complete);
+    } else if (image) {
+      // Frames still to decode are decoded here, off the caller's thread,
+      // so that no view decodes them while drawing.
+      vx::DispatchQueue::global(vx::DispatchQueue::Priority::Low)->async([self, image, key, complete, memoryOnly] {
+        image->decodeForDisplay();
+        self->memory_->setObject(image, key, imageCost(image.get()));
+        if (memoryOnly) onMain(complete);
+      });
     } else {
       vx::DispatchQueue::global(vx::DispatchQueue::Priority::Low)
           ->async([self, bytes = *imageData, key, complete, memoryOnly] {

@@ -8,6 +8,8 @@
 #include "VXEncryptImage_iOS/VXImageAESCoder.h"
 #include "VXFoundationKit_iOS/VXDispatchHelpers.h"
 #include "VXImageCodec.h"
+#include "vx/net/HttpClient.h"
+#include "vx/runtime/Base64.h"
 #include "vx/sys/FileUtil.h"
 #include "vx/sys/RunLoop.h"
 
@@ -16,19 +18,17 @@ namespace {
 constexpr const char kFileScheme[] = "file://";
 
 bool isFileAddress(const std::string& url) { return url.rfind(kFileScheme, 0) == 0; }
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 std::string filePathOf(const std::string& url) { return url.substr(sizeof(kFileScheme) - 1); }
 
-// Without an HTTP client only local files can be served.
-std::function<void()> defaultDownload(const VXImageRequest& request, const std::optional<VXImageCredential>&,
-                                      VXImageDownloadEvents events) {
-  auto url = request.url;
-  vx::DispatchQueue::global()->async([url, events = std::move(events)] {
-    if (!isFileAddress(url)) {
-      events.complete(vx::Error(kVXURLErrorDomain, -1002,
-                                "no download function installed: only file addresses can be loaded"));
-      return;
-    }
+// The largest picture a download takes: well above any photo or animated
+// splash the cloud serves, well below what would strain the memory of the
+// decode queues.
+constexpr std::size_t kMaxPictureBytes = std::size_t{32} << 20;
+
+void readFileAddress(const std::string& url, const VXImageDownloadEvents& events) {
+  vx::DispatchQueue::global()->async([url, events] {
     auto bytes = vx::readFile(filePathOf(url));
     if (!bytes.ok()) {
       events.complete(vx::Error(kVXURLErrorDomain, -1100, "file does not exist").setUnderlyingError(bytes.error()));
@@ -38,7 +38,91 @@ std::function<void()> defaultDownload(const VXImageRequest& request, const std::
     events.data(bytes.value());
     events.complete(std::nullopt);
   });
-  return [] {};
+}
+
+// One client for every picture of the process: its worker thread serves all
+// transfers and keeps connections to the picture servers alive between them.
+vx::HttpClient& pictureClient() {
+  static vx::HttpClient* client =
+      new vx::HttpClient(vx::DispatchQueue::serial("com.kavo.webimage.transfer"));  // lives for the process
+  return *client;
+}
+
+vx::HttpRequest httpRequestFor(const VXImageRequest& request) {
+  vx::HttpRequest http;
+  http.url = request.url;
+  for (const auto& [name, value] : request.headers) http.setHeader(name, value);
+  http.timeout = std::chrono::milliseconds(static_cast<std::int64_t>(std::max(request.timeoutInterval, 0.001) * 1000));
+  http.maxResponseBytes = kMaxPictureBytes;
+  return http;
+}
+
+std::string basicAuthorization(const VXImageCredential& credential) {
+  const std::string pair = credential.user + ":" + credential.password;
+  return "Basic " + vx::base64Encode(vx::Bytes(pair.begin(), pair.end()));
+}
+
+// A transfer the operation may cancel at any moment, also between the first
+// request and its repetition with the credential.
+struct PictureTransfer {
+  std::mutex lock;
+  std::shared_ptr<vx::HttpTask> task;
+  bool cancelled = false;
+
+  void cancel() {
+    std::lock_guard guard(lock);
+    cancelled = true;
+    if (task) task->cancel();
+  }
+};
+
+// Sends the request; a server that asks for a password (401 with a Basic
+// challenge) gets the credential once, never unasked, and a second refusal
+// stands.
+void sendPictureRequest(vx::HttpRequest http, std::optional<VXImageCredential> credential,
+                        VXImageDownloadEvents events, std::shared_ptr<PictureTransfer> transfer) {
+  auto retry = http;
+  auto sent = pictureClient().send(
+      std::move(http), [retry = std::move(retry), credential, events, transfer](vx::HttpResponse response,
+                                                                              std::optional<vx::Error> error) mutable {
+        const auto challenge = response.header("WWW-Authenticate");
+        if (!error && response.statusCode == 401 && credential && challenge && challenge->rfind("Basic", 0) == 0) {
+          // Basic sends the password readable by anyone on the path unless
+          // the address is https; servers that ask for it expect exactly this.
+          retry.setHeader("Authorization", basicAuthorization(*credential));
+          sendPictureRequest(std::move(retry), std::nullopt, events, transfer);
+          return;
+        }
+        if (error) {
+          events.complete(error);
+          return;
+        }
+        events.response(response.statusCode, static_cast<std::int64_t>(response.body.size()));
+        events.data(response.body);
+        events.complete(std::nullopt);
+      });
+  std::lock_guard guard(transfer->lock);
+  transfer->task = std::move(sent);
+  if (transfer->cancelled) transfer->task->cancel();
+}
+
+// Web addresses go over the platform's HTTP client (time-out, header fields
+// and redirects as the request says), file addresses are read from disk.
+std::function<void()> defaultDownload(const VXImageRequest& request, const std::optional<VXImageCredential>& credential,
+                                      VXImageDownloadEvents events) {
+  if (isFileAddress(request.url)) {
+    readFileAddress(request.url, events);
+    return [] {};
+  }
+  if (!isWebAddress(request.url)) {
+    vx::DispatchQueue::global()->async([events] {
+      events.complete(vx::Error(kVXURLErrorDomain, -1002, "unsupported picture address: only http, https and file"));
+    });
+    return [] {};
+  }
+  auto transfer = std::make_shared<PictureTransfer>();
+  sendPictureRequest(httpRequestFor(request), credential, std::move(events), transfer);
+  return [transfer] { transfer->cancel(); };
 }
 
 std::mutex& downloadLock() {
@@ -307,11 +391,14 @@ struct VXEncryptWebImageOperationSteps {
       image = VXImageAESCoder::decryptImageWithData(received, *key);
       if (image) kept = received;  // stored exactly as received, still encrypted
     } else {
+      // Every frame decoded here, off the main thread, ready for display.
       image = vx_image::decodeImage(received, VXEncryptImageCache::scaleFromKey(op->request().url));
-      // The platform decodes still images only, so nothing here is animated:
-      // GIF and WebP are re-encoded by the cache, JPEG and PNG kept as sent.
+      // JPEG and PNG are kept as sent; a still GIF or WebP is re-encoded by
+      // the cache, an animated one kept so that its frames survive.
       const auto type = vx_image::detectImageType(received);
+      const bool animated = image && image->isAnimated();
       if (type == vx_image::ImageType::JPEG || type == vx_image::ImageType::PNG) kept = received;
+      if ((type == vx_image::ImageType::GIF || type == vx_image::ImageType::WebP) && animated) kept = received;
     }
     if (op->isCancelled()) return;
     Op::networkQueue()->async([op, image, kept = std::move(kept)] { web(op, image, kept); });

@@ -28,13 +28,14 @@ ImageType detectImageType(const vx::Bytes& data) {
   return ImageType::Unknown;
 }
 
-vx::ImageRef decodeImage(const vx::Bytes& data, double scale) {
+vx::ImageRef decodeImage(const vx::Bytes& data, double scale, vx::ImageFrames frames) {
   if (data.empty()) return nullptr;
-  auto image = vx::Image::decode(data, scale > 0 ? scale : 1);
+  auto image = vx::Image::decode(data, scale > 0 ? scale : 1, {}, frames);
   return image.ok() ? image.value() : nullptr;
 }
 
 vx::Result<vx::Bytes> encodeImage(const vx::Image& image) {
+  if (!image.animatedData().empty()) return image.animatedData();
   return hasTransparency(image) ? image.pngData() : image.jpegData(0.9);
 }
 

@@ -15,9 +15,11 @@ enum class ImageType { Unknown, JPEG, PNG, GIF, WebP };
 ImageType detectImageType(const vx::Bytes& data);
 
 // Null when the bytes are no picture the platform decodes.
-vx::ImageRef decodeImage(const vx::Bytes& data, double scale);
+vx::ImageRef decodeImage(const vx::Bytes& data, double scale,
+                         vx::ImageFrames frames = vx::ImageFrames::DecodeAhead);
 
-// PNG when the image has any pixel that is not opaque, else JPEG at 0.9.
+// The GIF or WebP an animated image was decoded from; else PNG when the
+// image has any pixel that is not opaque, else JPEG at 0.9.
 vx::Result<vx::Bytes> encodeImage(const vx::Image& image);
 
 }  // namespace vx_image

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AnimatedImageSamples.h"
 #include "TestSupport.h"
 #include "VXEncryptImage_iOS/VXImageAESCoder.h"
 #include "vx/sys/ApplicationState.h"
@@ -103,6 +104,59 @@ TEST_F(EncryptImageCacheTest, BytesOnlyAreWrittenUnchangedAndDecodedInTheBackgro
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 6);
   EXPECT_EQ(cache_->memoryCache().totalCost(), image->bytesPerRow() * 6);
+}
+
+vx::Bytes threeFrameGif() {
+  using vx::testing::solidFrame;
+  return vx::testing::encodeGif(3, 3, {solidFrame(3, 3, {255, 0, 0, 255}), solidFrame(3, 3, {0, 255, 0, 255}),
+                                       solidFrame(3, 3, {0, 0, 255, 255})});
+}
+
+TEST_F(EncryptImageCacheTest, AnimationFlagsDecideWhatDiskBytesBecome) {
+  struct Case {
+    const char* name;
+    bool allowAnimatedImage;
+    bool decodeForDisplay;
+    std::size_t frames;
+    bool decoded;
+  };
+  const std::vector<Case> cases = {
+      {"both on", true, true, 3, true},
+      {"first frame only", false, true, 1, true},
+      {"frames decoded when shown", true, false, 3, false},
+      {"first frame, nothing else to decode", false, false, 1, true},
+  };
+  const std::string key = "https://img.example.test/anim.gif";
+  cache_->setImage(nullptr, threeFrameGif(), key, VXImageCacheTypeDisk);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache_->setAllowAnimatedImage(c.allowAnimatedImage);
+    cache_->setDecodeForDisplay(c.decodeForDisplay);
+    auto image = cache_->getImageForKey(key, VXImageCacheTypeDisk);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->frameCount(), c.frames);
+    EXPECT_EQ(image->isDecodedForDisplay(), c.decoded);
+  }
+}
+
+TEST_F(EncryptImageCacheTest, ImageWithFramesToDecodeIsDecodedBeforeItEntersMemory) {
+  const std::string key = "https://img.example.test/lazy.gif";
+  auto lazy = vx::Image::decode(threeFrameGif(), 1, {}, vx::ImageFrames::DecodeWhenShown).value();
+  cache_->setImage(lazy, std::nullopt, key, VXImageCacheTypeMemory);
+  EXPECT_FALSE(cache_->containsImageForKey(key, VXImageCacheTypeMemory)) << "decoded off the calling thread";
+  drain();
+  auto cached = cache_->getImageForKey(key, VXImageCacheTypeMemory);
+  ASSERT_TRUE(cached);
+  EXPECT_TRUE(cached->isDecodedForDisplay());
+}
+
+TEST_F(EncryptImageCacheTest, AnimatedImageWithoutBytesIsStoredAsTheFileItCameFrom) {
+  const std::string key = "https://img.example.test/kept.gif";
+  const auto gif = threeFrameGif();
+  cache_->setImage(vx::Image::decode(gif).value(), std::nullopt, key, VXImageCacheTypeDisk);
+  drain();
+  EXPECT_EQ(cache_->getImageDataForKey(key), gif);
+  EXPECT_EQ(cache_->getImageForKey(key, VXImageCacheTypeDisk)->frameCount(), 3u);
 }
 
 TEST_F(EncryptImageCacheTest, ScaleComesFromStoredScaleElseFromTheKey) {

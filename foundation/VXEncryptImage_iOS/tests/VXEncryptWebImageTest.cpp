@@ -229,18 +229,13 @@ TEST_F(EncryptWebImageTest, DownloaderChecksAddressAndAnswersMemoryHitsAtOnce) {
   EXPECT_EQ(results_[0].from, VXWebImageFromMemoryCacheFast);
 }
 
-TEST_F(EncryptWebImageTest, DefaultDownloadServesFilesAndRefusesOtherAddresses) {
+TEST_F(EncryptWebImageTest, DefaultDownloadServesFiles) {
   VXEncryptWebImageManager::setDownloadFunction(nullptr);
   const auto path = sandbox_.root() / "local.png";
   ASSERT_TRUE(vx::writeFileAtomically(path, png(2)).ok());
   auto local = load("file://" + path.string());
   ASSERT_TRUE(local.image);
   EXPECT_EQ(local.from, VXWebImageFromRemote);
-
-  auto remote = load("https://img.example.test/needs-http.png");
-  EXPECT_FALSE(remote.image);
-  ASSERT_TRUE(remote.error);
-  EXPECT_NE(remote.error->localizedDescription().find("no download function"), std::string::npos);
 }
 
 }  // namespace

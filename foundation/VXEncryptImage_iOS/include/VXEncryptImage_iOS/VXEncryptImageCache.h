@@ -10,6 +10,7 @@
 // All operations may be called from any thread; blocks and completions
 // reach the main queue.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -82,10 +83,15 @@ class VXEncryptImageCache : public std::enable_shared_from_this<VXEncryptImageCa
   VXImageMemoryCache& memoryCache() noexcept { return *memory_; }
   const std::shared_ptr<VXEncryptDiskCache>& diskCache() const noexcept { return disk_; }
 
-  bool allowAnimatedImage() const noexcept { return allowAnimatedImage_; }
-  void setAllowAnimatedImage(bool value) noexcept { allowAnimatedImage_ = value; }
-  bool decodeForDisplay() const noexcept { return decodeForDisplay_; }
-  void setDecodeForDisplay(bool value) noexcept { decodeForDisplay_ = value; }
+  // How unkeyed bytes from the disk layer become images: with
+  // allowAnimatedImage an animated GIF or WebP keeps its frames, without it
+  // only the first frame is decoded; with decodeForDisplay every frame is
+  // decoded before the image is handed out, without it the frames after the
+  // first are decoded when first shown. Read from any thread.
+  bool allowAnimatedImage() const noexcept { return allowAnimatedImage_.load(); }
+  void setAllowAnimatedImage(bool value) noexcept { allowAnimatedImage_.store(value); }
+  bool decodeForDisplay() const noexcept { return decodeForDisplay_.load(); }
+  void setDecodeForDisplay(bool value) noexcept { decodeForDisplay_.store(value); }
 
   // ---- Reading
   vx::ImageRef getImageForKey(const std::string& key);
@@ -129,6 +135,6 @@ class VXEncryptImageCache : public std::enable_shared_from_this<VXEncryptImageCa
 
   std::shared_ptr<VXImageMemoryCache> memory_;
   std::shared_ptr<VXEncryptDiskCache> disk_;
-  bool allowAnimatedImage_ = true;
-  bool decodeForDisplay_ = true;
+  std::atomic<bool> allowAnimatedImage_{true};
+  std::atomic<bool> decodeForDisplay_{true};
 };

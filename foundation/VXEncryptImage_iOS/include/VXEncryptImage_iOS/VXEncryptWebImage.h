@@ -4,10 +4,12 @@
 // cache fill, and one completion on the main thread with
 // (image, address, source, stage, error).
 //
-// There is no HTTP client in the platform yet: every transfer goes through
-// one replaceable download function (VXEncryptWebImageManager::
-// setDownloadFunction). The default one reads "file://" addresses and fails
-// every other address with a clear error.
+// Every transfer goes through one replaceable download function
+// (VXEncryptWebImageManager::setDownloadFunction). The default one fetches
+// "http://" and "https://" addresses with the platform's HTTP client (the
+// request's time-out and header fields, redirects followed, at most 32 MiB),
+// reads "file://" addresses from disk and fails any other address with a
+// clear error.
 
 #include <atomic>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "vx/sys/Clock.h"
 #include "vx/ui/Canvas.h"
+#include "vx/ui/DisplayLink.h"
 
 namespace vx {
 
@@ -21,12 +22,74 @@ ImageView::ImageView(ImageRef image) : ImageView() {
   if (image_) setFrame({0, 0, image_->size().width, image_->size().height});
 }
 
+ImageView::~ImageView() {
+  if (frameLink_) frameLink_->invalidate();
+}
+
 void ImageView::setImage(ImageRef image) {
   if (image == image_) return;
   bool sizeChanged = !image || !image_ || image->size() != image_->size();
   image_ = std::move(image);
+  frameIndex_ = 0;
+  playsDone_ = 0;
+  if (frameLink_) frameLink_->invalidate();
+  frameLink_.reset();
+  updateFrameLink();
   if (sizeChanged) invalidateIntrinsicContentSize();
   setNeedsDisplay();
+}
+
+void ImageView::didMoveToWindow() {
+  View::didMoveToWindow();
+  updateFrameLink();
+}
+
+// Runs the link only while there is something to play and a screen to play
+// it on: a view out of its window costs no timer.
+void ImageView::updateFrameLink() {
+  const bool finished = image_ && image_->animationLoopCount() > 0 && playsDone_ >= image_->animationLoopCount();
+  const bool wanted = image_ && image_->isAnimated() && window() != nullptr && !finished;
+  if (!wanted) {
+    if (frameLink_) frameLink_->invalidate();
+    frameLink_.reset();
+    return;
+  }
+  auto owner = weak_from_this().lock();
+  if (frameLink_ || !owner) return;
+  frameShownSince_ = nowSeconds();
+  std::weak_ptr<ImageView> weak = std::static_pointer_cast<ImageView>(owner);
+  frameLink_ = DisplayLink::create([weak](DisplayLink& link) {
+    if (auto self = weak.lock()) {
+      self->advanceFrames(link.timestamp());
+    } else {
+      link.invalidate();
+    }
+  });
+  frameLink_->addToMainRunLoop();
+}
+
+void ImageView::advanceFrames(double now) {
+  const std::size_t count = image_ ? image_->frameCount() : 0;
+  if (count <= 1) return;
+  const std::size_t before = frameIndex_;
+  // Several frames may fall within one display frame (or a late one):
+  // skip through them so the animation keeps to the clock.
+  while (image_->frameDuration(frameIndex_) > 0 && now - frameShownSince_ >= image_->frameDuration(frameIndex_)) {
+    frameShownSince_ += image_->frameDuration(frameIndex_);
+    if (frameIndex_ + 1 < count) {
+      ++frameIndex_;
+      continue;
+    }
+    ++playsDone_;
+    const int loops = image_->animationLoopCount();
+    if (loops > 0 && playsDone_ >= loops) {
+      // A counted animation rests on its last frame.
+      updateFrameLink();
+      break;
+    }
+    frameIndex_ = 0;
+  }
+  if (frameIndex_ != before) setNeedsDisplay();
 }
 
 void ImageView::setHighlightedImage(ImageRef image) {
@@ -59,6 +122,10 @@ void ImageView::startAnimating() {
 void ImageView::stopAnimating() { animating_ = false; }
 
 bool ImageView::isAnimating() const {
+  return (frameLink_ && frameLink_->isScheduled()) || isCyclingImages();
+}
+
+bool ImageView::isCyclingImages() const {
   if (!animating_) return false;
   if (repeatCount_ <= 0) return true;
   // A counted animation ends by itself.
@@ -66,7 +133,7 @@ bool ImageView::isAnimating() const {
 }
 
 ImageRef ImageView::displayedImage() const {
-  if (isAnimating()) {
+  if (isCyclingImages()) {
     double duration = animationDuration();
     double elapsed = nowSeconds() - animationStart_;
     double phase = duration > 0 ? std::fmod(elapsed, duration) / duration : 0;
@@ -75,6 +142,7 @@ ImageRef ImageView::displayedImage() const {
     return animationImages_[index];
   }
   if (highlighted_ && highlightedImage_) return highlightedImage_;
+  if (image_ && image_->isAnimated()) return image_->frameAt(frameIndex_);
   return image_;
 }
 

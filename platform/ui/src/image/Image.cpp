@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "image/ImageAccess.h"
+#include "image/ImageAnimation.h"
 #include "image/ImageCodec.h"
 #include "vx/sys/FileUtil.h"
 #include "vx/ui/Canvas.h"
@@ -46,27 +47,50 @@ Image::Image(Key, std::shared_ptr<const ui_detail::PixelBuffer> pixels, double s
 
 // ---- decoding ---------------------------------------------------------------
 
+namespace {
+
+Result<ImageRef> decodeAnimated(ui_detail::ImageFormat format, const std::uint8_t* data, std::size_t size, double scale,
+                                const ImageDecodeLimits& limits, ImageFrames frames) {
+  const auto decoding = frames == ImageFrames::DecodeAhead ? ui_detail::FrameDecoding::All
+                                                           : ui_detail::FrameDecoding::First;
+  auto decoded = format == ui_detail::ImageFormat::Gif ? ui_detail::decodeGif(data, size, limits, decoding)
+                                                       : ui_detail::decodeWebp(data, size, limits, decoding);
+  if (!decoded) return decoded.error();
+  if (frames == ImageFrames::FirstOnly || decoded.value().durations.size() <= 1) {
+    return ImageAccess::make(std::move(decoded.value().frames.front()), scale);
+  }
+  auto animation = std::make_shared<const ui_detail::ImageAnimation>(format, Bytes(data, data + size), limits,
+                                                                     std::move(decoded).value());
+  auto image = ImageAccess::make(animation->frame(0), scale);
+  return ImageAccess::variant(*image, [&animation](Image& copy) { ImageAccess::setAnimation(copy, animation); });
+}
+
+}  // namespace
+
 Result<ImageRef> Image::decode(const std::uint8_t* data, std::size_t size, double scale,
-                               const ImageDecodeLimits& limits) {
+                               const ImageDecodeLimits& limits, ImageFrames frames) {
   if (data == nullptr || size == 0) return imageError(ImageErrorCode::EmptyData, "no image data");
-  Result<PixelBuffer> pixels = imageError(ImageErrorCode::UnknownFormat, "not a PNG or JPEG image");
-  switch (ui_detail::sniffImageFormat(data, size)) {
+  Result<PixelBuffer> pixels = imageError(ImageErrorCode::UnknownFormat, "not a PNG, JPEG, GIF or WebP image");
+  switch (const auto format = ui_detail::sniffImageFormat(data, size)) {
     case ui_detail::ImageFormat::Png: pixels = ui_detail::decodePng(data, size, limits); break;
     case ui_detail::ImageFormat::Jpeg: pixels = ui_detail::decodeJpeg(data, size, limits); break;
+    case ui_detail::ImageFormat::Gif:
+    case ui_detail::ImageFormat::WebP: return decodeAnimated(format, data, size, scale, limits, frames);
     case ui_detail::ImageFormat::Unknown: break;
   }
   if (!pixels) return pixels.error();
   return ImageAccess::make(std::move(pixels).value(), scale);
 }
 
-Result<ImageRef> Image::decode(const Bytes& data, double scale, const ImageDecodeLimits& limits) {
-  return decode(data.data(), data.size(), scale, limits);
+Result<ImageRef> Image::decode(const Bytes& data, double scale, const ImageDecodeLimits& limits, ImageFrames frames) {
+  return decode(data.data(), data.size(), scale, limits, frames);
 }
 
-Result<ImageRef> Image::fromFile(const std::string& path, double scale, const ImageDecodeLimits& limits) {
+Result<ImageRef> Image::fromFile(const std::string& path, double scale, const ImageDecodeLimits& limits,
+                                 ImageFrames frames) {
   auto data = readFile(path);
   if (!data) return imageError(ImageErrorCode::FileError, "cannot read " + path).setUnderlyingError(data.error());
-  auto image = decode(data.value(), scale > 0 ? scale : scaleFromFileName(path), limits);
+  auto image = decode(data.value(), scale > 0 ? scale : scaleFromFileName(path), limits, frames);
   if (!image) {
     return Error(image.error()).setLocalizedDescription(image.error().localizedDescription() + " (" + path + ")");
   }
@@ -262,6 +286,35 @@ Status Image::writePng(const std::string& path) const {
   auto data = pngData();
   if (!data) return data.error();
   return writeFileAtomically(path, data.value());
+}
+
+// ---- animation --------------------------------------------------------------------
+
+std::size_t Image::frameCount() const noexcept { return animation_ ? animation_->frameCount() : 1; }
+
+ImageRef Image::frameAt(std::size_t index) const {
+  if (index >= frameCount()) return nullptr;
+  if (!animation_) return ImageAccess::variant(*this, [](Image&) {});
+  auto pixels = animation_->frame(index);
+  return ImageAccess::variant(*this, [&pixels](Image& copy) {
+    ImageAccess::setAnimation(copy, nullptr);
+    ImageAccess::setPixels(copy, std::move(pixels));
+  });
+}
+
+double Image::frameDuration(std::size_t index) const noexcept { return animation_ ? animation_->duration(index) : 0; }
+double Image::animationDuration() const noexcept { return animation_ ? animation_->totalDuration() : 0; }
+int Image::animationLoopCount() const noexcept { return animation_ ? animation_->loopCount() : 0; }
+
+const Bytes& Image::animatedData() const noexcept {
+  static const Bytes none;
+  return animation_ ? animation_->source() : none;
+}
+
+bool Image::isDecodedForDisplay() const { return !animation_ || animation_->isDecoded(); }
+
+void Image::decodeForDisplay() const {
+  if (animation_) animation_->decodeAll();
 }
 
 // ---- read-back ------------------------------------------------------------------

@@ -28,6 +28,10 @@ struct ImageAccess {
   static void setRenderingMode(Image& image, ImageRenderingMode mode) noexcept { image.renderingMode_ = mode; }
   static void setCapInsets(Image& image, const EdgeInsets& insets) noexcept { image.capInsets_ = insets; }
   static void setScale(Image& image, double scale) noexcept { image.scale_ = scale; }
+  static void setPixels(Image& image, SharedPixels pixels) noexcept { image.pixels_ = std::move(pixels); }
+  static void setAnimation(Image& image, std::shared_ptr<const ImageAnimation> animation) noexcept {
+    image.animation_ = std::move(animation);
+  }
 };
 
 // A usable scale: positive and finite, else 1.

@@ -1,8 +1,13 @@
 #pragma once
 // Images: immutable pixel bitmaps with a scale (pixels per point), shared as
-// std::shared_ptr<const Image>. Decoded from PNG or JPEG, made from colours
-// and gradients, derived by tinting, resizing, rounding, cropping and
-// composing, and encoded back to PNG or JPEG.
+// std::shared_ptr<const Image>. Decoded from PNG, JPEG, GIF or WebP, made
+// from colours and gradients, derived by tinting, resizing, rounding,
+// cropping and composing, and encoded back to PNG or JPEG.
+//
+// A GIF or WebP file with several frames gives an animated image: the image
+// itself is the first frame (every operation below works on it), and
+// frameAt() gives each frame, composed over the ones before it, with its
+// duration. Derived images are still.
 //
 // Pixels are 8-bit RGBA with colour premultiplied by alpha. Sizes in points
 // are the pixel sizes divided by the scale, so a 48 x 48 pixel file named
@@ -25,6 +30,7 @@ namespace vx {
 namespace ui_detail {
 struct PixelBuffer;
 struct ImageAccess;
+class ImageAnimation;
 }  // namespace ui_detail
 
 class Image;
@@ -34,7 +40,7 @@ inline constexpr const char kImageErrorDomain[] = "vx.image";
 
 enum class ImageErrorCode : int {
   EmptyData = 1,    // no bytes at all
-  UnknownFormat,    // neither PNG nor JPEG
+  UnknownFormat,    // neither PNG, JPEG, GIF nor WebP
   Corrupt,          // the format was recognised but the data is bad or cut off
   TooLarge,         // declared dimensions beyond the decode limits
   OutOfMemory,
@@ -46,9 +52,22 @@ enum class ImageErrorCode : int {
 // Bounds on what a decoder accepts, checked against the declared dimensions
 // before any pixel memory is taken. The defaults allow any real photo or
 // asset and refuse the 60000 x 60000 headers of decompression bombs.
+// maxAnimationPixels bounds frames x pixels of an animated image, whose
+// frames are all kept decoded (4 bytes a pixel): by default an animation
+// may take the memory of the largest still picture, no more. maxFrames
+// bounds the bookkeeping of files of many tiny frames.
 struct ImageDecodeLimits {
   int maxSide = 16384;
   std::int64_t maxPixels = std::int64_t{64} << 20;
+  std::int64_t maxAnimationPixels = std::int64_t{64} << 20;
+  std::int64_t maxFrames = 4096;
+};
+
+// How the frames of an animated file are decoded.
+enum class ImageFrames {
+  DecodeAhead,      // every frame now, so showing one costs nothing
+  DecodeWhenShown,  // the first frame now, the others when one is first asked for
+  FirstOnly,        // a still image of the first frame
 };
 
 // How an image view uses the image: as it is, or as a shape (its alpha) to
@@ -99,11 +118,14 @@ class Image {
  public:
   // Decoding. `scale` is the pixels-per-point of the result.
   static Result<ImageRef> decode(const std::uint8_t* data, std::size_t size, double scale = 1,
-                                 const ImageDecodeLimits& limits = {});
-  static Result<ImageRef> decode(const Bytes& data, double scale = 1, const ImageDecodeLimits& limits = {});
+                                 const ImageDecodeLimits& limits = {},
+                                 ImageFrames frames = ImageFrames::DecodeAhead);
+  static Result<ImageRef> decode(const Bytes& data, double scale = 1, const ImageDecodeLimits& limits = {},
+                                 ImageFrames frames = ImageFrames::DecodeAhead);
   // A scale of 0 takes it from the file name ("@2x" -> 2, "@3x" -> 3, else 1).
   static Result<ImageRef> fromFile(const std::string& path, double scale = 0,
-                                   const ImageDecodeLimits& limits = {});
+                                   const ImageDecodeLimits& limits = {},
+                                   ImageFrames frames = ImageFrames::DecodeAhead);
 
   // The named image from a folder (an application or resource bundle
   // folder): the name may carry an extension; without one ".png", ".jpg"
@@ -166,6 +188,23 @@ class Image {
   Result<Bytes> jpegData(double quality) const;  // quality 0 (smallest) to 1 (best)
   Status writePng(const std::string& path) const;
 
+  // Animation. A still image has one frame of duration 0.
+  std::size_t frameCount() const noexcept;
+  bool isAnimated() const noexcept { return frameCount() > 1; }
+  // A still image of the frame (this image's scale); null past the end.
+  // Decodes the frames of a DecodeWhenShown image on first use.
+  ImageRef frameAt(std::size_t index) const;
+  double frameDuration(std::size_t index) const noexcept;  // seconds
+  double animationDuration() const noexcept;               // all frames, seconds
+  int animationLoopCount() const noexcept;                 // plays; 0 for ever
+  // The GIF or WebP bytes an animated image was decoded from; empty otherwise.
+  const Bytes& animatedData() const noexcept;
+  // True when every frame is decoded (always, for a still image).
+  bool isDecodedForDisplay() const;
+  // Decodes what is still pending now, e.g. on a background queue before
+  // the image is shown; a frame that then fails to decode shows the first.
+  void decodeForDisplay() const;
+
   // Read-back; coordinates in pixels, outside the image gives transparent.
   PixelColor pixelAt(int x, int y) const noexcept;
   Color colorAt(int x, int y) const;
@@ -176,6 +215,7 @@ class Image {
   friend struct ui_detail::ImageAccess;
 
   std::shared_ptr<const ui_detail::PixelBuffer> pixels_;
+  std::shared_ptr<const ui_detail::ImageAnimation> animation_;  // null for a still image
   double scale_ = 1;
   ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
   EdgeInsets capInsets_{};

@@ -2,9 +2,14 @@
 // Image views: show an image placed by the view's content mode. Template
 // images are drawn in the view's tint colour. A list of animation images
 // cycles on the clock while animating (the frame shown is computed from the
-// time elapsed, so nothing runs between frames). Image views take no
-// touches by default.
+// time elapsed, so nothing runs between frames). An animated image (a GIF
+// or WebP with several frames) plays by itself while the view is in a
+// window: a display link moves it on frame by frame, each frame shown for its
+// own duration, as many times as the image's loop count says. Image views
+// take no touches by default.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 
 namespace vx {
 
+class DisplayLink;
+
 class ImageView : public View {
   VX_DECLARE_CLASS(ImageView, View)
 
@@ -20,6 +27,7 @@ class ImageView : public View {
   ImageView();
   explicit ImageView(const Rect& frame);
   explicit ImageView(ImageRef image);
+  ~ImageView() override;
 
   const ImageRef& image() const { return image_; }
   void setImage(ImageRef image);
@@ -45,11 +53,17 @@ class ImageView : public View {
   void setAnimationRepeatCount(int count) { repeatCount_ = count; }
   void startAnimating();
   void stopAnimating();
+  // Also true while an animated image plays.
   bool isAnimating() const;
+
+  // ---- Animated image
+  // The frame of an animated image now shown (0 for a still image).
+  std::size_t currentFrameIndex() const { return frameIndex_; }
 
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
 
+  void didMoveToWindow() override;
   void drawContent(Canvas& canvas, const Rect& rect) const override;
   DumpDescription debugDescriptionForDump() const override;
 
@@ -63,6 +77,14 @@ class ImageView : public View {
   int repeatCount_ = 0;
   bool animating_ = false;
   double animationStart_ = 0;
+
+  bool isCyclingImages() const;  // through the animation images
+  void updateFrameLink();
+  void advanceFrames(double now);
+  std::shared_ptr<DisplayLink> frameLink_;
+  std::size_t frameIndex_ = 0;
+  double frameShownSince_ = 0;  // clock time the current frame began
+  int playsDone_ = 0;
 };
 
 using ImageViewRef = std::shared_ptr<ImageView>;
