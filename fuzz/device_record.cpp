@@ -21,7 +21,7 @@ class QuietEnvironment : public VXDeviceModelEnvironment {
   bool hasTcpClientWithDevId(const std::string&) const override { return false; }
   bool isBleOnline(const std::string&) const override { return false; }
   bool isMeshNodeOnline(const std::string&) const override { return false; }
-  std::shared_ptr<VXDeviceModel> cachedDevice(const std::string&) const override { return nullptr; }
+  std::shared_ptr<const VXDeviceModel> cachedDevice(const std::string&) const override { return nullptr; }
   std::optional<vx::Dictionary> standardizeReportDps(const vx::Dictionary&, const VXDeviceModel&) const override {
     return std::nullopt;
   }

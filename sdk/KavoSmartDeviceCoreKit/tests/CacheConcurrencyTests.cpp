@@ -1,6 +1,8 @@
 // Several threads writing and reading the device cache at once: every write
 // lands exactly once, each thread reads its own writes, and readers see
-// whole states (run under the sanitizer build as well).
+// whole states; changes of cached records run on the cache queue in issue
+// order and leave records handed out before whole (run under the sanitizer
+// build as well).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <thread>
 
 #include "CacheTestSupport.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCacheService.h"
+#include "KavoSmartDeviceCoreKit/VXGroupModel.h"
 
 namespace cache_test {
 
@@ -76,6 +80,86 @@ TEST_F(CacheConcurrency, WritersAndReadersOnManyThreads) {
   EXPECT_TRUE(delegate->allOnQueue());
   EXPECT_EQ(engine->unsubscribeCount("w0-0"), 0);
   EXPECT_EQ(engine->unsubscribeCount("smart/mb/in/w0-0"), 1);
+}
+
+// ---------------------------------------------------- changing records
+
+using CacheRecordChanges = CacheFixture;
+
+// Queued writes and changes issued from one thread apply in that order, each
+// change on the queue; a record read before a change keeps its old values.
+TEST_F(CacheRecordChanges, ChangesRunOnTheQueueInIssueOrderAndLeaveOldSnapshotsWhole) {
+  bool allOnQueue = true;
+  const auto append = [&](const char* suffix) {
+    return [&allOnQueue, suffix](VXDeviceModel& d) {
+      allOnQueue = allOnQueue && VXDeviceCoreCache::sharedInstance()->serialQueue()->isCurrent();
+      d.name += suffix;
+    };
+  };
+  auto first = makeDevice("d");
+  first->name = "a";
+  cache().addDeviceModel(first);  // queued
+  auto renamed = cache().updateDevice("d", append("1"));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, "a1") << "the change waits for the write issued before it";
+
+  auto second = makeDevice("d");
+  second->name = "b";
+  cache().addDeviceModel(second);  // replaces the record
+  EXPECT_EQ(cache().updateDevice("d", append("2"))->name, "b2");
+  EXPECT_EQ(cache().getDeviceInfoWithDevId("d")->name, "b2");
+  EXPECT_TRUE(allOnQueue);
+
+  EXPECT_EQ(renamed->name, "a1") << "a record handed out before stays as it was";
+  EXPECT_EQ(first->name, "a");
+
+  bool called = false;
+  EXPECT_EQ(cache().updateDevice("ghost", [&](VXDeviceModel&) { called = true; }), nullptr);
+  EXPECT_EQ(cache().updateGroup(404, [&](VXGroupModel&) { called = true; }), nullptr);
+  EXPECT_FALSE(called) << "nothing cached under the id: nothing to change";
+
+  // Blocks already on the queue (the home data cache's) change records at
+  // once instead of waiting for themselves.
+  VXDeviceCoreCache::DeviceRef inside;
+  onQueue([&] { inside = cache().updateDevice("d", append("3")); });
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->name, "b23");
+}
+
+// DP reports of one device arriving on two threads at once (the MQTT
+// delivery thread and the LAN service on the main thread) each merge into
+// the record the other left: none is lost.
+TEST_F(CacheRecordChanges, ReportsFromTwoThreadsAtOnceLoseNoDp) {
+  constexpr int kEach = 150;
+  auto device = makeDevice("d");
+  std::vector<VXSchemaModel> schema;
+  for (int i = 0; i < 2 * kEach; ++i) {
+    VXSchemaModel dp;
+    dp.dpId = std::to_string(i + 1);
+    dp.mode = "rw";
+    dp.type = "obj";
+    dp.property = VXSchemaPropertyModel{};
+    dp.property->type = "bool";
+    schema.push_back(std::move(dp));
+  }
+  device->schemaArray = std::move(schema);
+  cache().addDeviceModel(device);
+  flush();
+
+  auto& service = VXDeviceCacheService::sharedInstance();
+  const auto report = [&service](int first) {
+    for (int i = first; i < first + kEach; ++i) {
+      service.updateDeviceDpsToLocal("d", "d", vx::Dictionary{{std::to_string(i + 1), true}},
+                                     vx::Dictionary{{std::to_string(i + 1), i}});
+    }
+  };
+  std::thread delivery(report, 0);
+  report(kEach);
+  delivery.join();
+
+  auto stored = cache().getDeviceInfoWithDevId("d");
+  EXPECT_EQ(stored->dps.size(), static_cast<std::size_t>(2 * kEach));
+  EXPECT_EQ(stored->dpsTime.size(), static_cast<std::size_t>(2 * kEach));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(CacheGroups, NewGroupIsStoredSubscribedAndAnnounced) {
   cache().addGroupModel(group);
   EXPECT_EQ(cache().getGroupInfoWithGroupId(42), group);
   EXPECT_EQ(delegate->calls(), std::vector<std::string>{"groupDidAdd"});
-  EXPECT_EQ(delegate->groups(), std::vector<std::shared_ptr<VXGroupModel>>{group});
+  EXPECT_EQ(delegate->groups(), std::vector<VXDeviceCoreCache::GroupRef>{group});
   auto info = KavoSmartMQTTChannel::sharedInstance().deviceInfoForTopic("m/dg/42");
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ((*info)["gwId"].asString(), "42");
@@ -50,7 +50,8 @@ TEST_F(CacheGroups, KnownGroupOnlyTakesNameIconAndDps) {
   cache().addGroupModel(incoming, [&](const auto&) { completed = true; });
 
   auto cached = cache().getGroupInfoWithGroupId(42);
-  EXPECT_EQ(cached, stored);
+  EXPECT_NE(cached, incoming) << "the incoming record does not take the stored one's place";
+  EXPECT_EQ(stored->name, "old") << "a record handed out before stays whole";
   EXPECT_EQ(cached->name, "new");
   EXPECT_EQ(cached->iconUrl, "https://icon");
   EXPECT_EQ(cached->dps, (vx::Dictionary{{"1", true}}));
@@ -109,10 +110,12 @@ TEST_F(CacheShared, SharedGroupsNeverReplaceAHomesGroup) {
   EXPECT_EQ(cache().getGroupInfoWithGroupId(1), homeGroup);
   EXPECT_FALSE(homeGroup->isShare);
   EXPECT_EQ(cache().getGroupInfoWithGroupId(2), nullptr);
-  EXPECT_EQ(cache().getGroupInfoWithGroupId(3), fresh);
+  auto stored = cache().getGroupInfoWithGroupId(3);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->isShare);
   auto shared = cache().getSharedGroupList();
   ASSERT_EQ(shared.size(), 1u);
-  EXPECT_EQ(shared[0], fresh);
+  EXPECT_EQ(shared[0], stored);
 }
 
 TEST_F(CacheGroups, ResetEmptiesGroupsWithoutAnnouncing) {

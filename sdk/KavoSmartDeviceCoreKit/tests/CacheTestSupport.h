@@ -17,6 +17,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 #include "KavoSmartMQTTChannelKit/KavoSmartMQTTChannel.h"
+#include "LiveRecordTestSupport.h"
 #include "vx/sys/DispatchQueue.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/sys/RunLoop.h"
@@ -72,18 +73,20 @@ class RecordingDelegate : public VXDeviceCoreCacheDelegate {
  public:
   explicit RecordingDelegate(vx::DispatchQueuePtr queue) : queue_(std::move(queue)) {}
 
-  void deviceDidAdd(const std::shared_ptr<VXDeviceModel>& device) override { note("deviceDidAdd:" + device->devId); }
-  void deviceListDidAdd(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) override {
+  void deviceDidAdd(const std::shared_ptr<const VXDeviceModel>& device) override {
+    note("deviceDidAdd:" + device->devId);
+  }
+  void deviceListDidAdd(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) override {
     std::string ids;
     for (const auto& d : devices) ids += (ids.empty() ? "" : ",") + d->devId;
     note("deviceListDidAdd:" + ids);
   }
   void deviceDidRemove(const std::string& devId) override { note("deviceDidRemove:" + devId); }
-  void groupDidAdd(const std::shared_ptr<VXGroupModel>& group) override {
+  void groupDidAdd(const std::shared_ptr<const VXGroupModel>& group) override {
     remember(group);
     note("groupDidAdd");
   }
-  void groupDidRemove(const std::shared_ptr<VXGroupModel>& group) override {
+  void groupDidRemove(const std::shared_ptr<const VXGroupModel>& group) override {
     remember(group);
     // Whether the record is still cached while the delegate hears of it.
     bool cached = false;
@@ -91,7 +94,7 @@ class RecordingDelegate : public VXDeviceCoreCacheDelegate {
     note(cached ? "groupDidRemove(cached)" : "groupDidRemove(gone)");
   }
   // The group records handed to the group callbacks, in order.
-  std::vector<std::shared_ptr<VXGroupModel>> groups() const {
+  std::vector<std::shared_ptr<const VXGroupModel>> groups() const {
     std::lock_guard lock(mutex_);
     return groups_;
   }
@@ -112,14 +115,14 @@ class RecordingDelegate : public VXDeviceCoreCacheDelegate {
     }
     if (onCallback) onCallback();
   }
-  void remember(const std::shared_ptr<VXGroupModel>& group) {
+  void remember(const std::shared_ptr<const VXGroupModel>& group) {
     std::lock_guard lock(mutex_);
     groups_.push_back(group);
   }
   vx::DispatchQueuePtr queue_;
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
-  std::vector<std::shared_ptr<VXGroupModel>> groups_;
+  std::vector<std::shared_ptr<const VXGroupModel>> groups_;
   std::atomic<bool> offQueue_{false};
 };
 

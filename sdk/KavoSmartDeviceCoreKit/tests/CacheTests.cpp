@@ -34,7 +34,7 @@ TEST_F(CacheDevices, AddStoresTheRecordItselfSubscribesAndTellsTheDelegateOnTheQ
 
 TEST_F(CacheDevices, CompletionReplacesTheDelegateAndRunsOnTheQueue) {
   bool onQueue = false;
-  std::shared_ptr<VXDeviceModel> handed;
+  VXDeviceCoreCache::DeviceRef handed;
   cache().addDeviceModel(makeDevice("d1"), [&](const auto& d) {
     onQueue = queue->isCurrent();
     handed = d;
@@ -190,11 +190,14 @@ TEST_F(CacheShared, SharedDevicesKeepTheHomesRecordAndListTheSpecialOnes) {
   auto incomingNew = makeDevice("new-share", 0);
   cache().updateSharedDeviceList({incomingHome, incomingNew});
 
-  EXPECT_EQ(cache().getDeviceInfoWithDevId("home-dev"), ownShared);  // the home's record stays
-  EXPECT_FALSE(ownShared->isShare);
+  auto home = cache().getDeviceInfoWithDevId("home-dev");  // the home's record stays, no longer marked
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->homeId, 1);
+  EXPECT_FALSE(home->isShare);
   EXPECT_EQ(cache().getDeviceInfoWithDevId("old-share"), nullptr);
-  EXPECT_EQ(cache().getDeviceInfoWithDevId("new-share"), incomingNew);
-  EXPECT_TRUE(incomingNew->isShare);
+  auto fresh = cache().getDeviceInfoWithDevId("new-share");
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(fresh->isShare);
   EXPECT_EQ(cache().getSpecialSharedDevIds(), std::vector<std::string>{"home-dev"});
   EXPECT_EQ(idsOf(cache().getSharedDeviceList()), std::vector<std::string>{"new-share"});
   onQueue([&] { EXPECT_EQ(cache().shareDeviceData().at("home-dev"), incomingHome); });
@@ -251,7 +254,7 @@ using CacheQueueDiscipline = CacheFixture;
 TEST_F(CacheQueueDiscipline, ReadFromACompletionOnTheQueueIsRefusedInsteadOfHanging) {
   ErrorLogCapture errors;
   cache().addDeviceModel(makeDevice("d1"));
-  std::shared_ptr<VXDeviceModel> readInside = makeDevice("sentinel");
+  VXDeviceCoreCache::DeviceRef readInside = makeDevice("sentinel");
   std::size_t listInside = 99;
   cache().addDeviceModel(makeDevice("d2"), [&](const auto&) {
     readInside = cache().getDeviceInfoWithDevId("d1");

@@ -33,7 +33,8 @@ class GroupReports : public CacheFixture {
     CacheFixture::TearDown();
   }
   // A group of product "p" whose schema has the bool DPs 1 and 2.
-  std::shared_ptr<VXGroupModel> cacheGroup(const std::string& groupId, bool standard = false) {
+  devicecore_test::LiveGroup cacheGroup(const std::string& groupId, bool standard = false,
+                                        const std::function<void(VXGroupModel&)>& configure = {}) {
     cache().updateGroupProductList({vx::Dictionary{
         {"id", "p"},
         {"schemaInfo",
@@ -44,9 +45,10 @@ class GroupReports : public CacheFixture {
     group->productId = "p";
     group->standard = standard;
     group->dps = vx::Dictionary{{"1", false}, {"2", false}};
+    if (configure) configure(*group);
     cache().addGroupModel(group, [](const auto&) {});
     flush();
-    return group;
+    return devicecore_test::liveGroup(groupId);
   }
   VXDeviceCacheService& service = VXDeviceCacheService::sharedInstance();
 };
@@ -70,8 +72,9 @@ TEST_F(GroupReports, UncachedGroupStoresNothingAndAnnouncesNoDps) {
 }
 
 TEST_F(GroupReports, StandardCodesOnlyForStandardGroups) {
-  auto standard = cacheGroup("1", true);
-  standard->dpCodes = vx::Dictionary{{"switch", false}, {"mode", "white"}};
+  auto standard = cacheGroup("1", true, [](VXGroupModel& g) {
+    g.dpCodes = vx::Dictionary{{"switch", false}, {"mode", "white"}};
+  });
   auto plain = cacheGroup("2");
   NotificationLog updates(kNotificationGroupDpCodesUpdate);
 
@@ -109,7 +112,7 @@ TEST_F(GroupReports, BeaconReportGoesToTheNamedGroupOnlyWhenItExists) {
   device->schemaArray = std::vector<VXSchemaModel>{dp};
   cache().addDeviceModel(device, [](const auto&) {});
   service.updateBeaconDeviceDpsToLocal("beacon", "beacon", vx::Dictionary{{"1", true}}, vx::Value(), false);
-  EXPECT_EQ(device->dps, (vx::Dictionary{{"1", true}}));
+  EXPECT_EQ(cache().getDeviceInfoWithDevId("beacon")->dps, (vx::Dictionary{{"1", true}}));
   EXPECT_EQ(deviceUpdates.count(), 1u);
 }
 

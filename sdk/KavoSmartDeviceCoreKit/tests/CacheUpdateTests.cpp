@@ -33,14 +33,16 @@ class CacheUpdateFixture : public CacheFixture {
     VXMeshOnlineStore::sharedInstance().clear();
     CacheFixture::TearDown();
   }
-  std::shared_ptr<VXDeviceModel> cacheDevice(const std::string& id, std::uint64_t type, const std::string& nodeId,
-                                             std::int64_t home = 1) {
+  devicecore_test::LiveDevice cacheDevice(const std::string& id, std::uint64_t type, const std::string& nodeId,
+                                          std::int64_t home = 1,
+                                          const std::function<void(VXDeviceModel&)>& configure = {}) {
     auto device = makeDevice(id, home);
     device->deviceType = type;
     device->nodeId = nodeId;
+    if (configure) configure(*device);
     cache().addDeviceModel(device, [](const auto&) {});
     flush();
-    return device;
+    return devicecore_test::liveDevice(id);
   }
   static std::vector<std::string> gwIds(const NotificationLog& log) {
     std::vector<std::string> ids;
@@ -57,10 +59,8 @@ using SubDeviceReports = CacheUpdateFixture;
 TEST_F(SubDeviceReports, OnlineListsMatchMeshNodesByNumberAndOthersByText) {
   auto mesh10 = cacheDevice("mesh10", 6, "10");
   auto zigbee = cacheDevice("zigbee", 5, "0a");
-  auto meshGatewayless = cacheDevice("mesh0108", 6, "10");
-  meshGatewayless->pcc = "0108";
-  auto meshShortPcc = cacheDevice("meshShort", 6, "11");
-  meshShortPcc->pcc = "08";
+  auto meshGatewayless = cacheDevice("mesh0108", 6, "10", 1, [](VXDeviceModel& d) { d.pcc = "0108"; });
+  auto meshShortPcc = cacheDevice("meshShort", 6, "11", 1, [](VXDeviceModel& d) { d.pcc = "08"; });
   auto otherHome = cacheDevice("elsewhere", 6, "10", 2);
   NotificationLog updates(kNotificationGatewayInfoUpdate);
 
@@ -82,16 +82,16 @@ TEST_F(SubDeviceReports, OnlineListsMatchMeshNodesByNumberAndOthersByText) {
 }
 
 TEST_F(SubDeviceReports, ADeviceInBothListsEndsOffline) {
-  auto zigbee = cacheDevice("zigbee", 5, "n1");
-  zigbee->setIsOnline(true);
+  auto zigbee = cacheDevice("zigbee", 5, "n1", 1, [](VXDeviceModel& d) { d.setIsOnline(true); });
   service.updateSubDeviceOnlineInfo(vx::Dictionary{{"online", vx::Array{"n1"}}, {"offline", vx::Array{"n1"}}}, 1);
   EXPECT_FALSE(zigbee->storedIsOnline());
   EXPECT_TRUE(VXMeshOnlineStore::sharedInstance().meshList().empty());  // no gateway id: store untouched
 }
 
 TEST_F(SubDeviceReports, DpListUpdatesOnlyKnownDpsAndAnnouncesThem) {
-  auto mesh10 = cacheDevice("mesh10", 6, "10");
-  mesh10->dps = vx::Dictionary{{"1", false}, {"2", 5}};
+  auto mesh10 = cacheDevice("mesh10", 6, "10", 1, [](VXDeviceModel& d) {
+    d.dps = vx::Dictionary{{"1", false}, {"2", 5}};
+  });
   NotificationLog changes(kNotificationMeshDeviceDpsChange);
 
   service.updateSubDeviceDpsList(vx::Array{vx::Dictionary{{"cid", "0a"}, {"dps", vx::Dictionary{{"1", true}, {"9", 1}}}},
@@ -119,10 +119,11 @@ TEST_F(SubDeviceReports, KnownDpChangeIsAnnouncedEvenWhenNothingMatched) {
 using DeviceDpReports = CacheUpdateFixture;
 
 TEST_F(DeviceDpReports, FilteredDpsAreMergedAndEveryTimeIsKept) {
-  auto device = cacheDevice("d", 0, "");
-  device->schemaArray = std::vector<VXSchemaModel>{boolDp("1"), boolDp("2")};
-  device->dps = vx::Dictionary{{"1", false}, {"2", false}};
-  device->dpsTime = vx::Dictionary{{"1", 100}};
+  auto device = cacheDevice("d", 0, "", 1, [](VXDeviceModel& d) {
+    d.schemaArray = std::vector<VXSchemaModel>{boolDp("1"), boolDp("2")};
+    d.dps = vx::Dictionary{{"1", false}, {"2", false}};
+    d.dpsTime = vx::Dictionary{{"1", 100}};
+  });
   NotificationLog updates(kNotificationDeviceDpsUpdate);
 
   // "2" fails the filter (a number for a bool DP) and "9" is not in the schema.
@@ -140,8 +141,8 @@ TEST_F(DeviceDpReports, FilteredDpsAreMergedAndEveryTimeIsKept) {
 }
 
 TEST_F(DeviceDpReports, UncachedDeviceOrNonDictionaryChangesNothing) {
-  auto device = cacheDevice("d", 0, "");
-  device->schemaArray = std::vector<VXSchemaModel>{boolDp("1")};
+  auto device =
+      cacheDevice("d", 0, "", 1, [](VXDeviceModel& d) { d.schemaArray = std::vector<VXSchemaModel>{boolDp("1")}; });
   NotificationLog updates(kNotificationDeviceDpsUpdate);
   service.updateDeviceDpsToLocal("ghost", "ghost", vx::Dictionary{{"1", true}}, vx::Value());
   service.updateDeviceDpsToLocal("d", "d", vx::Value("1:true"), vx::Value());
@@ -150,8 +151,8 @@ TEST_F(DeviceDpReports, UncachedDeviceOrNonDictionaryChangesNothing) {
 }
 
 TEST_F(DeviceDpReports, MissingTimesCountAsEmpty) {
-  auto device = cacheDevice("d", 0, "");
-  device->schemaArray = std::vector<VXSchemaModel>{boolDp("1")};
+  auto device =
+      cacheDevice("d", 0, "", 1, [](VXDeviceModel& d) { d.schemaArray = std::vector<VXSchemaModel>{boolDp("1")}; });
   NotificationLog updates(kNotificationDeviceDpsUpdate);
   service.updateDeviceDpsToLocal("d", "d", vx::Dictionary{{"1", true}}, vx::Value());
   EXPECT_EQ(device->dps, (vx::Dictionary{{"1", true}}));
@@ -165,13 +166,12 @@ TEST_F(DeviceDpReports, MissingTimesCountAsEmpty) {
 using GatewayReports = CacheUpdateFixture;
 
 TEST_F(GatewayReports, OfflineAnnouncesEachSubDeviceThenTheGateway) {
-  auto gateway = cacheDevice("gw", 4, "");
-  gateway->setIsOnline(true);
-  auto sub1 = cacheDevice("sub1", 5, "n1");
-  sub1->parentId = "gw";
-  sub1->setIsOnline(true);
-  auto sub2 = cacheDevice("sub2", 5, "n2");
-  sub2->parentId = "gw";
+  auto gateway = cacheDevice("gw", 4, "", 1, [](VXDeviceModel& d) { d.setIsOnline(true); });
+  auto sub1 = cacheDevice("sub1", 5, "n1", 1, [](VXDeviceModel& d) {
+    d.parentId = "gw";
+    d.setIsOnline(true);
+  });
+  cacheDevice("sub2", 5, "n2", 1, [](VXDeviceModel& d) { d.parentId = "gw"; });
   NotificationLog updates(kNotificationGatewayInfoUpdate);
 
   service.updateGatewayOnline("gw", false);
@@ -192,24 +192,22 @@ TEST_F(GatewayReports, OfflineAnnouncesEachSubDeviceThenTheGateway) {
 }
 
 TEST_F(GatewayReports, MeshNodeWithWifiCapabilityCarriesTheStateIntoItsWifiModule) {
-  auto node = cacheDevice("node", 6, "1");
-  node->capability = 1;
-  node->moduleMap = VXDeviceModuleMap{};
-  node->moduleMap->wifi = VXWifiModuleModel{};
+  const auto withWifiModule = [](VXDeviceModel& d) {
+    d.capability = 1;
+    d.moduleMap = VXDeviceModuleMap{};
+    d.moduleMap->wifi = VXWifiModuleModel{};
+  };
+  auto node = cacheDevice("node", 6, "1", 1, withWifiModule);
   service.updateGatewayOnline("node", true);
   EXPECT_TRUE(node->moduleMap->wifi->isOnline);
 
-  auto plain = cacheDevice("plain", 0, "");
-  plain->capability = 1;
-  plain->moduleMap = VXDeviceModuleMap{};
-  plain->moduleMap->wifi = VXWifiModuleModel{};
+  auto plain = cacheDevice("plain", 0, "", 1, withWifiModule);
   service.updateGatewayOnline("plain", true);
   EXPECT_FALSE(plain->moduleMap->wifi->isOnline);
 }
 
 TEST_F(GatewayReports, NameAndIconKeepOldValuesForEmptyOnesAndAnnounceOnMain) {
-  auto device = cacheDevice("d", 0, "");
-  device->name = "old name";
+  auto device = cacheDevice("d", 0, "", 1, [](VXDeviceModel& d) { d.name = "old name"; });
   NotificationLog updates(kNotificationGatewayInfoUpdate);
 
   service.updateDeviceNameIconWithDevId("d", "", "https://icon");

@@ -237,7 +237,10 @@ TEST_F(CloudApiDpCloudTest, HttpCommandWithMqttDownIsFollowedByARefreshOneSecond
                                                   {"devId", "s1"},
                                                   {"dps", vx::Value::dict({{"1", true}})},
                                                   {"dpsTime", vx::Value::dict({{"1", 9}})}}));
-  EXPECT_EQ(cache().getDeviceInfoWithDevId("s1"), subDevice);
+  // The cached record took the fresh DP values; the fetched record did not
+  // take its place.
+  EXPECT_EQ(subDevice->originJson, (vx::Dictionary{{"category", vx::Value("plug")}}));
+  EXPECT_EQ(subDevice->dps, (vx::Dictionary{{"1", true}}));
   (void)gateway;
 }
 

@@ -59,7 +59,7 @@ TEST_F(CloudApiRecordTest, FetchCompletesFromProductInformationAndKeepsCachedRoo
             json(R"({"functionSchemaList":[{"code":"switch"}],"statusSchemaList":[]})"));
   EXPECT_EQ(record->roomId, 7) << "a fetched room below 1 takes the cached one";
 
-  EXPECT_EQ(cache().getDeviceInfoWithDevId("d1"), cached) << "the fetch does not cache the new record";
+  EXPECT_NE(cache().getDeviceInfoWithDevId("d1"), record) << "the fetch does not cache the new record";
   EXPECT_EQ(cached->dps, vx::Dictionary({{"1", vx::Value(true)}})) << "the cached record takes the fetched DPs";
   EXPECT_EQ(cached->dpsTime, vx::Dictionary({{"1", vx::Value(1700)}}));
   EXPECT_EQ(cached->roomId, 7);
@@ -129,7 +129,9 @@ TEST_F(CloudApiRecordTest, FetchFailuresReachTheCallerAndLeaveTheCache) {
       {"product call refused", CloudAnswer::success(vx::Value(deviceJson("d1", "p1"))),
        CloudAnswer::error("2950", "products unavailable"), kKavoSmartSDKErrorDomain, 2950, "products unavailable"},
   };
-  auto cached = cacheDevice("d1", [](VXDeviceModel& d) { d.dps = {{"1", vx::Value(false)}}; });
+  const VXDeviceCoreCache::DeviceRef cached = cacheDevice("d1", [](VXDeviceModel& d) {
+    d.dps = {{"1", vx::Value(false)}};
+  });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     cloud.clearAnswers();

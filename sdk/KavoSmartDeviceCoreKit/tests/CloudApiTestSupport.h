@@ -215,8 +215,8 @@ class CloudApiFixture : public ::testing::Test {
   }
 
   // A cached device record; `configure` sets its fields before caching.
-  std::shared_ptr<VXDeviceModel> cacheDevice(const std::string& devId,
-                                             const std::function<void(VXDeviceModel&)>& configure = {}) {
+  devicecore_test::LiveDevice cacheDevice(const std::string& devId,
+                                          const std::function<void(VXDeviceModel&)>& configure = {}) {
     auto device = std::make_shared<VXDeviceModel>();
     device->devId = devId;
     device->localKey = "key-" + devId;
@@ -224,7 +224,7 @@ class CloudApiFixture : public ::testing::Test {
     if (configure) configure(*device);
     cache().addDeviceModel(device);
     queue->sync([] {});
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
   std::shared_ptr<vx::ManualClock> clock = std::make_shared<vx::ManualClock>();

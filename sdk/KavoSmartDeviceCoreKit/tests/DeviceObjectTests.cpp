@@ -44,13 +44,13 @@ TEST_F(DeviceObjectTest, ExistsOnlyForACachedDevice) {
 }
 
 TEST_F(DeviceObjectTest, ReadsTheCachedRecordAtEveryUse) {
-  auto first = addDevice("dev");
+  const VXDeviceCoreCache::DeviceRef first = addDevice("dev");
   auto device = deviceOf("dev");
   auto other = deviceOf("dev");
   EXPECT_EQ(device->deviceModel(), first);
   EXPECT_EQ(other->deviceModel(), first);
 
-  auto replacement = addDevice("dev", [](VXDeviceModel& d) { d.name = "renamed"; });
+  const VXDeviceCoreCache::DeviceRef replacement = addDevice("dev", [](VXDeviceModel& d) { d.name = "renamed"; });
   EXPECT_EQ(device->deviceModel(), replacement);
 
   cache().removeDeviceWithDevId("dev");
@@ -253,7 +253,7 @@ TEST_F(DeviceDelegateTest, FirmwareStatusNamesTheModuleAndTracksUpgrading) {
   };
   for (const auto& c : cases) {
     auto device = deviceOf(c.devId);
-    device->deviceModel()->upgrading = false;
+    VXDeviceCoreCache::sharedInstance()->updateDevice(c.devId, [](VXDeviceModel& d) { d.upgrading = false; });
     auto recorder = std::make_shared<RecordingDeviceDelegate>();
     device->setDelegate(recorder);
     post(kNotificationFirmwareUpgrade, vx::Value(), c.info);

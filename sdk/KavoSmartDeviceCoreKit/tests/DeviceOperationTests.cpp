@@ -481,7 +481,7 @@ TEST_F(DeviceOperationTest, CancellingTheFirmwareRequestStartsAFreshService) {
 }
 
 TEST_F(DeviceOperationTest, SyncWithTheCloudReplacesTheCachedRecord) {
-  auto old = addDevice("dev", [](VXDeviceModel& d) { d.category = "lamp"; });
+  const VXDeviceCoreCache::DeviceRef old = addDevice("dev", [](VXDeviceModel& d) { d.category = "lamp"; });
   transport->answer("kavo.m.device.get", vx::Value(vx::Dictionary{
                                              {"devId", "dev"}, {"productId", "pid-dev"}, {"name", "fresh"}}));
   auto device = deviceOf("dev");

@@ -316,14 +316,14 @@ class DeviceFixture : public cache_test::CacheFixture {
 
   // A stand-alone Wi-Fi device with pv 2.2, local key "key-<id>" and
   // product "pid-<id>", as `edit` changes it.
-  std::shared_ptr<VXDeviceModel> addDevice(const std::string& devId,
-                                           const std::function<void(VXDeviceModel&)>& edit = {}) {
+  devicecore_test::LiveDevice addDevice(const std::string& devId,
+                                        const std::function<void(VXDeviceModel&)>& edit = {}) {
     auto device = cache_test::makeDevice(devId);
     device->productId = "pid-" + devId;
     if (edit) edit(*device);
     cache().addDeviceModel(device);
     flush();
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
   std::shared_ptr<KavoSmartDevice> deviceOf(const std::string& devId) {

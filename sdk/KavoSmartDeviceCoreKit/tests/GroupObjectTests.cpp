@@ -57,10 +57,10 @@ TEST_F(GroupObjectTest, MadeOnlyForACachedGroupAndReadsTheCachedRecord) {
   auto group = KavoSmartGroup::groupWithGroupId("5");
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->groupId(), "5");
-  EXPECT_EQ(group->groupModel(), record);
+  EXPECT_EQ(group->groupModel(), record.get());
 
   // A fresh record in the cache is seen at once; none once it left.
-  auto replacement = std::make_shared<VXGroupModel>(*record);
+  auto replacement = std::make_shared<VXGroupModel>(*record.get());
   cache().removeGroupWithGroupId(5);
   flush();
   EXPECT_EQ(group->groupModel(), nullptr);
@@ -126,9 +126,9 @@ TEST_F(GroupObjectTest, MemberChangesAnnouncedFromTheCacheQueueReachTheDelegate)
   cacheDevice("a");
   cacheGroup("5", 0);
   auto group = KavoSmartGroup::groupWithGroupId("5");
-  std::shared_ptr<VXGroupModel> seenInCallback;
+  std::shared_ptr<const VXGroupModel> seenInCallback;
   struct Probe : RecordingGroupDelegate {
-    std::shared_ptr<VXGroupModel>* seen = nullptr;
+    std::shared_ptr<const VXGroupModel>* seen = nullptr;
     void groupInfoUpdate(KavoSmartGroup& group) override {
       *seen = group.groupModel();
       RecordingGroupDelegate::groupInfoUpdate(group);
@@ -285,7 +285,7 @@ TEST_F(GroupObjectTest, DismissingACloudGroupOnlyAsksTheCloud) {
 
 TEST_F(GroupObjectTest, IconByCloudKeyStoresTheReturnedAddressOnlyOnSuccess) {
   auto record = cacheGroup("5", 0);
-  record->iconUrl = "old.png";
+  cache().updateGroup(5, [](VXGroupModel& g) { g.iconUrl = "old.png"; });
   auto group = KavoSmartGroup::groupWithGroupId("5");
 
   api.fail("kavo.m.device.group.icon.update", vx::Error("KavoSmartSDKErrorDomain", 77, "no"));

@@ -208,6 +208,7 @@ TEST_F(GroupServiceTest, FailedChangesLeaveTheCacheAsItWas) {
   cacheDevice("a");
   cacheDevice("b");
   auto group = cacheGroup("5", 0, {"a"});
+  const VXDeviceCoreCache::GroupRef before = group;
   const vx::Error refusal("KavoSmartSDKErrorDomain", 1234, "refused");
   for (const char* apiName : {"s.m.dev.group.update", "s.m.dev.group.dismiss", "s.m.dev.group.relations.save"}) {
     api.fail(apiName, refusal);
@@ -225,7 +226,7 @@ TEST_F(GroupServiceTest, FailedChangesLeaveTheCacheAsItWas) {
     EXPECT_EQ(o->error->code(), 1234);
     EXPECT_EQ(o->error->domain(), "KavoSmartSDKErrorDomain");
   }
-  EXPECT_EQ(cache().getGroupInfoWithGroupId(5), group);
+  EXPECT_EQ(cache().getGroupInfoWithGroupId(5), before);
   EXPECT_EQ(group->name, "Lights");
   EXPECT_EQ(cache().getDeviceListWithGroupId(5).size(), 1u);
   EXPECT_EQ(updates.count(), 0u);

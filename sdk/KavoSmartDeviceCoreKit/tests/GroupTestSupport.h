@@ -167,8 +167,8 @@ class GroupFixture : public cache_test::CacheFixture {
 
   // A group of product "p" of the given type; with members when given
   // (their records must be cached first).
-  std::shared_ptr<VXGroupModel> cacheGroup(const std::string& groupId, std::uint64_t type,
-                                           std::vector<std::string> members = {}) {
+  devicecore_test::LiveGroup cacheGroup(const std::string& groupId, std::uint64_t type,
+                                        std::vector<std::string> members = {}) {
     auto group = std::make_shared<VXGroupModel>();
     group->groupId = groupId;
     group->productId = "p";
@@ -183,19 +183,19 @@ class GroupFixture : public cache_test::CacheFixture {
       cache().updateDeviceGroupRelationWithDeviceList(std::move(members), std::stoll(groupId), false);
     }
     flush();
-    return group;
+    return devicecore_test::liveGroup(groupId);
   }
 
   // A cached device; a sub-device of "gw1" when it has a node id.
-  std::shared_ptr<VXDeviceModel> cacheDevice(const std::string& devId, vx::Dictionary dps = {},
-                                             const std::string& nodeId = {}) {
+  devicecore_test::LiveDevice cacheDevice(const std::string& devId, vx::Dictionary dps = {},
+                                          const std::string& nodeId = {}) {
     auto device = cache_test::makeDevice(devId, 9);
     device->nodeId = nodeId;
     device->dps = std::move(dps);
     device->schemaArray = VXSchemaModel::schemaArrayWithJsonString(kProductSchema);
     cache().addDeviceModel(device, [](const auto&) {});
     flush();
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
   // The Zigbee gateway "gw1", cached, with an open LAN link when asked.

@@ -196,7 +196,7 @@ TEST_F(IntakeDispatchTest, SubDevicesMoveBindAndUnbind) {
 
   // Unbinding needs type "del" and the message's device as parent; a
   // Bluetooth record also loses its node id.
-  byNode->deviceType = 1;
+  cache().updateDevice("byNode", [](VXDeviceModel& d) { d.deviceType = 1; });
   deliver(Incoming(67, vx::Value::dict({{"devIds", "byNode,byUuid"}}), "gwA", "add"),
           "smart/mb/in/gwA");
   EXPECT_EQ(byNode->parentId, "gwA");

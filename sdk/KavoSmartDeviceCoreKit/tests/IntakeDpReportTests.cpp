@@ -60,12 +60,12 @@ TEST_F(IntakeDpReportTest, ReportsThroughTheGuards) {
 TEST_F(IntakeDpReportTest, WithoutSequenceNumberTheLanLinkWins) {
   auto device = cacheDevice("dev", withSchema);
   deliver(report("dev", -1, vx::Value::dict({{"1", true}})), "smart/mb/in/dev");
-  EXPECT_EQ(device->dps["1"], vx::Value(true));
+  EXPECT_EQ(device->dps.at("1"), vx::Value(true));
 
   KavoSmartSocketChannel::sharedInstance().initTcpClientWithHost("127.0.0.1", vx::Dictionary{{"gwId", "dev"}});
   ASSERT_TRUE(KavoSmartSocketChannel::sharedInstance().hasTcpClientWithDevId("dev"));
   deliver(report("dev", -1, vx::Value::dict({{"1", false}})), "smart/mb/in/dev");
-  EXPECT_EQ(device->dps["1"], vx::Value(true));
+  EXPECT_EQ(device->dps.at("1"), vx::Value(true));
   EXPECT_EQ(dpsUpdates.count(), 1u);
   EXPECT_EQ(generic.count(), 2u);
 }
@@ -163,7 +163,7 @@ TEST_F(IntakeDpReportTest, SubDeviceReportsFindTheirDeviceByNode) {
   });
   deliver(Incoming(4, vx::Value::dict({{"dps", vx::Value::dict({{"2", 40}})}, {"cid", "0a"}}), "gw", "", 1),
           "smart/mb/in/gw");
-  EXPECT_EQ(sub->dps["2"], vx::Value(40));
+  EXPECT_EQ(sub->dps.at("2"), vx::Value(40));
   ASSERT_EQ(dpsUpdates.count(), 1u);
   EXPECT_EQ(dpsUpdates.object()["devId"], vx::Value("sub"));
 }

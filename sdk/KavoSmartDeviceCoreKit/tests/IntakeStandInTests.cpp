@@ -46,7 +46,7 @@ TEST_F(IntakeStandInTest, GatewayDataChangeCachesTheFreshRecordInItsHome) {
     d.productId = "p1";
     d.originJson = {{"category", vx::Value("cat")}};
   });
-  auto old = cacheDevice("gw1", [](VXDeviceModel& d) {
+  const VXDeviceCoreCache::DeviceRef old = cacheDevice("gw1", [](VXDeviceModel& d) {
     d.productId = "p1";
     d.homeId = 42;
     d.name = "before";
@@ -73,7 +73,7 @@ TEST_F(IntakeStandInTest, GatewayDataChangeCachesTheFreshRecordInItsHome) {
 }
 
 TEST_F(IntakeStandInTest, RefusedFetchLeavesTheCache) {
-  auto old = cacheDevice("gw2", [](VXDeviceModel& d) {
+  const VXDeviceCoreCache::DeviceRef old = cacheDevice("gw2", [](VXDeviceModel& d) {
     d.productId = "p1";
     d.name = "before";
   });

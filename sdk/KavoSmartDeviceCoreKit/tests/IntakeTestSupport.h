@@ -35,6 +35,7 @@
 #include "KavoSmartMQTTChannelKit/VXMQTTResponseModel.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannel.h"
 #include "KavoSmartSocketChannelKit/KavoSmartSocketChannelEngine.h"
+#include "LiveRecordTestSupport.h"
 #include "vx/runtime/Json.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/DispatchQueue.h"
@@ -282,8 +283,8 @@ class IntakeFixture : public ::testing::Test {
     flushCache();
   }
 
-  std::shared_ptr<VXDeviceModel> cacheDevice(const std::string& devId,
-                                             const std::function<void(VXDeviceModel&)>& configure = {}) {
+  devicecore_test::LiveDevice cacheDevice(const std::string& devId,
+                                          const std::function<void(VXDeviceModel&)>& configure = {}) {
     auto device = std::make_shared<VXDeviceModel>();
     device->devId = devId;
     device->localKey = "key-" + devId;
@@ -292,18 +293,18 @@ class IntakeFixture : public ::testing::Test {
     if (configure) configure(*device);
     cache().addDeviceModel(device);
     flushCache();
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
-  std::shared_ptr<VXGroupModel> cacheGroup(const std::string& groupId,
-                                           const std::function<void(VXGroupModel&)>& configure = {}) {
+  devicecore_test::LiveGroup cacheGroup(const std::string& groupId,
+                                        const std::function<void(VXGroupModel&)>& configure = {}) {
     auto group = std::make_shared<VXGroupModel>();
     group->groupId = groupId;
     group->homeId = 7;
     if (configure) configure(*group);
     cache().addGroupModel(group);
     flushCache();
-    return group;
+    return devicecore_test::liveGroup(groupId);
   }
 
   std::shared_ptr<VXMeshModel> cacheMesh(const std::string& meshId, std::int64_t homeId) {

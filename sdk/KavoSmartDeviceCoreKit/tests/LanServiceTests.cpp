@@ -56,8 +56,8 @@ TEST_F(LanDiscovery, OnlyActiveBroadcastsOfKnownDevicesWithAKeyAndALocalAddressO
     engine->connects.clear();
     signIn();
     if (c.cached) {
-      auto device = cacheDevice("d1");
-      if (!c.withKey) device->localKey.clear();
+      cacheDevice("d1");
+      if (!c.withKey) cache().updateDevice("d1", [](VXDeviceModel& d) { d.localKey.clear(); });
     }
     broadcast(c.body, c.type);
     EXPECT_EQ(engine->connects.size(), c.connects ? 1u : 0u);
@@ -301,13 +301,17 @@ TEST_F(LanCommands, SubDeviceCommandsGoToTheParentsLink) {
   const vx::Dictionary dps{{"1", true}};
   const std::string t = std::to_string(nowSeconds());
   link("gw", "3.3");
-  auto sub = cacheDevice("sub");
-  sub->nodeId = "n7";
-  sub->parentId = "gw";
-  auto infrared = cacheDevice("ir");
-  infrared->nodeId = "n8";
-  infrared->parentId = "gw";
-  infrared->deviceType = static_cast<std::uint64_t>(VXDeviceType::InfraredSubDevice);
+  cacheDevice("sub");
+  cache().updateDevice("sub", [](VXDeviceModel& sub) {
+    sub.nodeId = "n7";
+    sub.parentId = "gw";
+  });
+  cacheDevice("ir");
+  cache().updateDevice("ir", [](VXDeviceModel& infrared) {
+    infrared.nodeId = "n8";
+    infrared.parentId = "gw";
+    infrared.deviceType = static_cast<std::uint64_t>(VXDeviceType::InfraredSubDevice);
+  });
 
   service().deviceDpPublish("sub", "sub", dps, nullptr, nullptr);
   ASSERT_EQ(engine->last()->gwId(), "gw");
@@ -382,15 +386,19 @@ TEST_F(LanCommands, CommandWithoutALinkFailsWithTheChannelsError) {
 }
 
 TEST_F(LanCommands, GatewayWithNewerFirmwareIsAskedForEachSubDevice) {
-  auto gw = cacheDevice("gw");
-  gw->deviceType = static_cast<std::uint64_t>(VXDeviceType::ZigbeeGateway);
-  gw->moduleMap = VXDeviceModuleMap{};
-  gw->moduleMap->wifi = VXWifiModuleModel{};
-  gw->moduleMap->wifi->cadv = "1.0.0";
+  cacheDevice("gw");
+  cache().updateDevice("gw", [](VXDeviceModel& gw) {
+    gw.deviceType = static_cast<std::uint64_t>(VXDeviceType::ZigbeeGateway);
+    gw.moduleMap = VXDeviceModuleMap{};
+    gw.moduleMap->wifi = VXWifiModuleModel{};
+    gw.moduleMap->wifi->cadv = "1.0.0";
+  });
   for (const char* id : {"s1", "s2"}) {
-    auto sub = cacheDevice(id);
-    sub->parentId = "gw";
-    sub->nodeId = std::string("node-") + id;
+    cacheDevice(id);
+    cache().updateDevice(id, [id](VXDeviceModel& sub) {
+      sub.parentId = "gw";
+      sub.nodeId = std::string("node-") + id;
+    });
   }
   cacheDevice("elsewhere");
   broadcast(broadcastBody("gw"));
@@ -437,7 +445,7 @@ TEST_F(LanReports, GuardsDropReplaysAndDuplicatesByProtocolVersion) {
     SCOPED_TRACE(c.name);
     const std::string id = "d" + std::to_string(n++);
     auto device = link(id, "3.3", c.pv);
-    device->attribute = c.attribute;
+    cache().updateDevice(id, [&c](VXDeviceModel& d) { d.attribute = c.attribute; });
     NotificationLog updates(kNotificationDeviceDpsUpdate);
     bool value = false;
     for (const auto& s : c.s) {
@@ -466,11 +474,15 @@ TEST_F(LanReports, ReportsAreRoutedToSubDevicesGroupsOrTheLinkItself) {
   signIn();
   auto gw = link("gw");
   auto sub = cacheDevice("sub");
-  sub->nodeId = "c9";
-  sub->parentId = "gw";
+  cache().updateDevice("sub", [](VXDeviceModel& d) {
+    d.nodeId = "c9";
+    d.parentId = "gw";
+  });
   auto stranger = cacheDevice("stranger");
-  stranger->nodeId = "c9";
-  stranger->parentId = "other-gw";
+  cache().updateDevice("stranger", [](VXDeviceModel& d) {
+    d.nodeId = "c9";
+    d.parentId = "other-gw";
+  });
   auto group = std::make_shared<VXGroupModel>();
   group->groupId = "4242";
   group->localId = "m1";

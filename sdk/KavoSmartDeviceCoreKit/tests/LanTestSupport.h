@@ -153,14 +153,14 @@ class LanFixture : public cache_test::CacheFixture {
   static VXSocketService& service() { return *VXSocketService::sharedInstance(); }
 
   // A cached Wi-Fi device with a local key and DP "1" (bool) in its schema.
-  std::shared_ptr<VXDeviceModel> cacheDevice(const std::string& devId, double pv = 2.2) {
+  devicecore_test::LiveDevice cacheDevice(const std::string& devId, double pv = 2.2) {
     auto device = cache_test::makeDevice(devId);
     device->pv = pv;
     device->schemaArray = std::vector<VXSchemaModel>{boolDp("1"), boolDp("2")};
     device->dps = vx::Dictionary{{"1", false}, {"2", false}};
     cache().addDeviceModel(device, [](const auto&) {});
     flush();
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
   static vx::Dictionary broadcastBody(const std::string& gwId, std::int64_t active = 2,
@@ -177,8 +177,7 @@ class LanFixture : public cache_test::CacheFixture {
 
   // A cached device seen with `version` and linked; the first query it
   // triggers is answered with no DPs.
-  std::shared_ptr<VXDeviceModel> link(const std::string& devId, const std::string& version = "3.3",
-                                      double pv = 2.2) {
+  devicecore_test::LiveDevice link(const std::string& devId, const std::string& version = "3.3", double pv = 2.2) {
     auto device = cacheDevice(devId, pv);
     broadcast(broadcastBody(devId, 2, version));
     channel().engineTcpDidConnect(devId);

@@ -39,7 +39,7 @@ class FakeEnvironment : public VXDeviceModelEnvironment {
   }
   bool isBleOnline(const std::string& devId) const override { return bleOnline.count(devId) != 0; }
   bool isMeshNodeOnline(const std::string& nodeId) const override { return meshNodesOnline.count(nodeId) != 0; }
-  std::shared_ptr<VXDeviceModel> cachedDevice(const std::string& devId) const override {
+  std::shared_ptr<const VXDeviceModel> cachedDevice(const std::string& devId) const override {
     auto it = cache.find(devId);
     return it == cache.end() ? nullptr : it->second;
   }
@@ -51,9 +51,10 @@ class FakeEnvironment : public VXDeviceModelEnvironment {
     if (it == groupProducts.end()) return std::nullopt;
     return it->second;
   }
-  std::vector<std::shared_ptr<VXDeviceModel>> groupMembers(std::int64_t groupId) const override {
+  std::vector<std::shared_ptr<const VXDeviceModel>> groupMembers(std::int64_t groupId) const override {
     auto it = groupMemberLists.find(groupId);
-    return it == groupMemberLists.end() ? std::vector<std::shared_ptr<VXDeviceModel>>{} : it->second;
+    if (it == groupMemberLists.end()) return {};
+    return {it->second.begin(), it->second.end()};
   }
 };
 

@@ -53,8 +53,9 @@ TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudWhetherOrNotTheFrameWentOu
 
   // Seen but not yet connected: the channel holds a client, so the LAN is
   // chosen, and refuses the command without sending it.
-  auto unsent = cacheDevice("fresh", 2.1);
-  unsent->cloudId = "cloud-fresh";  // the cloud send then goes over HTTP
+  cacheDevice("fresh", 2.1);
+  // The cloud send then goes over HTTP.
+  cache().updateDevice("fresh", [](VXDeviceModel& d) { d.cloudId = "cloud-fresh"; });
   broadcast(broadcastBody("fresh"));
   ASSERT_TRUE(service().hasTcp("fresh"));
   bool succeeded = false;
@@ -74,8 +75,8 @@ TEST_F(PipelineLanTest, OlderDeviceRetriesOverTheCloudWhetherOrNotTheFrameWentOu
   };
   for (const Case c : {Case{"old", 2.1, true}, Case{"new", 2.2, false}}) {
     SCOPED_TRACE(c.devId);
-    auto linked = link(c.devId, "3.3", c.pv);
-    linked->cloudId = std::string("cloud-") + c.devId;
+    link(c.devId, "3.3", c.pv);
+    cache().updateDevice(c.devId, [&c](VXDeviceModel& d) { d.cloudId = std::string("cloud-") + c.devId; });
     const std::size_t callsBefore = transport.callsOf(kCloudDpPublish).size();
     int successes = 0;
     std::vector<vx::Error> failures;

@@ -166,15 +166,15 @@ class PipelineFixture : public cache_test::CacheFixture {
 
   // A device with a small schema: "1" bool, "2" value 0..100, "3" read-only
   // bool. Stand-alone, pv 2.2, offline, no communication modes.
-  std::shared_ptr<VXDeviceModel> addDevice(const std::string& devId,
-                                           const std::function<void(VXDeviceModel&)>& edit = {}) {
+  devicecore_test::LiveDevice addDevice(const std::string& devId,
+                                        const std::function<void(VXDeviceModel&)>& edit = {}) {
     auto device = cache_test::makeDevice(devId);
     device->productId = "pid-" + devId;
     device->schemaArray = schema();
     if (edit) edit(*device);
     cache().addDeviceModel(device);
     flush();
-    return device;
+    return devicecore_test::liveDevice(devId);
   }
 
   static VXSchemaArray schema() {

@@ -125,31 +125,41 @@ TEST_P(PipelineModeChainTest, SendsOnTheFirstUsableStage) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PipelineModeChainTest,
     ::testing::Values(
-        chainCase("LanWithLink", {0, 1}, [](auto& f) { f.channels->links = {"dev"}; }, {"lan:dev/dev"}, 0),
+        chainCase(
+            "LanWithLink", {0, 1}, [](auto& f) { f.channels->links = {"dev"}; }, {"lan:dev/dev"}, 0),
         // A sub-device is reached through its gateway's link.
-        chainCase("LanThroughGateway", {0}, [](auto& f) { f.channels->links = {"gw"}; }, {"lan:gw/dev"}, 0,
-                  type(VXDeviceType::ZigbeeSubDevice), "gw"),
+        chainCase(
+            "LanThroughGateway", {0}, [](auto& f) { f.channels->links = {"gw"}; }, {"lan:gw/dev"}, 0,
+            type(VXDeviceType::ZigbeeSubDevice), "gw"),
         chainCase("LanOnlyWithoutLink", {0}, nullptr, {}, kEndOfChain),
-        chainCase("LanPassesToCloudOfGateway", {0, 1}, nullptr, {"cloud:dev"}, 0,
-                  type(VXDeviceType::ZigbeeSubDevice), "gw"),
+        chainCase("LanPassesToCloudOfGateway", {0, 1}, nullptr, {"cloud:dev"}, 0, type(VXDeviceType::ZigbeeSubDevice),
+                  "gw"),
         chainCase("CloudByNode", {7, 1}, nullptr, {"cloud:dev"}, 0, 0, "", "node-on"),
         chainCase("CloudNodeOffline", {1}, nullptr, {}, kEndOfChain, 0, "", "node-off"),
         chainCase("CloudNodeUnknown", {1}, nullptr, {}, kEndOfChain, 0, "", "nobody"),
         chainCase("CloudWithoutNodeOrParent", {1}, nullptr, {}, kEndOfChain),
-        chainCase("NbAlways", {2, 0}, [](auto& f) { f.channels->links = {"dev"}; }, {"nb:dev"}, 0),
-        chainCase("BleOnline", {3, 1},
-                  [](auto&) { VXBleOnlineStore::sharedInstance().updateBLEOnlineStatusWithDevId("dev", true); },
-                  {"family:dev:2"}, 0, type(VXDeviceType::Ble), "", "node-on"),
-        chainCase("BleOfflinePasses", {3, 1},
-                  [](auto&) { VXBleOnlineStore::sharedInstance().updateBLEOnlineStatusWithDevId("dev", false); },
-                  {"cloud:dev"}, 0, type(VXDeviceType::Ble), "", "node-on"),
-        chainCase("MeshBleOnline", {4},
-                  [](auto&) { VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId("dev")->isMeshBleOnline = true; },
-                  {"family:dev:2"}, 0, type(VXDeviceType::MeshNode)),
+        chainCase(
+            "NbAlways", {2, 0}, [](auto& f) { f.channels->links = {"dev"}; }, {"nb:dev"}, 0),
+        chainCase(
+            "BleOnline", {3, 1},
+            [](auto&) { VXBleOnlineStore::sharedInstance().updateBLEOnlineStatusWithDevId("dev", true); },
+            {"family:dev:2"}, 0, type(VXDeviceType::Ble), "", "node-on"),
+        chainCase(
+            "BleOfflinePasses", {3, 1},
+            [](auto&) { VXBleOnlineStore::sharedInstance().updateBLEOnlineStatusWithDevId("dev", false); },
+            {"cloud:dev"}, 0, type(VXDeviceType::Ble), "", "node-on"),
+        chainCase(
+            "MeshBleOnline", {4},
+            [](auto&) {
+              VXDeviceCoreCache::sharedInstance()->updateDevice("dev",
+                                                                [](VXDeviceModel& d) { d.isMeshBleOnline = true; });
+            },
+            {"family:dev:2"}, 0, type(VXDeviceType::MeshNode)),
         chainCase("MeshBleOfflinePasses", {4}, nullptr, {}, kEndOfChain, type(VXDeviceType::MeshNode)),
         chainCase("ModeFive", {5, 1}, nullptr, {"family:dev:2"}, 0, type(VXDeviceType::Ble), "", "node-on"),
         chainCase("ModeSix", {6}, nullptr, {"family:dev:2"}, 0, type(VXDeviceType::SigMeshSubDevice)),
-        chainCase("EmptyModes", {}, [](auto& f) { f.channels->links = {"dev"}; }, {}, kEndOfChain),
+        chainCase(
+            "EmptyModes", {}, [](auto& f) { f.channels->links = {"dev"}; }, {}, kEndOfChain),
         chainCase("OnlyUnknownModes", {7, 9}, nullptr, {}, kEndOfChain)),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -186,7 +196,12 @@ TEST_P(PipelineDeviceTypeTest, ChoosesTheChannel) {
   const TypeCase& c = GetParam();
   addDevice("gw");
   auto record = addDevice("dev", [&](VXDeviceModel& d) { d.deviceType = c.deviceType; });
-  if (c.arrange) c.arrange(*this, *record);
+  if (c.arrange) {
+    // Arranged on a copy that then replaces the cached record.
+    VXDeviceModel arranged = *record.get();
+    c.arrange(*this, arranged);
+    cache().updateDevice("dev", [&arranged](VXDeviceModel& d) { d = arranged; });
+  }
   nbTransport().answer(pipeline_test::kNbApi, vx::Value(true));
 
   const Outcome outcome = publish("dev", c.mode);
@@ -202,7 +217,8 @@ void linkToDev(PipelineFixture& f, VXDeviceModel&) { f.channels->links = {"dev"}
 void sigMeshBehindGateway(bool gatewayOnline, bool meshBleOnline, PipelineFixture&, VXDeviceModel& d) {
   d.parentId = "gw";
   d.isMeshBleOnline = meshBleOnline;
-  VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId("gw")->setIsOnline(gatewayOnline);
+  VXDeviceCoreCache::sharedInstance()->updateDevice(
+      "gw", [gatewayOnline](VXDeviceModel& gateway) { gateway.setIsOnline(gatewayOnline); });
 }
 }  // namespace
 

@@ -173,9 +173,9 @@ TEST_F(HomeCacheRelation, RelationTreeGivesRoomsMembersAndMeshAddresses) {
   EXPECT_EQ(members, (Ids{"d1", "d2"}));
   EXPECT_TRUE(emptyMembers.empty());
   EXPECT_EQ(addresses, (std::vector<std::int64_t>{0x8001, 10})) << "a gateway's group adds no address";
-  EXPECT_EQ(meshGroup->localId, "32769");
-  EXPECT_EQ(meshGroup->meshId, "m1");
-  EXPECT_EQ(gatewayGroup->localId, "keep");
+  EXPECT_EQ(cachedGroup("g1")->localId, "32769");
+  EXPECT_EQ(cachedGroup("g1")->meshId, "m1");
+  EXPECT_EQ(cachedGroup("g2")->localId, "keep");
 }
 
 TEST_F(HomeCacheRelation, RelationTreeRoomListRules) {
@@ -222,7 +222,7 @@ TEST_F(HomeCacheRelation, MeshGroupAddressesAreHexadecimalWrittenAsFourDecimalDi
     std::vector<std::int64_t> addresses;
     onQueue([&] { addresses = core().meshGroupAddData()["m9"]; });
     EXPECT_EQ(addresses, std::vector<std::int64_t>{c.address});
-    EXPECT_EQ(group->localId, c.written);
+    EXPECT_EQ(cachedGroup("g1")->localId, c.written);
   }
 }
 
@@ -252,24 +252,24 @@ TEST_F(HomeCacheRelation, SortListPlacesDevicesAndGroupsInRoomsAndSetsBothOrders
   EXPECT_EQ(idsOf(home().getDeviceListWithRoomId(5)), (Ids{"d1"})) << "ids without a record are skipped";
   EXPECT_EQ(relation(&Service::roomDeviceRelation, "6"), (Ids{"kept"})) << "only the home's rooms are cleared";
   EXPECT_EQ(relation(&Service::roomGroupRelation, "6"), (Ids{"11"}));
-  EXPECT_EQ(d1->roomId, 5);
-  EXPECT_EQ(d1->displayOrder, 3);
-  EXPECT_EQ(d1->homeDisplayOrder, 4);
-  EXPECT_EQ(d1->homeId, 7);
-  EXPECT_EQ(d2->roomId, 55) << "room 0 changes only the orders and the home";
-  EXPECT_EQ(d2->homeDisplayOrder, 9);
-  EXPECT_EQ(d2->homeId, 7);
-  EXPECT_EQ(g1->roomId, 6);
-  EXPECT_EQ(g1->homeId, 7);
+  EXPECT_EQ(cachedDevice("d1")->roomId, 5);
+  EXPECT_EQ(cachedDevice("d1")->displayOrder, 3);
+  EXPECT_EQ(cachedDevice("d1")->homeDisplayOrder, 4);
+  EXPECT_EQ(cachedDevice("d1")->homeId, 7);
+  EXPECT_EQ(cachedDevice("d2")->roomId, 55) << "room 0 changes only the orders and the home";
+  EXPECT_EQ(cachedDevice("d2")->homeDisplayOrder, 9);
+  EXPECT_EQ(cachedDevice("d2")->homeId, 7);
+  EXPECT_EQ(cachedGroup("11")->roomId, 6);
+  EXPECT_EQ(cachedGroup("11")->homeId, 7);
 }
 
 TEST_F(HomeCacheRelation, RoomContentIsReplacedAndMovedEntriesLeaveOtherRooms) {
   auto before = makeDevice("before");
   auto moved = makeDevice("moved");
   auto g1 = makeGroup("11");
+  before->roomId = 5;
   storeDevices({before, moved});
   storeGroups({g1});
-  before->roomId = 5;
   onQueue([] {
     home().roomDeviceRelation()["5"] = {"before"};
     home().roomDeviceRelation()["6"] = {"moved", "other"};
@@ -281,10 +281,10 @@ TEST_F(HomeCacheRelation, RoomContentIsReplacedAndMovedEntriesLeaveOtherRooms) {
   ])"),
                                                5);
   flush();
-  EXPECT_EQ(before->roomId, 0);
-  EXPECT_EQ(moved->roomId, 5);
-  EXPECT_EQ(moved->displayOrder, 2);
-  EXPECT_EQ(g1->roomId, 5);
+  EXPECT_EQ(cachedDevice("before")->roomId, 0);
+  EXPECT_EQ(cachedDevice("moved")->roomId, 5);
+  EXPECT_EQ(cachedDevice("moved")->displayOrder, 2);
+  EXPECT_EQ(cachedGroup("11")->roomId, 5);
   EXPECT_EQ(relation(&Service::roomDeviceRelation, "5"), (Ids{"moved"}));
   EXPECT_EQ(relation(&Service::roomDeviceRelation, "6"), (Ids{"other"}));
   EXPECT_EQ(idsOf(home().getGroupListWithRoomId(5)), (Ids{"11"}));
@@ -303,16 +303,16 @@ TEST_F(HomeCacheRelation, MovingOneDeviceOrGroupBetweenRooms) {
   EXPECT_TRUE(relation(&Service::roomDeviceRelation, "5").empty());
   EXPECT_EQ(relation(&Service::roomDeviceRelation, "6"), (Ids{"d1"}));
   EXPECT_EQ(relation(&Service::roomGroupRelation, "6"), (Ids{"11"}));
-  EXPECT_EQ(device->homeId, 7);
-  EXPECT_EQ(device->roomId, 6);
-  EXPECT_EQ(group->roomId, 6);
+  EXPECT_EQ(cachedDevice("d1")->homeId, 7);
+  EXPECT_EQ(cachedDevice("d1")->roomId, 6);
+  EXPECT_EQ(cachedGroup("11")->roomId, 6);
 
   home().removeRoomDeviceRelationWithDevId("d1", 12345);
   home().removeRoomGroupRelationWithGroupId(11, 12345);
   EXPECT_TRUE(relation(&Service::roomDeviceRelation, "6").empty());
   EXPECT_TRUE(relation(&Service::roomGroupRelation, "6").empty());
-  EXPECT_EQ(device->roomId, 0);
-  EXPECT_EQ(group->roomId, 0);
+  EXPECT_EQ(cachedDevice("d1")->roomId, 0);
+  EXPECT_EQ(cachedGroup("11")->roomId, 0);
 }
 
 // ---- Members, firmware statuses, meshes
@@ -378,9 +378,9 @@ TEST_F(HomeCacheRelation, RemovedHomeTakesItsOwnDevicesGroupsRoomsAndTopicsWithI
   connect(*engine);
   NotificationLog removed(kNotificationHomeRemoved);
 
-  auto shared = makeDevice("shared");
+  auto shared = makeDevice("shared", 7);
   shared->isShare = true;
-  auto sharedGroup = makeGroup("12");
+  auto sharedGroup = makeGroup("12", 7);
   sharedGroup->isShare = true;
   home().updateHomesList({makeHome(7), makeHome(8)});
   home().updateRoomList({makeRoom(1)}, 7);

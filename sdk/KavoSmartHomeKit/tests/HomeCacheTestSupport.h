@@ -158,12 +158,28 @@ class HomeCacheFixture : public ::testing::Test {
     return found;
   }
   // Records straight into the device core cache (no topic, no callback).
-  static void storeDevices(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) {
+  // The records cached now: a change replaces a record, so one kept from
+  // before shows the old values.
+  static VXDeviceCoreCache::DeviceRef cachedDevice(const std::string& devId) {
+    VXDeviceCoreCache::DeviceRef found;
+    onQueue([&] {
+      if (auto it = core().deviceData().find(devId); it != core().deviceData().end()) found = it->second;
+    });
+    return found;
+  }
+  static VXDeviceCoreCache::GroupRef cachedGroup(const std::string& groupId) {
+    VXDeviceCoreCache::GroupRef found;
+    onQueue([&] {
+      if (auto it = core().groupData().find(groupId); it != core().groupData().end()) found = it->second;
+    });
+    return found;
+  }
+  static void storeDevices(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) {
     onQueue([&] {
       for (const auto& d : devices) core().deviceData()[d->devId] = d;
     });
   }
-  static void storeGroups(const std::vector<std::shared_ptr<VXGroupModel>>& groups) {
+  static void storeGroups(const std::vector<std::shared_ptr<const VXGroupModel>>& groups) {
     onQueue([&] {
       for (const auto& g : groups) core().groupData()[g->groupId] = g;
     });

@@ -32,7 +32,7 @@ class HomeFacadeTest : public HomeObjectFixture {
  protected:
   void SetUp() override {
     HomeObjectFixture::SetUp();
-    record_ = fileHome(kHome, {makeRoom(11, "Kitchen", 1), makeRoom(12, "Hall", 2)});
+    fileHome(kHome, {makeRoom(11, "Kitchen", 1), makeRoom(12, "Hall", 2)});
     home_ = VXHomeFacade::homeWithHomeId(kHome);
     home_->setDelegate(delegate_);
   }
@@ -41,13 +41,14 @@ class HomeFacadeTest : public HomeObjectFixture {
     HomeObjectFixture::TearDown();
   }
 
-  static std::vector<std::int64_t> roomIds(const std::vector<std::shared_ptr<VXRoomModel>>& rooms) {
+  static std::vector<std::int64_t> roomIds(const std::vector<std::shared_ptr<const VXRoomModel>>& rooms) {
     std::vector<std::int64_t> ids;
     for (const auto& room : rooms) ids.push_back(room->roomId);
     return ids;
   }
 
-  std::shared_ptr<VXHomeModel> record_;
+  // The home's record as cached now.
+  static std::shared_ptr<const VXHomeModel> record() { return homeCache().getHomeInfoWithHomeId(kHome); }
   std::shared_ptr<VXHomeFacade> home_;
   std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 };
@@ -57,7 +58,7 @@ TEST_F(HomeFacadeTest, HomeObjectsAreNewEachTimeAndReadTheCacheAtEveryRead) {
   EXPECT_NE(other, home_);
   EXPECT_EQ(roomIds(other->roomList()), roomIds(home_->roomList()));
   EXPECT_EQ(roomIds(home_->roomList()), (std::vector<std::int64_t>{11, 12}));
-  EXPECT_EQ(home_->homeModel(), record_);
+  EXPECT_EQ(home_->homeModel(), record());
 
   // A change in the cache shows in the next read of both objects.
   homeCache().updateRoomModel(makeRoom(13, "Garage", 0), kHome);
@@ -65,7 +66,7 @@ TEST_F(HomeFacadeTest, HomeObjectsAreNewEachTimeAndReadTheCacheAtEveryRead) {
   EXPECT_EQ(roomIds(home_->roomList()), (std::vector<std::int64_t>{13, 11, 12}));
   EXPECT_EQ(roomIds(other->roomList()), roomIds(home_->roomList()));
 
-  record_->geoName = "Riverside";
+  homeCache().updateHome(kHome, [](VXHomeModel& h) { h.geoName = "Riverside"; });
   EXPECT_EQ(other->geoName(), "Riverside");
   EXPECT_FALSE(VXHomeFacade::homeWithHomeId(999)->homeModel());
   EXPECT_EQ(VXHomeFacade::homeWithHomeId(999)->geoName(), "");
@@ -101,15 +102,15 @@ TEST_F(HomeFacadeTest, SharedDevicesLeaveOutTheHomesOwnSpecialSharedDevices) {
     core().shareDeviceData()["d-there"] = ownElsewhere;
   });
 
-  auto ids = [](const std::vector<std::shared_ptr<VXDeviceModel>>& list) {
+  auto ids = [](const std::vector<std::shared_ptr<const VXDeviceModel>>& list) {
     std::vector<std::string> out;
     for (const auto& d : list) out.push_back(d->devId);
     std::sort(out.begin(), out.end());
     return out;
   };
   EXPECT_EQ(ids(home_->sharedDeviceList()), (std::vector<std::string>{"d-shared", "d-there"}));
-  EXPECT_TRUE(ownElsewhere->isShare);
-  EXPECT_FALSE(ownHere->isShare);
+  EXPECT_TRUE(core().getDeviceInfoWithDevId("d-there")->isShare);
+  EXPECT_FALSE(core().getDeviceInfoWithDevId("d-here")->isShare);
   // Asked again, a device already marked shared is still listed once.
   EXPECT_EQ(ids(home_->sharedDeviceList()), (std::vector<std::string>{"d-shared", "d-there"}));
   // The other home sees the device of this home as shared.
@@ -131,10 +132,12 @@ class HomeFacadeInfoTest : public HomeFacadeTest, public ::testing::WithParamInt
 
 TEST_P(HomeFacadeInfoTest, SendsTheGivenPartsAndStoresThemAfterSuccess) {
   const auto& c = GetParam();
-  record_->name = "Old";
-  record_->geoName = "Old place";
-  record_->latitude = 1;
-  record_->longitude = 2;
+  homeCache().updateHome(kHome, [](VXHomeModel& h) {
+    h.name = "Old";
+    h.geoName = "Old place";
+    h.latitude = 1;
+    h.longitude = 2;
+  });
   transport().answer("kavo.m.location.update", true);
   Outcome<> outcome;
   home_->updateHomeInfoWithName(c.homeName, c.geoName, c.latitude, c.longitude, outcome.success(), outcome.failure());
@@ -142,10 +145,10 @@ TEST_P(HomeFacadeInfoTest, SendsTheGivenPartsAndStoresThemAfterSuccess) {
 
   ASSERT_EQ(outcome.successes, 1) << c.name;
   EXPECT_EQ(vx::Value(onlyPost("kavo.m.location.update", "2.0")), json(c.post)) << c.name;
-  EXPECT_EQ(record_->name, c.cachedName) << c.name;
-  EXPECT_EQ(record_->geoName, c.cachedGeoName) << c.name;
-  EXPECT_DOUBLE_EQ(record_->latitude, c.cachedLatitude) << c.name;
-  EXPECT_DOUBLE_EQ(record_->longitude, c.cachedLongitude) << c.name;
+  EXPECT_EQ(record()->name, c.cachedName) << c.name;
+  EXPECT_EQ(record()->geoName, c.cachedGeoName) << c.name;
+  EXPECT_DOUBLE_EQ(record()->latitude, c.cachedLatitude) << c.name;
+  EXPECT_DOUBLE_EQ(record()->longitude, c.cachedLongitude) << c.name;
   EXPECT_EQ(delegate_->calls(), std::vector<std::string>{"homeDidUpdateInfo"}) << c.name;
 }
 
@@ -238,7 +241,8 @@ TEST_F(HomeFacadeTest, SortingRoomsSendsKnownIdsAndTakesTheOrderOfTheAnswer) {
   ASSERT_EQ(outcome.successes, 1);
   EXPECT_EQ(vx::Value(onlyPost("kavo.m.room.sort", "1.0")), json(R"({"ids":[12,11]})"));
   EXPECT_EQ(roomIds(home_->roomList()), (std::vector<std::int64_t>{12, 11}));
-  EXPECT_EQ(kitchen->displayOrder, 2);
+  EXPECT_EQ(homeCache().getRoomInfoWithHomeId(kHome, 11)->displayOrder, 2);
+  EXPECT_EQ(kitchen->displayOrder, 1) << "a record handed out before stays whole";
   EXPECT_EQ(delegate_->calls(), std::vector<std::string>{"homeDidUpdateRoomInfo"});
 }
 
@@ -370,19 +374,19 @@ TEST_F(HomeFacadePictureTest, AHomeObjectReleasedDuringTheUploadAddsNoMember) {
 
 TEST_F(HomeFacadeTest, JoiningMarksTheHomeJoinedAndDecliningLeavesIt) {
   transport().answer("kavo.m.group.member.process", true);
-  record_->dealStatus = kVXHomeDealStatusInvited;
+  homeCache().updateHome(kHome, [](VXHomeModel& h) { h.dealStatus = kVXHomeDealStatusInvited; });
   Outcome<bool> declined;
   home_->joinFamilyWithAccept(false, declined.success(), declined.failure());
   drain();
   ASSERT_EQ(declined.successes, 1);
   EXPECT_TRUE(declined.value());
-  EXPECT_EQ(record_->dealStatus, kVXHomeDealStatusInvited);
+  EXPECT_EQ(record()->dealStatus, kVXHomeDealStatusInvited);
 
   Outcome<bool> accepted;
   home_->joinFamilyWithAccept(true, accepted.success(), accepted.failure());
   drain();
   ASSERT_EQ(accepted.successes, 1);
-  EXPECT_EQ(record_->dealStatus, kVXHomeDealStatusJoined);
+  EXPECT_EQ(record()->dealStatus, kVXHomeDealStatusJoined);
   const auto calls = transport().callsOf("kavo.m.group.member.process");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(vx::Value(calls[0].postData), json(R"({"gid":4100,"action":false})"));
@@ -390,8 +394,10 @@ TEST_F(HomeFacadeTest, JoiningMarksTheHomeJoinedAndDecliningLeavesIt) {
 }
 
 TEST_F(HomeFacadeTest, WeatherSketchAsksAtTheHomesLocation) {
-  record_->latitude = 30.25;
-  record_->longitude = 120.5;
+  homeCache().updateHome(kHome, [](VXHomeModel& h) {
+    h.latitude = 30.25;
+    h.longitude = 120.5;
+  });
   transport().answer("kavo.p.weather.city.aggregate", json(R"({"condition":"Rain","temp":"12"})"));
   Outcome<const VXWeatherSketchModel&> outcome;
   home_->getHomeWeatherSketchWithSuccess(outcome.success(), outcome.failure());
@@ -453,7 +459,7 @@ TEST_F(HomeFacadeTest, MeshListsStoreOnlyTheFirstNetworkUnderTheHome) {
   transport().answer("kavo.m.my.group.mesh.list", twoNetworks);
   transport().answer("kavo.m.device.sig.mesh.list", twoNetworks);
   Outcome<const vx::Value&> maker;
-  Outcome<const std::vector<std::shared_ptr<VXMeshModel>>&> sig;
+  Outcome<const std::vector<std::shared_ptr<const VXMeshModel>>&> sig;
   home_->getMeshListWithSuccess(maker.success(), maker.failure());
   home_->getSIGMeshListWithSuccess(sig.success(), sig.failure());
   drain();
@@ -490,7 +496,7 @@ TEST_F(HomeFacadeTest, UpgradeStatesAreLoadedForTheObjectsOwnHomeAndReported) {
   onQueue([&] { homeCache().homeDeviceRelation()[std::to_string(kHome)] = {"d1", "d2"}; });
   transport().answer("kavo.m.device.biz.prop.list",
                      json(R"([{"devId":"d1","otaUpgradeStatus":2},{"devId":"d2","otaUpgradeStatus":0}])"));
-  Outcome<const std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>&> outcome;
+  Outcome<const std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>&> outcome;
   home_->getDeviceOTAStatusWithHomeId(12345, outcome.success(), outcome.failure());
   drain();
   ASSERT_EQ(outcome.successes, 1) << outcome.error.description();
@@ -501,11 +507,11 @@ TEST_F(HomeFacadeTest, UpgradeStatesAreLoadedForTheObjectsOwnHomeAndReported) {
 
 TEST_F(HomeFacadeTest, TheHomeDetailIsTheCachedRecordAfterTheLoad) {
   transport().answer("kavo.m.api.batch.invoke", vx::Array{});
-  Outcome<const std::shared_ptr<VXHomeModel>&> outcome;
+  Outcome<const std::shared_ptr<const VXHomeModel>&> outcome;
   home_->getHomeDetailWithSuccess(outcome.success(), outcome.failure());
   drain();
   ASSERT_EQ(outcome.successes, 1) << outcome.error.description();
-  EXPECT_EQ(outcome.value(), record_);
+  EXPECT_EQ(outcome.value(), record());
 }
 
 // Every operation: a refusal of its call reaches the caller unchanged, and
@@ -519,7 +525,7 @@ TEST_F(HomeFacadeTest, FailuresPassUnchangedAndChangeNothing) {
                           "kavo.p.weather.city.aggregate", "kavo.m.api.batch.invoke"}) {
     transport().fail(api, refusal);
   }
-  record_->dealStatus = 1;
+  homeCache().updateHome(kHome, [](VXHomeModel& h) { h.dealStatus = 1; });
   std::vector<vx::Error> errors;
   int successes = 0;
   auto ok = [&] { ++successes; };
@@ -545,9 +551,9 @@ TEST_F(HomeFacadeTest, FailuresPassUnchangedAndChangeNothing) {
     EXPECT_EQ(e.code(), 1007);
     EXPECT_EQ(e.localizedDescription(), "refused");
   }
-  EXPECT_EQ(record_->name, "Home");
-  EXPECT_EQ(record_->dealStatus, 1u);
-  EXPECT_EQ(home_->homeModel(), record_);
+  EXPECT_EQ(record()->name, "Home");
+  EXPECT_EQ(record()->dealStatus, 1u);
+  EXPECT_EQ(home_->homeModel(), record());
   EXPECT_EQ(roomIds(home_->roomList()), (std::vector<std::int64_t>{11, 12}));
   EXPECT_TRUE(core().getAllMeshList().empty());
   EXPECT_TRUE(delegate_->calls().empty());
@@ -576,7 +582,7 @@ TEST_F(HomeFacadeTest, AnswersAfterTheObjectIsGoneStillUpdateTheCache) {
 
 TEST_F(HomeFacadeTest, TheHomeDetailOfAGoneObjectGivesNoRecord) {
   transport().hold("kavo.m.api.batch.invoke");
-  Outcome<const std::shared_ptr<VXHomeModel>&> outcome;
+  Outcome<const std::shared_ptr<const VXHomeModel>&> outcome;
   home_->getHomeDetailWithSuccess(outcome.success(), outcome.failure());
   home_.reset();
   drain();

@@ -29,11 +29,11 @@ class RecordingListDelegate : public VXHomeListManagerDelegate {
     std::lock_guard lock(mutex_);
     return calls_;
   }
-  std::shared_ptr<VXHomeModel> lastHome() const {
+  std::shared_ptr<const VXHomeModel> lastHome() const {
     std::lock_guard lock(mutex_);
     return home_;
   }
-  void homeManager(VXHomeListManager&, const std::shared_ptr<VXHomeModel>& home) override {
+  void homeManager(VXHomeListManager&, const std::shared_ptr<const VXHomeModel>& home) override {
     std::lock_guard lock(mutex_);
     home_ = home;
     calls_.push_back("didAddHome " + (home ? std::to_string(home->homeId) : std::string("none")));
@@ -50,7 +50,7 @@ class RecordingListDelegate : public VXHomeListManagerDelegate {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
-  std::shared_ptr<VXHomeModel> home_;
+  std::shared_ptr<const VXHomeModel> home_;
 };
 
 std::shared_ptr<VXHomeModel> makeHome(std::int64_t homeId, std::int64_t order, const std::string& name = "Home") {
@@ -61,7 +61,7 @@ std::shared_ptr<VXHomeModel> makeHome(std::int64_t homeId, std::int64_t order, c
   return home;
 }
 
-std::vector<std::int64_t> idsOf(const std::vector<std::shared_ptr<VXHomeModel>>& homes) {
+std::vector<std::int64_t> idsOf(const std::vector<std::shared_ptr<const VXHomeModel>>& homes) {
   std::vector<std::int64_t> ids;
   for (const auto& home : homes) ids.push_back(home->homeId);
   return ids;
@@ -93,7 +93,7 @@ class HomeListTest : public ServiceCloudTest {
     homeCache().serialQueue()->sync([] {});
     drain();
   }
-  static void fileHomes(const std::vector<std::shared_ptr<VXHomeModel>>& homes) {
+  static void fileHomes(const std::vector<std::shared_ptr<const VXHomeModel>>& homes) {
     homeCache().updateHomesList(homes);
     settle();
   }
@@ -122,7 +122,7 @@ class HomeListTest : public ServiceCloudTest {
 TEST_F(HomeListTest, EachCallSendsItsApiAndPostDataAndPassesRefusalsOn) {
   fileHomes({makeHome(7, 1), makeHome(8, 2)});
   auto homesValue = [](CallSink& sink) {
-    return [&sink](const std::vector<std::shared_ptr<VXHomeModel>>& homes) {
+    return [&sink](const std::vector<std::shared_ptr<const VXHomeModel>>& homes) {
       vx::Array ids;
       for (const auto& home : homes) ids.emplace_back(home->homeId);
       sink.value()(vx::Value(std::move(ids)));
@@ -159,7 +159,7 @@ TEST_F(HomeListTest, RefusalsChangeNeitherTheCacheNorTheFiles) {
                           "kavo.m.group.member.process"}) {
     cloud_.setAnswer(api, CloudAnswer::error("REFUSED", "no"));
   }
-  Outcome<const std::vector<std::shared_ptr<VXHomeModel>>&> list;
+  Outcome<const std::vector<std::shared_ptr<const VXHomeModel>>&> list;
   Outcome<std::int64_t> add;
   Outcome<> sort;
   Outcome<bool> join;
@@ -184,7 +184,7 @@ TEST_F(HomeListTest, AFetchedListReplacesTheCachedHomesAndIsWrittenAsReceived) {
   const auto answer = json(R"([{"gid":20,"name":"B","displayOrder":2,"dealStatus":1,"rooms":[{"id":1}]},
                                {"groupId":10,"groupName":"A","displayOrder":1,"lat":30.5}])");
   cloud_.setAnswer("kavo.m.location.list", CloudAnswer::success(answer));
-  Outcome<const std::vector<std::shared_ptr<VXHomeModel>>&> outcome;
+  Outcome<const std::vector<std::shared_ptr<const VXHomeModel>>&> outcome;
   manager_->getHomeListWithSuccess(outcome.success(), outcome.failure());
   ASSERT_TRUE(finished(outcome));
   ASSERT_EQ(outcome.successes, 1) << outcome.error.description();
@@ -206,7 +206,7 @@ TEST_F(HomeListTest, AFetchedListReplacesTheCachedHomesAndIsWrittenAsReceived) {
 TEST_F(HomeListTest, AnEmptyListEmptiesTheCacheAndIsWrittenEmpty) {
   fileHomes({makeHome(1, 0)});
   cloud_.setAnswer("kavo.m.location.list", CloudAnswer::success(vx::Array{}));
-  Outcome<const std::vector<std::shared_ptr<VXHomeModel>>&> outcome;
+  Outcome<const std::vector<std::shared_ptr<const VXHomeModel>>&> outcome;
   manager_->getHomeListWithSuccess(outcome.success(), outcome.failure());
   ASSERT_TRUE(finished(outcome));
   ASSERT_EQ(outcome.successes, 1);
@@ -222,7 +222,7 @@ TEST_F(HomeListTest, AnEmptyListEmptiesTheCacheAndIsWrittenEmpty) {
 TEST_F(HomeListTest, AListAnswerThatIsNoListFailsAndKeepsTheHomes) {
   fileHomes({makeHome(1, 0)});
   cloud_.setAnswer("kavo.m.location.list", CloudAnswer::success(json(R"({"gid":5})")));
-  Outcome<const std::vector<std::shared_ptr<VXHomeModel>>&> outcome;
+  Outcome<const std::vector<std::shared_ptr<const VXHomeModel>>&> outcome;
   manager_->getHomeListWithSuccess(outcome.success(), outcome.failure());
   ASSERT_TRUE(finished(outcome));
   EXPECT_EQ(outcome.successes, 0);
@@ -276,8 +276,9 @@ TEST_F(HomeListTest, SortingKeepsOnlyTheAnsweredCachedHomesInTheirNewOrder) {
   ASSERT_TRUE(finished(outcome));
   ASSERT_EQ(outcome.successes, 1);
   EXPECT_EQ(idsOf(manager_->homes()), (std::vector<std::int64_t>{3, 1}));
-  EXPECT_EQ(c->displayOrder, 1);
-  EXPECT_EQ(a->displayOrder, 2);
+  EXPECT_EQ(homeCache().getHomeInfoWithHomeId(3)->displayOrder, 1);
+  EXPECT_EQ(homeCache().getHomeInfoWithHomeId(1)->displayOrder, 2);
+  EXPECT_EQ(c->displayOrder, 3) << "a record handed out before stays whole";
   EXPECT_EQ(notCached->displayOrder, 50);
   EXPECT_FALSE(homeCache().getHomeInfoWithHomeId(2));  // left out by the answer
   EXPECT_FALSE(homeCache().getHomeInfoWithHomeId(404));

@@ -236,7 +236,7 @@ class HomeCloudFixture : public ::testing::Test {
     for (const auto& [api, result] : answers.all()) cloud_.setAnswer(api, CloudAnswer::success(result));
   }
   // Records straight into the caches, on their queue.
-  static void storeDevice(const std::shared_ptr<VXDeviceModel>& device) {
+  static void storeDevice(const std::shared_ptr<const VXDeviceModel>& device) {
     home().serialQueue()->sync([&] { core().deviceData()[device->devId] = device; });
   }
   static void storeHome(std::int64_t homeId, std::int64_t role) {

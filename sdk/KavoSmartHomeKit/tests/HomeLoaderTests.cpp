@@ -584,13 +584,14 @@ TEST_F(HomeLoader, ANewOrderReachesTheCacheOnlyWhenTheCallerAsksForTheOutcome) {
   loader_->updateDeviceAndGroupOrder(order, kHome, {}, quiet.failure());
   settle();
   EXPECT_EQ(cloud_.callCount("kavo.m.my.group.device.sort.list.update"), 1u);
-  EXPECT_EQ(d1->displayOrder, 0) << "without a success block the cache keeps its order";
+  EXPECT_EQ(core().getDeviceInfoWithDevId("d1")->displayOrder, 0)
+      << "without a success block the cache keeps its order";
 
   Outcome<> outcome;
   loader_->updateDeviceAndGroupOrder(order, kHome, outcome.success(), outcome.failure());
   ASSERT_TRUE(waitForEnd(outcome));
   EXPECT_EQ(outcome.successes, 1);
-  EXPECT_EQ(d1->displayOrder, 9);
+  EXPECT_EQ(core().getDeviceInfoWithDevId("d1")->displayOrder, 9);
   auto call = cloud_.lastCall("kavo.m.my.group.device.sort.list.update");
   EXPECT_EQ(call->version, "1.0");
   EXPECT_EQ(text(call->postData["gid"]), "1001");
@@ -602,7 +603,7 @@ TEST_F(HomeLoader, ANewOrderReachesTheCacheOnlyWhenTheCallerAsksForTheOutcome) {
   ASSERT_TRUE(waitForEnd(failed));
   ASSERT_EQ(failed.failures, 1);
   expectCloudError(failed.error, "SERVICE_BUSY", "try later");
-  EXPECT_EQ(d1->displayOrder, 9);
+  EXPECT_EQ(core().getDeviceInfoWithDevId("d1")->displayOrder, 9);
 }
 
 TEST_F(HomeLoader, FirmwareStatesOfTheHomeAreKeptPerHome) {

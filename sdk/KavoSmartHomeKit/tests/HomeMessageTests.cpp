@@ -308,8 +308,8 @@ TEST_F(HomeMessages, ARemovedGatewaysSubDevicesStayOnTheMeshOnlyForASigMeshGatew
     mesh->homeId = kMessageHome;
     core().updateMeshModel(mesh);
     cached("gw", kMessageHome, c.gatewayType);
-    auto sub1 = cached("s1", kMessageHome, 12, "gw");
-    auto sub2 = cached("s2", kMessageHome, 12, "gw");
+    cached("s1", kMessageHome, 12, "gw");
+    cached("s2", kMessageHome, 12, "gw");
     cached("other", kMessageHome, 0, "elsewhere");
     NotificationLog removed(VXHomeNotifier::kNotificationGatewayRemoved);
     NotificationLog infoUpdate(VXHomeNotifier::kNotificationGatewayInfoUpdate);
@@ -323,8 +323,8 @@ TEST_F(HomeMessages, ARemovedGatewaysSubDevicesStayOnTheMeshOnlyForASigMeshGatew
     std::sort(gone.begin(), gone.end());
     EXPECT_EQ(gone, c.subDevicesStay ? (Ids{"gw"}) : (Ids{"gw", "s1", "s2"}));
     if (c.subDevicesStay) {
-      EXPECT_EQ(sub1->parentId, "sig1");
-      EXPECT_EQ(sub2->parentId, "sig1");
+      EXPECT_EQ(core().getDeviceInfoWithDevId("s1")->parentId, "sig1");
+      EXPECT_EQ(core().getDeviceInfoWithDevId("s2")->parentId, "sig1");
       Ids updated;
       for (const auto& object : infoUpdate.objects()) updated.push_back(object["gwId"].asString());
       std::sort(updated.begin(), updated.end());

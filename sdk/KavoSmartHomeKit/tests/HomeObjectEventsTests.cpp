@@ -236,11 +236,13 @@ TEST_F(HomeObjectEventsTest, FirmwareStatesFollowTheStatusAndTheEntryIsTheCached
   EXPECT_EQ(list[0]->otaUpgradeStatus, 2u);
 
   post(kNotificationFirmwareUpgrade, vx::Value(), vx::Dictionary{{"gwId", "d-own"}, {"status", 3}});
-  EXPECT_FALSE(record->upgrading);
+  EXPECT_FALSE(core().getDeviceInfoWithDevId("d-own")->upgrading);
+  EXPECT_TRUE(record->upgrading) << "a record handed out before stays whole";
   const auto after = home_->deviceOtaList();
-  ASSERT_EQ(after.size(), 1u);  // the same entry, not a second one
-  EXPECT_EQ(after[0], list[0]);
+  ASSERT_EQ(after.size(), 1u);  // the entry replaced, not a second one
+  EXPECT_EQ(after[0], core().getDeviceOtaInfoWithDevId("d-own")) << "the home and the device cache hold one entry";
   EXPECT_EQ(after[0]->otaUpgradeStatus, 0u);
+  EXPECT_EQ(list[0]->otaUpgradeStatus, 2u);
   EXPECT_EQ(delegate_->calls().back(), "homeDeviceUpgradeStatus d-own 3");
   // Without "firmwareType" the type reads 0.
   EXPECT_EQ(delegate_->lastFirmwareStatus()->type, 0);

@@ -70,72 +70,72 @@ class RecordingDelegate : public VXHomeDelegate {
     std::lock_guard lock(mutex_);
     return dictionary_;
   }
-  std::shared_ptr<VXRoomModel> lastRoom() const {
+  std::shared_ptr<const VXRoomModel> lastRoom() const {
     std::lock_guard lock(mutex_);
     return room_;
   }
 
   void homeDidUpdateInfo(VXHomeFacade&) override { add("homeDidUpdateInfo"); }
   void homeDidUpdateSharedInfo(VXHomeFacade&) override { add("homeDidUpdateSharedInfo"); }
-  void homeDidAddRoom(VXHomeFacade&, const std::shared_ptr<VXRoomModel>& room) override {
+  void homeDidAddRoom(VXHomeFacade&, const std::shared_ptr<const VXRoomModel>& room) override {
     add("homeDidAddRoom " + roomText(room), room);
   }
   void homeDidRemoveRoom(VXHomeFacade&, std::int64_t roomId) override {
     add("homeDidRemoveRoom " + std::to_string(roomId));
   }
-  void homeRoomInfoUpdate(VXHomeFacade&, const std::shared_ptr<VXRoomModel>& room) override {
+  void homeRoomInfoUpdate(VXHomeFacade&, const std::shared_ptr<const VXRoomModel>& room) override {
     add("homeRoomInfoUpdate " + roomText(room), room);
   }
-  void homeRoomRelationUpdate(VXHomeFacade&, const std::shared_ptr<VXRoomModel>& room) override {
+  void homeRoomRelationUpdate(VXHomeFacade&, const std::shared_ptr<const VXRoomModel>& room) override {
     add("homeRoomRelationUpdate " + roomText(room), room);
   }
-  void homeDidAddDeivice(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device) override {
+  void homeDidAddDeivice(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device) override {
     add("homeDidAddDeivice " + device->devId);
   }
   void homeDidRemoveDeivice(VXHomeFacade&, const std::string& devId) override { add("homeDidRemoveDeivice " + devId); }
-  void homeDeviceInfoUpdate(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device) override {
+  void homeDeviceInfoUpdate(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device) override {
     add("homeDeviceInfoUpdate " + device->devId);
   }
-  void homeDeviceDpsUpdate(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device,
+  void homeDeviceDpsUpdate(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device,
                            const vx::Dictionary& dps) override {
     add("homeDeviceDpsUpdate " + device->devId, nullptr, dps);
   }
-  void homeDeviceWarningInfoUpdate(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device,
+  void homeDeviceWarningInfoUpdate(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device,
                                    const vx::Dictionary& payload) override {
     add("homeDeviceWarningInfoUpdate " + device->devId, nullptr, payload);
   }
-  void homeDeviceFirmwareUpgradeStatusModel(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device,
+  void homeDeviceFirmwareUpgradeStatusModel(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device,
                                             const VXFirmwareUpgradeStatusModel& status) override {
     std::lock_guard lock(mutex_);
     firmware_ = status;
     calls_.push_back("homeDeviceFirmwareUpgradeStatusModel " + device->devId);
   }
   void homeDidUpdateOTAModelList(VXHomeFacade&,
-                                 const std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>& list) override {
+                                 const std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>& list) override {
     add("homeDidUpdateOTAModelList " + std::to_string(list.size()));
   }
-  void homeDidAddGroup(VXHomeFacade&, const std::shared_ptr<VXGroupModel>& group) override {
+  void homeDidAddGroup(VXHomeFacade&, const std::shared_ptr<const VXGroupModel>& group) override {
     add("homeDidAddGroup " + group->groupId);
   }
-  void homeGroupDpsUpdate(VXHomeFacade&, const std::shared_ptr<VXGroupModel>& group,
+  void homeGroupDpsUpdate(VXHomeFacade&, const std::shared_ptr<const VXGroupModel>& group,
                           const vx::Dictionary& dps) override {
     add("homeGroupDpsUpdate " + group->groupId, nullptr, dps);
   }
   void homeDidRemoveGroup(VXHomeFacade&, const std::string& groupId) override { add("homeDidRemoveGroup " + groupId); }
-  void homeGroupInfoUpdate(VXHomeFacade&, const std::shared_ptr<VXGroupModel>& group) override {
+  void homeGroupInfoUpdate(VXHomeFacade&, const std::shared_ptr<const VXGroupModel>& group) override {
     add("homeGroupInfoUpdate " + group->groupId);
   }
   void homeDidUpdateRoomInfo(VXHomeFacade&) override { add("homeDidUpdateRoomInfo"); }
-  void homeDeviceUpgradeStatus(VXHomeFacade&, const std::shared_ptr<VXDeviceModel>& device,
+  void homeDeviceUpgradeStatus(VXHomeFacade&, const std::shared_ptr<const VXDeviceModel>& device,
                                std::int64_t upgradeStatus) override {
     add("homeDeviceUpgradeStatus " + device->devId + " " + std::to_string(upgradeStatus));
   }
 
  private:
-  static std::string roomText(const std::shared_ptr<VXRoomModel>& room) {
+  static std::string roomText(const std::shared_ptr<const VXRoomModel>& room) {
     return room ? std::to_string(room->roomId) : std::string("none");
   }
-  void add(std::string line, std::shared_ptr<VXRoomModel> room = nullptr,
+  void add(std::string line, std::shared_ptr<const VXRoomModel> room = nullptr,
            std::optional<vx::Dictionary> dictionary = std::nullopt) {
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(line));
@@ -147,7 +147,7 @@ class RecordingDelegate : public VXHomeDelegate {
   std::vector<std::string> calls_;
   std::optional<VXFirmwareUpgradeStatusModel> firmware_;
   std::optional<vx::Dictionary> dictionary_;
-  std::shared_ptr<VXRoomModel> room_;
+  std::shared_ptr<const VXRoomModel> room_;
 };
 
 inline std::shared_ptr<VXDeviceModel> makeDevice(const std::string& devId, std::int64_t homeId,
@@ -235,7 +235,7 @@ class HomeObjectFixture : public ::testing::Test {
 
   // A home with rooms in the home data cache.
   static std::shared_ptr<VXHomeModel> fileHome(std::int64_t homeId,
-                                               std::vector<std::shared_ptr<VXRoomModel>> rooms = {}) {
+                                               std::vector<std::shared_ptr<const VXRoomModel>> rooms = {}) {
     auto home = makeHome(homeId);
     homeCache().updateHomeInfo(home);
     homeCache().updateRoomList(std::move(rooms), homeId);
@@ -243,12 +243,12 @@ class HomeObjectFixture : public ::testing::Test {
     return home;
   }
   // Records straight into the device core cache (no topic, no callback).
-  static void storeDevices(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) {
+  static void storeDevices(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) {
     onQueue([&] {
       for (const auto& d : devices) core().deviceData()[d->devId] = d;
     });
   }
-  static void storeGroups(const std::vector<std::shared_ptr<VXGroupModel>>& groups) {
+  static void storeGroups(const std::vector<std::shared_ptr<const VXGroupModel>>& groups) {
     onQueue([&] {
       for (const auto& g : groups) core().groupData()[g->groupId] = g;
     });

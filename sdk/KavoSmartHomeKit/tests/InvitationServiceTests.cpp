@@ -23,7 +23,7 @@ class InvitationServiceTest : public ServiceCloudTest {
 
 // The home a code opens, as the rendered result of a call.
 auto homeValue(CallSink& sink) {
-  return [&sink](const std::shared_ptr<VXHomeModel>& home) {
+  return [&sink](const std::shared_ptr<const VXHomeModel>& home) {
     sink.value()(home ? vx::Value::dict({{"homeId", home->homeId}, {"name", home->name}}) : vx::Value("none"));
   };
 }
@@ -128,7 +128,7 @@ TEST_F(InvitationServiceTest, AHomeAnswerThatIsNoObjectGivesNoRecord) {
 // Without a code there is nothing to ask: the caller hears so at once and
 // nothing reaches the cloud.
 TEST_F(InvitationServiceTest, TheInviteeCallsNeedACode) {
-  Outcome<const std::shared_ptr<VXHomeModel>&> info;
+  Outcome<const std::shared_ptr<const VXHomeModel>&> info;
   Outcome<bool> join;
   service_->fetchInvitationHomeInfoWithInvitationCode("", info.success(), info.failure());
   service_->joinHomeWithInvitationCode("", join.success(), join.failure());

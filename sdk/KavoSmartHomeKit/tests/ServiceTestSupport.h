@@ -192,7 +192,7 @@ class ServiceCloudTest : public ::testing::Test {
     device->devId = devId;
     device->homeId = homeId;
     device->localKey = "key-" + devId;
-    cache().addDeviceModel(device, [](const std::shared_ptr<VXDeviceModel>&) {});
+    cache().addDeviceModel(device, [](const std::shared_ptr<const VXDeviceModel>&) {});
     settleCache();
     return device;
   }

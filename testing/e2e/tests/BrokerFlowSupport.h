@@ -164,7 +164,7 @@ class BrokerFlowTest : public FlowTest {
     std::vector<std::int64_t> homeIds;
     Outcome list;
     manager->getHomeListWithSuccess(
-        [&](const std::vector<std::shared_ptr<VXHomeModel>>& homes) {
+        [&](const std::vector<std::shared_ptr<const VXHomeModel>>& homes) {
           for (const auto& home : homes) homeIds.push_back(home->homeId);
           list.success()();
         },

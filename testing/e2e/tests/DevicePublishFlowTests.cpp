@@ -167,7 +167,7 @@ TEST_F(DevicePublishFlowTest, CloudStageSendsOverHttpWhileMqttIsDownThenOverMqtt
   ASSERT_TRUE(flow_.waitFor([&] { return dpsUpdates.count() > 0; }));
   flow_.settle();
   EXPECT_EQ(flow_.cloud().lastCall(api::kDeviceGet)->postData["devId"], vx::Value(kPlug));
-  EXPECT_EQ(plug->deviceModel()->dps["1"], vx::Value(true)) << "the cloud's current values";
+  EXPECT_EQ(plug->deviceModel()->dps.at("1"), vx::Value(true)) << "the cloud's current values";
   ASSERT_EQ(delegate->reports().size(), 1u);
   EXPECT_EQ(delegate->reports()[0].second["1"], vx::Value(true));
 
@@ -219,7 +219,7 @@ TEST_F(DevicePublishFlowTest, CloudRefusalOfACommandReachesTheCaller) {
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0]["pipelineType"], vx::Value(VXPipelineTypeHttp));
   EXPECT_EQ(failed[0]["extend"]["deviceID"], vx::Value(kPlug));
-  EXPECT_EQ(cache().getDeviceInfoWithDevId(kPlug)->dps["1"], vx::Value(false)) << "the record keeps its values";
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kPlug)->dps.at("1"), vx::Value(false)) << "the record keeps its values";
 }
 
 TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
@@ -254,14 +254,15 @@ TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
   // announced as a message.
   mqtt_->deliver(topic, kPlug, 4, vx::Value::dict({{"dps", vx::Value::dict({{"1", false}})}}), 7, 1);
   flow_.settle();
-  EXPECT_EQ(record->dps["1"], vx::Value(true));
+  EXPECT_EQ(record->dps.at("1"), vx::Value(true));
   EXPECT_EQ(plugDelegate->reports().size(), 1u);
   EXPECT_EQ(messages.count(), 2u);
 
   // A report of a DP the schema lacks changes nothing of it.
   mqtt_->deliver(topic, kPlug, 4, vx::Value::dict({{"dps", vx::Value::dict({{"1", false}, {"42", 1}})}}), 8, 1);
   flow_.settle();
-  EXPECT_EQ(record->dps["1"], vx::Value(false));
+  record = cache().getDeviceInfoWithDevId(kPlug);  // each change stores a new record
+  EXPECT_EQ(record->dps.at("1"), vx::Value(false));
   EXPECT_FALSE(record->dps.contains("42"));
   ASSERT_EQ(plugDelegate->reports().size(), 2u);
 
@@ -269,7 +270,7 @@ TEST_F(DevicePublishFlowTest, DpReportsReachTheRecordAndTheDelegates) {
   mqtt_->deliver(std::string("smart/mb/in/") + kLamp, kLamp, 4,
                  vx::Value::dict({{"dps", vx::Value::dict({{"22", 640}})}}), 3, 1);
   flow_.settle();
-  EXPECT_EQ(cache().getDeviceInfoWithDevId(kLamp)->dps["22"], vx::Value(640));
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kLamp)->dps.at("22"), vx::Value(640));
   ASSERT_EQ(lampDelegate->reports().size(), 1u);
   EXPECT_EQ(plugDelegate->reports().size(), 2u);
 }
@@ -293,7 +294,7 @@ TEST_F(DevicePublishFlowTest, ReportFromTheDeliveryThreadReachesTheDelegate) {
   delivery.join();
   ASSERT_TRUE(done);
   flow_.settle();
-  EXPECT_EQ(cache().getDeviceInfoWithDevId(kPlug)->dps["2"], vx::Value(300));
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kPlug)->dps.at("2"), vx::Value(300));
   ASSERT_EQ(delegate->reports().size(), 1u);
   EXPECT_EQ(delegate->reports()[0].second, (vx::Dictionary{{"2", 300}}));
   EXPECT_EQ(messages.count(), 1u);

@@ -169,7 +169,7 @@ TEST_F(MqttHomeFlowTest, HomeLoadsOverBatchCallsAndADeviceReportReachesTheRecord
   EXPECT_EQ(received[0].data()["dps"], vx::Value::dict({{"2", 60}}));
   EXPECT_EQ(device->badPayloadCount(), 0u);
   EXPECT_EQ(plugReports->reports()[1].second["2"], vx::Value(60));
-  EXPECT_EQ(cache().getDeviceInfoWithDevId(kHomePlug)->dps["2"], vx::Value(60));
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kHomePlug)->dps.at("2"), vx::Value(60));
 }
 
 TEST_F(MqttHomeFlowTest, BrokerLossBacksOffAndACommandSentMeanwhileReachesTheDeviceAfterwards) {
@@ -242,7 +242,7 @@ TEST_F(MqttHomeFlowTest, BrokerLossBacksOffAndACommandSentMeanwhileReachesTheDev
   ASSERT_EQ(device->receivedCommands().size(), 1u);
   EXPECT_EQ(device->receivedCommands()[0].data()["dps"], vx::Value::dict({{"1", true}}));
   EXPECT_EQ(reports->reports()[0].second, (vx::Dictionary{{"1", true}}));
-  EXPECT_EQ(cache().getDeviceInfoWithDevId(kHomePlug)->dps["1"], vx::Value(true));
+  EXPECT_EQ(cache().getDeviceInfoWithDevId(kHomePlug)->dps.at("1"), vx::Value(true));
 }
 
 }  // namespace

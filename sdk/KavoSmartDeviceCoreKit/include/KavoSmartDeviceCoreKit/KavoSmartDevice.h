@@ -161,7 +161,7 @@ class KavoSmartDevice : public vx::Object {
 
   const std::string& devId() const noexcept { return devId_; }
   // The cache's record of devId, looked up at every call; null when none.
-  std::shared_ptr<VXDeviceModel> deviceModel() const;
+  std::shared_ptr<const VXDeviceModel> deviceModel() const;
   // The family object for the record's device type (made once and kept),
   // or null when no registered family accepts it.
   std::shared_ptr<KavoSmartDevice> batchedDevice();

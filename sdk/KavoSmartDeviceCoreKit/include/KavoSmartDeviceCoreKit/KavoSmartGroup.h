@@ -82,7 +82,7 @@ class KavoSmartGroup : public vx::Object {
 
   const std::string& groupId() const { return groupId_; }
   // The cache's record, looked up at every call; null once it left.
-  std::shared_ptr<VXGroupModel> groupModel() const;
+  std::shared_ptr<const VXGroupModel> groupModel() const;
 
   std::shared_ptr<KavoSmartGroupDelegate> delegate() const;
   // Stores the delegate weakly and (re)subscribes the group notifications.
@@ -132,14 +132,14 @@ class KavoSmartGroup : public vx::Object {
 
  private:
   std::weak_ptr<KavoSmartGroup> weakSelf();
-  void publishZigbeeDps(const std::shared_ptr<VXGroupModel>& group, const vx::Dictionary& dps,
+  void publishZigbeeDps(const std::shared_ptr<const VXGroupModel>& group, const vx::Dictionary& dps,
                         KavoSmartGroupSuccess success, KavoSmartGroupFailure failure);
   void publishLocalGroupMembers(std::int64_t action, const std::vector<std::string>& nodeIds,
                                 KavoSmartGroupSuccess success, KavoSmartGroupFailure failure);
   void subscribeNotifications();
 
   std::string groupId_;
-  mutable std::mutex mutex_;  // guards the delegate, read on posting threads
+  mutable std::mutex mutex_;  // guards the delegate (read on posting threads) and the services
   std::weak_ptr<KavoSmartGroupDelegate> delegate_;
   std::vector<vx::ObserverToken> observers_;
   std::shared_ptr<VXGroupService> groupService_;

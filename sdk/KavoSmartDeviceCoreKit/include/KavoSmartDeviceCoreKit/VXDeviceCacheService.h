@@ -4,11 +4,12 @@
 // beacon reports, gateway online changes, names and icons.
 //
 // Every operation runs on the caller's thread (the MQTT delivery thread, the
-// LAN service, the Bluetooth queues, the main thread): it finds the record in
-// the device cache, changes its fields in place and posts the notification.
-// Record lookups wait on the cache queue, so no operation may be called from
-// a block running on it (such a call is refused by the cache and changes
-// nothing).
+// LAN service, the Bluetooth queues, the main thread): it has the device
+// cache replace the record by a changed copy on the cache queue (waiting for
+// it), then posts the notification. Record lookups wait on the cache queue,
+// so no operation is meant to be called from a block running on it: the
+// cache refuses such a lookup, and an operation that needs one changes
+// nothing.
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ class VXDeviceCacheService {
   void updateSubDeviceDpsList(const vx::Array& reports, std::int64_t homeId);
   // Updates only the DPs the record already has; posts
   // "kNotificationMeshDeviceDpsChange" with the changed ones.
-  void filterDpsAndNotifyUpdateByDps(const vx::Dictionary& dps, const std::shared_ptr<VXDeviceModel>& device);
+  void filterDpsAndNotifyUpdateByDps(const vx::Dictionary& dps, const std::shared_ptr<const VXDeviceModel>& device);
   // A device DP report: `lookupId` names the record updated (sent as "gwId"),
   // `devId` goes to the filter and out as "devId". `dps` that is not a
   // dictionary changes nothing; a null `dpsTime` counts as empty.

@@ -3,9 +3,13 @@
 // products, group members, shared devices and groups, mesh networks, local
 // mesh group addresses and firmware statuses.
 //
-// Records are handed out by reference: every read answers the stored object
-// itself, and report paths change its fields in place. Lists answered by
-// reads are new lists holding the stored objects.
+// Cached records are immutable snapshots: every read answers the stored
+// object itself, which never changes afterwards, so a reader on any thread
+// holds a whole record, old or new, for as long as it likes. A change is
+// made on the cache queue by copying the stored record, changing the copy
+// and storing it in the old one's place (updateDevice(), updateGroup()).
+// Lists answered by reads are new lists holding the stored objects. A record
+// not yet handed to the cache is its builder's to change freely.
 //
 // Threads: the cache has no queue of its own. The home data cache hands it
 // its serial queue ("com.kavo.kZDHomeDeviceServiceQueueName") through
@@ -28,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vx/runtime/Value.h"
@@ -45,20 +50,21 @@ class VXDeviceCoreCacheDelegate {
   static constexpr std::string_view kProtocolName = "VXDeviceCoreCacheDelegate";
   virtual ~VXDeviceCoreCacheDelegate() = default;
 
-  virtual void deviceDidAdd(const std::shared_ptr<VXDeviceModel>& device) { (void)device; }
-  virtual void deviceListDidAdd(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) { (void)devices; }
+  virtual void deviceDidAdd(const std::shared_ptr<const VXDeviceModel>& device) { (void)device; }
+  virtual void deviceListDidAdd(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) { (void)devices; }
   virtual void deviceDidRemove(const std::string& devId) { (void)devId; }
   // Called with the record while it is still cached.
-  virtual void groupDidAdd(const std::shared_ptr<VXGroupModel>& group) { (void)group; }
-  virtual void groupDidRemove(const std::shared_ptr<VXGroupModel>& group) { (void)group; }
+  virtual void groupDidAdd(const std::shared_ptr<const VXGroupModel>& group) { (void)group; }
+  virtual void groupDidRemove(const std::shared_ptr<const VXGroupModel>& group) { (void)group; }
 };
 
 class VXDeviceCoreCache {
  public:
-  using DeviceRef = std::shared_ptr<VXDeviceModel>;
-  using GroupRef = std::shared_ptr<VXGroupModel>;
-  using MeshRef = std::shared_ptr<VXMeshModel>;
-  using OtaStatusRef = std::shared_ptr<VXDeviceOtaStatusModel>;
+  // Snapshots: a stored record is never changed, only replaced.
+  using DeviceRef = std::shared_ptr<const VXDeviceModel>;
+  using GroupRef = std::shared_ptr<const VXGroupModel>;
+  using MeshRef = std::shared_ptr<const VXMeshModel>;
+  using OtaStatusRef = std::shared_ptr<const VXDeviceOtaStatusModel>;
   using DeviceList = std::vector<DeviceRef>;
   using GroupList = std::vector<GroupRef>;
   using MeshList = std::vector<MeshRef>;
@@ -82,6 +88,9 @@ class VXDeviceCoreCache {
   using DeviceListCompletion = std::function<void(const DeviceList&)>;
   using DeviceIdCompletion = std::function<void(const std::string&)>;
   using GroupCompletion = std::function<void(const GroupRef&)>;
+  // Changes a copy of a cached record (see updateDevice()).
+  using DeviceChange = std::function<void(VXDeviceModel&)>;
+  using GroupChange = std::function<void(VXGroupModel&)>;
 
   // The first local mesh group address, and the end of the regular ones:
   // a mesh has eight, 0x8001 to 0x8008.
@@ -123,6 +132,14 @@ class VXDeviceCoreCache {
   // Removes a cached device from every member list and the cache; an id not
   // cached changes nothing and calls nobody.
   void removeDeviceWithDevId(const std::string& devId, DeviceIdCompletion completion = {});
+  // The one way to change a cached record: on the cache queue, `change`
+  // edits a copy of the stored record, which then takes the stored one's
+  // place. Answers the new record; null (and `change` not called) when the
+  // id is not cached. From any other thread it waits for the queue, so the
+  // change lands in issue order with the other writes and a read after it
+  // sees it; on the queue (blocks of the home data cache, delegate calls) it
+  // runs at once. `change` runs on the queue, so it must not read the cache.
+  DeviceRef updateDevice(const std::string& devId, const DeviceChange& change);
 
   void updateDeviceOtaInfoWithList(std::vector<OtaStatusRef> list);
   OtaStatusRef getDeviceOtaInfoWithDevId(const std::string& devId);
@@ -134,6 +151,8 @@ class VXDeviceCoreCache {
   // no callback); a new one is stored, subscribed and announced.
   void addGroupModel(GroupRef group, GroupCompletion completion = {});
   void removeGroupWithGroupId(std::int64_t groupId);
+  // As updateDevice(), for the group cached under the id.
+  GroupRef updateGroup(std::int64_t groupId, const GroupChange& change);
 
   // A copy of the product dictionary; none when not cached.
   std::optional<vx::Dictionary> getGroupProductWithProductId(const std::string& productId);
@@ -161,6 +180,16 @@ class VXDeviceCoreCache {
   std::int64_t getMeshGroupCountFromLocalWithMeshId(const std::string& meshId);
   void removeMeshGroupWithAddress(std::int64_t address, const std::string& meshId);
 
+  // For blocks on the cache queue that edit the containers directly: puts a
+  // changed copy of the stored record in its place (the old snapshot stays
+  // whole for whoever holds it).
+  template <class Record, class Change>
+  static void changeStored(std::shared_ptr<const Record>& stored, Change&& change) {
+    auto copy = std::make_shared<Record>(*stored);
+    std::forward<Change>(change)(*copy);
+    stored = std::move(copy);
+  }
+
   // ---- The containers themselves, for blocks running on the cache queue
   // only (the home data cache fills them while it loads a home). A call from
   // anywhere else is logged as an error.
@@ -185,6 +214,9 @@ class VXDeviceCoreCache {
   bool readSync(const char* operation, const std::function<void(State&)>& body);
   // Queues `body`; dropped with an error log when no queue is set.
   void writeAsync(const char* operation, std::function<void(State&)> body);
+  // Runs `body` on the queue now: at once when already on it, else waiting
+  // for it. False (and an error log) when no queue is set.
+  bool changeSync(const char* operation, const std::function<void(State&)>& body);
   State& stateOnQueue(const char* accessor);
 
   std::unique_ptr<State> state_;

@@ -34,7 +34,7 @@ class VXDeviceModelEnvironment {
   // through an online gateway.
   virtual bool isMeshNodeOnline(const std::string& nodeId) const;
   // Device cache: the stored record of the id, or null.
-  virtual std::shared_ptr<VXDeviceModel> cachedDevice(const std::string& devId) const;
+  virtual std::shared_ptr<const VXDeviceModel> cachedDevice(const std::string& devId) const;
   // Device object: one can be made for the id (it can exactly when the cache
   // holds a record of it).
   virtual bool deviceObjectExists(const std::string& devId) const;
@@ -50,7 +50,7 @@ class VXDeviceModelEnvironment {
   // Device cache: the group product's information, null when not cached.
   virtual std::optional<vx::Dictionary> groupProduct(const std::string& productId) const;
   // Device cache: the cached records of a group's members, in member order.
-  virtual std::vector<std::shared_ptr<VXDeviceModel>> groupMembers(std::int64_t groupId) const;
+  virtual std::vector<std::shared_ptr<const VXDeviceModel>> groupMembers(std::int64_t groupId) const;
 
   // The environment in use (the real services unless replaced).
   static std::shared_ptr<const VXDeviceModelEnvironment> shared();

@@ -69,7 +69,7 @@ class VXGroupModel {
   // The standard schema of productInfo's "sSchema"; null when absent.
   std::optional<VXStandardSchemaModel> standSchemaModel() const;
   // The cached records of the members, in member order.
-  std::vector<std::shared_ptr<VXDeviceModel>> deviceList() const;
+  std::vector<std::shared_ptr<const VXDeviceModel>> deviceList() const;
 
   static const vx::RecordTable<VXGroupModel>& recordTable();
   VX_RECORD_EQUALITY(VXGroupModel)

@@ -112,7 +112,8 @@ class VXMessageHandleService : public KavoSmartMQTTChannelDelegate,
 
   static bool isUserTopic(std::string_view topic);
   static bool isDataChannelTopic(std::string_view topic);
-  static bool isMatchedGwId(const std::string& gwId, const std::vector<std::shared_ptr<VXDeviceModel>>& groupDeviceList);
+  static bool isMatchedGwId(const std::string& gwId,
+                            const std::vector<std::shared_ptr<const VXDeviceModel>>& groupDeviceList);
   // The last "/"-separated component of the topic.
   static std::string topicIdOfTopic(std::string_view topic);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
@@ -52,6 +54,16 @@ namespace cache_detail {
 template <class T>
 void eraseAll(std::vector<T>& list, const T& value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+// Replaces the record stored under `key` by a changed copy; null when none
+// is stored.
+template <class Record, class Map, class Change>
+std::shared_ptr<const Record> replaceWithChangedCopy(Map& records, std::string_view key, Change&& change) {
+  auto it = records.find(key);
+  if (it == records.end() || !it->second) return nullptr;
+  VXDeviceCoreCache::changeStored(it->second, std::forward<Change>(change));
+  return it->second;
 }
 
 }  // namespace cache_detail

@@ -29,8 +29,12 @@ std::string idText(const vx::Dictionary& dict, std::string_view key) {
 
 vx::Dictionary mergedOver(const vx::Dictionary& base, const vx::Dictionary& changes) {
   vx::Dictionary merged = base;
-  for (const auto& [key, value] : changes) merged.insert_or_assign(key, value);
+  mergeInto(merged, changes);
   return merged;
+}
+
+void mergeInto(vx::Dictionary& base, const vx::Dictionary& changes) {
+  for (const auto& [key, value] : changes) base.insert_or_assign(key, value);
 }
 
 vx::Dictionary deviceInfo(const std::string& gwId, const std::string& localKey, double pv) {

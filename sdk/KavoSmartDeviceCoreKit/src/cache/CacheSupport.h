@@ -26,6 +26,8 @@ std::string idText(const vx::Dictionary& dict, std::string_view key);
 
 // `base` with every entry of `changes` set over it.
 vx::Dictionary mergedOver(const vx::Dictionary& base, const vx::Dictionary& changes);
+// The same, in place.
+void mergeInto(vx::Dictionary& base, const vx::Dictionary& changes);
 
 // The device information the MQTT channel keeps per topic to decode it.
 vx::Dictionary deviceInfo(const std::string& gwId, const std::string& localKey, double pv);

@@ -70,13 +70,15 @@ void VXDeviceCacheService::updateSubDeviceOnlineInfo(const vx::Dictionary& repor
     meshStore.updateMeshOnlineStatusWithNodeIdArr(online, gatewayId, true);
     meshStore.updateMeshOnlineStatusWithNodeIdArr(offline, gatewayId, false);
   }
-  const auto devices = VXDeviceCoreCache::sharedInstance()->getDeviceListWithHomeId(homeId);
+  auto& cache = *VXDeviceCoreCache::sharedInstance();
+  const auto devices = cache.getDeviceListWithHomeId(homeId);
   for (const auto& device : devices) {
     for (const auto& [nodes, state] : {std::pair{&online, true}, std::pair{&offline, false}}) {
       for (const auto& nodeId : *nodes) {
         if (device->deviceType == kVXDeviceTypeMeshNode && ignoresOnlineLists(*device)) continue;
         if (!nodeMatches(*device, nodeId)) continue;
-        device->setIsOnline(state);
+        const bool online = state;  // a structured binding cannot be captured (C++20 before clang 16)
+        cache.updateDevice(device->devId, [online](VXDeviceModel& d) { d.setIsOnline(online); });
         VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
       }
     }
@@ -95,18 +97,18 @@ void VXDeviceCacheService::updateSubDeviceDpsList(const vx::Array& reports, std:
 }
 
 void VXDeviceCacheService::filterDpsAndNotifyUpdateByDps(const vx::Dictionary& dps,
-                                                         const std::shared_ptr<VXDeviceModel>& device) {
+                                                         const std::shared_ptr<const VXDeviceModel>& device) {
   if (!device) return;
-  vx::Dictionary updated = device->dps;
   vx::Dictionary changes;
-  for (const auto& [dpId, value] : dps) {
-    auto known = updated.find(dpId);
-    if (known == updated.end()) continue;  // the record has no such DP
-    known->second = value;
-    changes.emplace(dpId, value);
-  }
+  VXDeviceCoreCache::sharedInstance()->updateDevice(device->devId, [&dps, &changes](VXDeviceModel& d) {
+    for (const auto& [dpId, value] : dps) {
+      auto known = d.dps.find(dpId);
+      if (known == d.dps.end()) continue;  // the record has no such DP
+      known->second = value;
+      changes.emplace(dpId, value);
+    }
+  });
   VXSDKLogInfo(kCacheLogModule, "✨ --- update mesh device dps ------- %s", vx::Value(changes).description().c_str());
-  device->dps = std::move(updated);
   vxsdk_postNotificationName(
       kNotificationMeshDeviceDpsChange,
       vx::Dictionary{{"devId", device->devId}, {"gwId", device->devId}, {"dps", std::move(changes)}});
@@ -114,12 +116,17 @@ void VXDeviceCacheService::filterDpsAndNotifyUpdateByDps(const vx::Dictionary& d
 
 void VXDeviceCacheService::updateDeviceDpsToLocal(const std::string& lookupId, const std::string& devId,
                                                   const vx::Value& dps, const vx::Value& dpsTime) {
-  auto device = VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(lookupId);
-  if (!device || !dps.isDictionary()) return;
-  vx::Dictionary filtered = VXDpFilterService::filter(dps.asDictionary(), devId, device->schemaArray, false);
+  if (!dps.isDictionary()) return;
   const vx::Dictionary& times = dpsTime.asDictionary();  // empty unless a dictionary
-  device->dps = cache_detail::mergedOver(device->dps, filtered);
-  device->dpsTime = cache_detail::mergedOver(device->dpsTime, times);
+  vx::Dictionary filtered;
+  // Filtered by the schema of the record the DPs are merged into, in one
+  // step on the cache queue.
+  auto updated = VXDeviceCoreCache::sharedInstance()->updateDevice(lookupId, [&](VXDeviceModel& d) {
+    filtered = VXDpFilterService::filter(dps.asDictionary(), devId, d.schemaArray, false);
+    cache_detail::mergeInto(d.dps, filtered);
+    cache_detail::mergeInto(d.dpsTime, times);
+  });
+  if (!updated) return;
   VXDeviceCoreNotifier::deviceDpsUpdate(lookupId, devId, filtered, times);
 }
 
@@ -132,18 +139,21 @@ void VXDeviceCacheService::updateGatewayOnline(const std::string& devId, bool is
       if (sub->parentId == device->devId) VXDeviceCoreNotifier::gatewayInfoUpdate(sub->devId);
     }
   }
-  if (device->deviceType == kVXDeviceTypeMeshNode && (device->capability & kCapabilityWifiBit) != 0) {
-    if (device->moduleMap && device->moduleMap->wifi) device->moduleMap->wifi->isOnline = isOnline;
-  }
-  device->setIsOnline(isOnline);
+  cache.updateDevice(devId, [isOnline](VXDeviceModel& d) {
+    if (d.deviceType == kVXDeviceTypeMeshNode && (d.capability & kCapabilityWifiBit) != 0) {
+      if (d.moduleMap && d.moduleMap->wifi) d.moduleMap->wifi->isOnline = isOnline;
+    }
+    d.setIsOnline(isOnline);
+  });
   VXDeviceCoreNotifier::gatewayInfoUpdate(devId);
 }
 
 void VXDeviceCacheService::updateDeviceNameIconWithDevId(const std::string& devId, const std::string& name,
                                                          const std::string& iconUrl) {
-  auto device = VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
+  auto device = VXDeviceCoreCache::sharedInstance()->updateDevice(devId, [&name, &iconUrl](VXDeviceModel& d) {
+    if (!name.empty()) d.name = name;
+    if (!iconUrl.empty()) d.iconUrl = iconUrl;
+  });
   if (!device) return;
-  if (!name.empty()) device->name = name;
-  if (!iconUrl.empty()) device->iconUrl = iconUrl;
   vxsdk_dispatch_async_on_main_thread([devId] { VXDeviceCoreNotifier::gatewayInfoUpdate(devId); });
 }

@@ -29,14 +29,22 @@ void VXDeviceCacheService::updateGroupDpsWithGroupId(std::int64_t groupId, const
   // Without a cached group there is no schema, and the filter refuses every DP.
   vx::Dictionary filtered = group ? VXDpFilterService::filter(dps, group->groupId, group->schemaArray(), false)
                                   : VXDpFilterService::filter(dps, cache_detail::groupKey(groupId), std::optional<VXSchemaArray>(), false);
-  if (group) group->dps = cache_detail::mergedOver(group->dps, filtered);
+  // The schema comes from the product, which only a read of the cache can
+  // give, so the merge goes into whatever record is cached by then.
+  if (group) {
+    VXDeviceCoreCache::sharedInstance()->updateGroup(
+        groupId, [&filtered](VXGroupModel& g) { cache_detail::mergeInto(g.dps, filtered); });
+  }
   VXDeviceCoreNotifier::groupDpsUpdate(cache_detail::groupKey(groupId), filtered);
 }
 
 void VXDeviceCacheService::updateGroupDpsWithGroupIdDpsCode(std::int64_t groupId, const vx::Dictionary& dpsCode) {
-  auto group = VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(groupId);
-  if (!group || !group->standard) return;
-  group->dpCodes = cache_detail::mergedOver(group->dpCodes, dpsCode);
+  bool standard = false;
+  VXDeviceCoreCache::sharedInstance()->updateGroup(groupId, [&](VXGroupModel& g) {
+    standard = g.standard;
+    if (standard) cache_detail::mergeInto(g.dpCodes, dpsCode);
+  });
+  if (!standard) return;
   vx::NotificationCenter::defaultCenter().post(
       kNotificationGroupDpCodesUpdate,
       vx::Dictionary{{"groupId", cache_detail::groupKey(groupId)}, {"dpCodes", dpsCode}});

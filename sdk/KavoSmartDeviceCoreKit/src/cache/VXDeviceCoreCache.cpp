@@ -103,6 +103,20 @@ void VXDeviceCoreCache::writeAsync(const char* operation, std::function<void(Sta
   queue->async([this, body = std::move(body)] { body(*state_); });
 }
 
+bool VXDeviceCoreCache::changeSync(const char* operation, const std::function<void(State&)>& body) {
+  auto queue = serialQueue();
+  if (!queue) {
+    VXSDKLogError(kCacheLogModule, "%s: the device cache has no queue yet; change dropped", operation);
+    return false;
+  }
+  if (queue->isCurrent()) {
+    body(*state_);
+  } else {
+    queue->sync([this, &body] { body(*state_); });
+  }
+  return true;
+}
+
 VXDeviceCoreCache::State& VXDeviceCoreCache::stateOnQueue(const char* accessor) {
   auto queue = serialQueue();
   if (!queue || !queue->isCurrent()) {
@@ -231,6 +245,14 @@ void VXDeviceCoreCache::removeDeviceWithDevId(const std::string& devId, DeviceId
   });
 }
 
+VXDeviceCoreCache::DeviceRef VXDeviceCoreCache::updateDevice(const std::string& devId, const DeviceChange& change) {
+  DeviceRef updated;
+  changeSync("updateDevice", [&](State& s) {
+    updated = cache_detail::replaceWithChangedCopy<VXDeviceModel>(s.deviceData, devId, change);
+  });
+  return updated;
+}
+
 // ------------------------------------------------------------------- groups
 
 std::optional<vx::Dictionary> VXDeviceCoreCache::getGroupProductWithProductId(const std::string& productId) {
@@ -291,10 +313,10 @@ void VXDeviceCoreCache::updateSharedDeviceList(DeviceList devices) {
     // Shared records of the old list go; a home's record that was marked
     // shared stays as the home's.
     std::vector<std::string> dropped;
-    for (const auto& [id, device] : s.deviceData) {
+    for (auto& [id, device] : s.deviceData) {
       if (!device->isShare) continue;
       if (device->homeId != 0) {
-        device->isShare = false;
+        changeStored(device, [](VXDeviceModel& d) { d.isShare = false; });
       } else {
         dropped.push_back(id);
       }
@@ -307,8 +329,9 @@ void VXDeviceCoreCache::updateSharedDeviceList(DeviceList devices) {
       if (cached != s.deviceData.end() && cached->second->homeId != 0) {
         s.shareDeviceData[device->devId] = device;
       } else {
-        device->isShare = true;
-        s.deviceData[device->devId] = device;
+        DeviceRef shared = device;
+        if (!shared->isShare) changeStored(shared, [](VXDeviceModel& d) { d.isShare = true; });
+        s.deviceData[device->devId] = std::move(shared);
       }
     }
   });

@@ -42,12 +42,13 @@ void VXDeviceCoreCache::addGroupModel(GroupRef group, GroupCompletion completion
       return;
     }
     if (auto it = s.groupData.find(group->groupId); it != s.groupData.end()) {
-      // The stored object stays: group objects and screens hold it.
-      auto& stored = *it->second;
-      if (&stored != group.get()) {
-        stored.name = group->name;
-        stored.iconUrl = group->iconUrl;
-        stored.dps = group->dps;
+      // The stored record stays as it is but for these three fields.
+      if (it->second != group) {
+        changeStored(it->second, [&group](VXGroupModel& stored) {
+          stored.name = group->name;
+          stored.iconUrl = group->iconUrl;
+          stored.dps = group->dps;
+        });
       }
       return;
     }
@@ -78,6 +79,14 @@ void VXDeviceCoreCache::removeGroupWithGroupId(std::int64_t groupId) {
   });
 }
 
+VXDeviceCoreCache::GroupRef VXDeviceCoreCache::updateGroup(std::int64_t groupId, const GroupChange& change) {
+  const std::string key = cache_detail::groupKey(groupId);
+  GroupRef updated;
+  changeSync("updateGroup",
+             [&](State& s) { updated = cache_detail::replaceWithChangedCopy<VXGroupModel>(s.groupData, key, change); });
+  return updated;
+}
+
 VXDeviceCoreCache::GroupList VXDeviceCoreCache::getSharedGroupList() {
   GroupList list;
   readSync("getSharedGroupList", [&](State& s) {
@@ -95,8 +104,9 @@ void VXDeviceCoreCache::updateSharedGroupList(GroupList groups) {
       if (!group || group->groupId.empty()) continue;
       auto cached = s.groupData.find(group->groupId);
       if (cached != s.groupData.end() && cached->second->homeId != 0) continue;
-      group->isShare = true;
-      s.groupData[group->groupId] = group;
+      GroupRef shared = group;
+      if (!shared->isShare) changeStored(shared, [](VXGroupModel& g) { g.isShare = true; });
+      s.groupData[group->groupId] = std::move(shared);
     }
   });
 }

@@ -142,7 +142,7 @@ void VXDeviceService::updateDeviceNameToCloud(const std::string& devId, const st
   requestWithApiName(
       kNameUpdate, {{"devId", vx::Value(devId)}, {"name", vx::Value(name)}}, kNameUpdateVersion,
       [devId, name, success = std::move(success)](const vx::Value&) {
-        if (auto record = cache().getDeviceInfoWithDevId(devId)) record->name = name;
+        cache().updateDevice(devId, [&name](VXDeviceModel& d) { d.name = name; });
         if (success) success();
       },
       std::move(failure));
@@ -294,15 +294,14 @@ void VXDeviceService::updateGatewayDataFromCloud(const std::string& devId, VXDev
 void VXDeviceService::updateGatewayDataFromCloud(const std::string& devId, const vx::Dictionary& userInfo,
                                                  VXDeviceServiceDeviceSuccess success, VXApiFailureBlock failure) {
   auto finish = [success = std::move(success)](std::shared_ptr<VXDeviceModel> device) {
-    auto cached = cache().getDeviceInfoWithDevId(device->devId);
+    // The cached record takes the fresh DP values at once; the new record is
+    // cached by the caller, if at all.
+    auto cached = cache().updateDevice(device->devId, [&device](VXDeviceModel& d) {
+      d.dps = device->dps;
+      d.dpsTime = device->dpsTime;
+    });
     if (device->roomId < 1) device->roomId = cached ? cached->roomId : 0;
-    if (cached) {
-      // The cached object itself takes the fresh DP values; the new record
-      // is cached by the caller, if at all.
-      cached->dps = device->dps;
-      cached->dpsTime = device->dpsTime;
-      if (isMeshType(device->deviceType)) device->isMeshBleOnline = cached->isMeshBleOnline;
-    }
+    if (cached && isMeshType(device->deviceType)) device->isMeshBleOnline = cached->isMeshBleOnline;
     if (success) success(device);
   };
   requestWithApiName(
@@ -370,7 +369,7 @@ void VXDeviceService::getGatewaySubDeviceListWithGwId(const std::string& gwId,
         record->isMeshBleOnline = cached->isMeshBleOnline;
       }
     }
-    cache().addDeviceModelList(records);
+    cache().addDeviceModelList(VXDeviceCoreCache::DeviceList(records.begin(), records.end()));
     if (success) success(records);
   };
   requestWithApiName(
@@ -418,7 +417,7 @@ void VXDeviceService::getSharedDeviceList(VXDeviceServiceSuccess success, VXApiF
             productIds,
             [devices, success](const std::vector<vx::Dictionary>& products) {
               auto records = recordsWithProducts(devices, products);
-              cache().updateSharedDeviceList(records);
+              cache().updateSharedDeviceList(VXDeviceCoreCache::DeviceList(records.begin(), records.end()));
               auto& channel = KavoSmartMQTTChannel::sharedInstance();
               for (const auto& record : records) {
                 channel.subscribeToTopic(VXDeviceCoreCache::kDeviceTopicPrefix + record->devId,

@@ -66,7 +66,7 @@ bool KavoSmartDevice::initWithDeviceId(const std::string& devId) {
   return true;
 }
 
-std::shared_ptr<VXDeviceModel> KavoSmartDevice::deviceModel() const {
+std::shared_ptr<const VXDeviceModel> KavoSmartDevice::deviceModel() const {
   if (devId_.empty()) return nullptr;
   return VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId_);
 }

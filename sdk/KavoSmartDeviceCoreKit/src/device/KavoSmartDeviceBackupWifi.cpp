@@ -6,7 +6,9 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 
 namespace {
-std::string localKeyOf(const std::shared_ptr<VXDeviceModel>& model) { return model ? model->localKey : std::string(); }
+std::string localKeyOf(const std::shared_ptr<const VXDeviceModel>& model) {
+  return model ? model->localKey : std::string();
+}
 }  // namespace
 
 void KavoSmartDevice::getCurrentWifiInfoWithSuccess(VXDeviceDictionarySuccess success, VXDeviceFailure failure) {

@@ -93,7 +93,10 @@ void KavoSmartDevice::updateIconWithCloudKey(const std::string& cloudKey, VXDevi
       [weak = weakSelf(), success = std::move(success)](const vx::Value& result) {
         auto self = weak.lock();
         if (!self) return;
-        if (auto record = self->deviceModel(); record && result.isString()) record->iconUrl = result.asString();
+        if (result.isString()) {
+          VXDeviceCoreCache::sharedInstance()->updateDevice(
+              self->devId(), [&result](VXDeviceModel& d) { d.iconUrl = result.asString(); });
+        }
         if (success) success();
       },
       std::move(failure));

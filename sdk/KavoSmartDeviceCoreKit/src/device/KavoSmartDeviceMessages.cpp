@@ -43,7 +43,7 @@ void KavoSmartDevice::publishDpWithCommands(const vx::Dictionary& dpCommands, VX
 void KavoSmartDevice::getInitiativeQueryDpsInfoWithDpsArray(const vx::Array& dpIds,
                                                             VXDeviceSuccess success, VXDeviceFailure failure) {
   auto model = deviceModel();
-  std::shared_ptr<VXDeviceModel> capability = model;
+  std::shared_ptr<const VXDeviceModel> capability = model;
   if (model && !model->parentId.empty()) {
     capability = VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(model->parentId);
   }

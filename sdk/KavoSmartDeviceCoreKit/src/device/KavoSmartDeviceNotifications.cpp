@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KavoSmartDeviceCoreKit/KavoSmartDevice.h"
+#include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceModel.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceMqttMessage.h"
@@ -102,6 +103,11 @@ void KavoSmartDevice::firmwareUpgradeStatus(const vx::Notification& notification
     type = kind == 1 ? 0 : kind == 2 ? 9 : kind;
   }
   const std::int64_t status = integerOf(entry(info, "status"));
+  const auto setUpgrading = [this, &model](bool upgrading) {
+    if (!model) return;
+    VXDeviceCoreCache::sharedInstance()->updateDevice(devId(),
+                                                      [upgrading](VXDeviceModel& d) { d.upgrading = upgrading; });
+  };
 
   auto delegate = this->delegate();
   if (delegate) {
@@ -116,15 +122,15 @@ void KavoSmartDevice::firmwareUpgradeStatus(const vx::Notification& notification
 
   switch (status) {
     case static_cast<std::int64_t>(VXFirmwareUpgradeStatusModel::kStatusFailed):
-      if (model) model->upgrading = false;
+      setUpgrading(false);
       if (delegate) delegate->deviceFirmwareUpgradeFailure(*this, type);
       break;
     case static_cast<std::int64_t>(VXFirmwareUpgradeStatusModel::kStatusSucceeded):
-      if (model) model->upgrading = false;
+      setUpgrading(false);
       if (delegate) delegate->deviceFirmwareUpgradeSuccess(*this, type);
       break;
     case static_cast<std::int64_t>(VXFirmwareUpgradeStatusModel::kStatusUpgrading):
-      if (model) model->upgrading = true;
+      setUpgrading(true);
       if (delegate) delegate->deviceFirmwareUpgrading(*this, type);
       break;
     default:

@@ -19,6 +19,6 @@ inline bool isMeshGroup(std::uint64_t type) { return type == 1 || type == 3; }
 // The cached record of a group id. Works on any thread, including blocks on
 // the cache queue (the cache announces member changes from there), where a
 // cache read would be refused: those read the container directly.
-std::shared_ptr<VXGroupModel> cachedGroup(const std::string& groupId);
+std::shared_ptr<const VXGroupModel> cachedGroup(const std::string& groupId);
 
 }  // namespace group_detail

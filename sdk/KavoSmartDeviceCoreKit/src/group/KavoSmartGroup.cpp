@@ -10,7 +10,7 @@
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreCache.h"
 #include "KavoSmartDeviceCoreKit/VXDeviceCoreNotifier.h"
 
-std::shared_ptr<VXGroupModel> group_detail::cachedGroup(const std::string& groupId) {
+std::shared_ptr<const VXGroupModel> group_detail::cachedGroup(const std::string& groupId) {
   if (groupId.empty()) return nullptr;
   auto& cache = *VXDeviceCoreCache::sharedInstance();
   const std::int64_t key = cache_detail::decimalValue(groupId);
@@ -43,7 +43,7 @@ std::weak_ptr<KavoSmartGroup> KavoSmartGroup::weakSelf() {
   return std::static_pointer_cast<KavoSmartGroup>(weak_from_this().lock());
 }
 
-std::shared_ptr<VXGroupModel> KavoSmartGroup::groupModel() const { return group_detail::cachedGroup(groupId_); }
+std::shared_ptr<const VXGroupModel> KavoSmartGroup::groupModel() const { return group_detail::cachedGroup(groupId_); }
 
 std::shared_ptr<KavoSmartGroupDelegate> KavoSmartGroup::delegate() const {
   std::lock_guard lock(mutex_);
@@ -135,17 +135,24 @@ void KavoSmartGroup::subscribeNotifications() {
   }));
 }
 
+// Made on first use, from whichever thread asks first, as the device object
+// does with its services.
 std::shared_ptr<VXGroupService> KavoSmartGroup::groupService() {
+  std::lock_guard lock(mutex_);
   if (!groupService_) groupService_ = std::make_shared<VXGroupService>();
   return groupService_;
 }
 
 std::shared_ptr<VXApiRequest> KavoSmartGroup::request() {
+  std::lock_guard lock(mutex_);
   if (!request_) request_ = std::make_shared<VXApiRequest>();
   return request_;
 }
 
-void KavoSmartGroup::cancelRequest() { groupService_.reset(); }
+void KavoSmartGroup::cancelRequest() {
+  std::lock_guard lock(mutex_);
+  groupService_.reset();
+}
 
 void KavoSmartGroup::getDevList(const std::string& productId, KavoSmartGroupDeviceListSuccess success,
                                 KavoSmartGroupFailure failure) {

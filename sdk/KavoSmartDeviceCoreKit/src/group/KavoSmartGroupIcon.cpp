@@ -52,10 +52,8 @@ void KavoSmartGroup::updateIconWithCloudKey(const std::string& cloudKey, KavoSma
   groupService()->updateGroupIcon(
       cloudKey, groupId_,
       [groupId = groupId_, success = std::move(success)](const vx::Value& result) {
-        if (auto record = VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(
-                cache_detail::decimalValue(groupId))) {
-          record->iconUrl = result.asString();
-        }
+        VXDeviceCoreCache::sharedInstance()->updateGroup(cache_detail::decimalValue(groupId),
+                                                         [&result](VXGroupModel& g) { g.iconUrl = result.asString(); });
         if (success) success();
       },
       std::move(failure));

@@ -35,8 +35,8 @@ std::string dpIdList(const vx::Dictionary& dps) {
 // The member a Zigbee group command names: the first whose DP dictionary is
 // as large as the group's (it carries every DP of the product), else the
 // first.
-const std::shared_ptr<VXDeviceModel>& zigbeeTarget(const std::vector<std::shared_ptr<VXDeviceModel>>& members,
-                                                   const VXGroupModel& group) {
+const std::shared_ptr<const VXDeviceModel>& zigbeeTarget(
+    const std::vector<std::shared_ptr<const VXDeviceModel>>& members, const VXGroupModel& group) {
   for (const auto& member : members) {
     if (member && member->dps.size() == group.dps.size()) return member;
   }
@@ -85,7 +85,7 @@ void KavoSmartGroup::publishDps(const vx::Dictionary& dps, KavoSmartGroupSuccess
       std::move(failure));
 }
 
-void KavoSmartGroup::publishZigbeeDps(const std::shared_ptr<VXGroupModel>& group, const vx::Dictionary& dps,
+void KavoSmartGroup::publishZigbeeDps(const std::shared_ptr<const VXGroupModel>& group, const vx::Dictionary& dps,
                                       KavoSmartGroupSuccess success, KavoSmartGroupFailure failure) {
   if (dps.empty()) {
     if (failure) failure(vxDeviceCoreError(kVXDeviceCoreErrorNoDps, "system_error"));
@@ -136,12 +136,14 @@ void KavoSmartGroup::getDevListWithHomeId(std::int64_t homeId, const std::string
       [weak = weakSelf(), groupId, dps](const vx::Value& result) {
         auto self = weak.lock();
         if (!self) return;
-        auto record = VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(cache_detail::decimalValue(groupId));
-        if (!record) return;
         const VXGroupModel fetched = VXGroupModel::modelWithDictionary(result);
-        record->dps = fetched.dps;
-        record->name = fetched.name;
-        record->iconUrl = fetched.iconUrl;
+        auto record = VXDeviceCoreCache::sharedInstance()->updateGroup(cache_detail::decimalValue(groupId),
+                                                                       [&fetched](VXGroupModel& g) {
+                                                                         g.dps = fetched.dps;
+                                                                         g.name = fetched.name;
+                                                                         g.iconUrl = fetched.iconUrl;
+                                                                       });
+        if (!record) return;
 
         vx::Array devIds;
         for (const auto& member : record->deviceList()) {
@@ -158,13 +160,12 @@ void KavoSmartGroup::getDevListWithHomeId(std::int64_t homeId, const std::string
                 const auto& answer = element.asDictionary();
                 const std::string devId = cache_detail::idText(answer, answer.contains("devId") ? "devId" : "id");
                 if (devId.empty()) continue;
-                auto device = cache.getDeviceInfoWithDevId(devId);
-                if (!device) continue;
                 auto reported = answer.find("dps");
                 if (reported == answer.end()) continue;
-                vx::Dictionary kept =
-                    VXDpFilterService::filter(reported->second.asDictionary(), devId, device->schemaArray, false);
-                if (!kept.empty()) device->dps = cache_detail::mergedOver(device->dps, kept);
+                cache.updateDevice(devId, [&](VXDeviceModel& device) {
+                  cache_detail::mergeInto(device.dps, VXDpFilterService::filter(reported->second.asDictionary(), devId,
+                                                                                device.schemaArray, false));
+                });
               }
               VXDeviceCacheService::sharedInstance().updateGroupDpsWithGroupId(cache_detail::decimalValue(groupId),
                                                                                dps);

@@ -100,18 +100,17 @@ void VXGroupService::fetchMeshDeviveListInfoWithGroupId(const std::string& group
 void VXGroupService::updateGroupNameToCloud(const std::string& groupId, const std::string& name,
                                             VXGroupServiceSuccess success, VXApiFailureBlock failure) {
   vx::Dictionary post{{"groupId", groupId}, {"name", name}};
-  requestWithApiName(kUpdate, std::move(post), kUpdateVersion,
-                     [groupId, name, success = std::move(success)](const vx::Value&) {
-                       if (auto group = VXDeviceCoreCache::sharedInstance()->getGroupInfoWithGroupId(
-                               cache_detail::decimalValue(groupId))) {
-                         group->name = name;
-                       }
-                       // Announced even when the group is not cached: screens
-                       // showing it by id refresh from the cloud.
-                       VXDeviceCoreNotifier::groupUpdate(groupId);
-                       if (success) success();
-                     },
-                     std::move(failure));
+  requestWithApiName(
+      kUpdate, std::move(post), kUpdateVersion,
+      [groupId, name, success = std::move(success)](const vx::Value&) {
+        VXDeviceCoreCache::sharedInstance()->updateGroup(cache_detail::decimalValue(groupId),
+                                                         [&name](VXGroupModel& g) { g.name = name; });
+        // Announced even when the group is not cached: screens
+        // showing it by id refresh from the cloud.
+        VXDeviceCoreNotifier::groupUpdate(groupId);
+        if (success) success();
+      },
+      std::move(failure));
 }
 
 void VXGroupService::dismissGroup(const std::string& groupId, VXGroupServiceSuccess success,

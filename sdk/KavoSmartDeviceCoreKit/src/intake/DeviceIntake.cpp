@@ -25,7 +25,7 @@ namespace {
 constexpr std::int64_t kOtaStatusReported = 5;
 
 // A record fetched anew takes the home of the cached one and replaces it.
-DeviceCompletion storeInHomeOf(std::shared_ptr<VXDeviceModel> topicDevice) {
+DeviceCompletion storeInHomeOf(std::shared_ptr<const VXDeviceModel> topicDevice) {
   return [topicDevice = std::move(topicDevice)](const std::shared_ptr<VXDeviceModel>& device) {
     if (!device) return;
     if (topicDevice) device->homeId = topicDevice->homeId;
@@ -122,9 +122,8 @@ bool handleDeviceEvent(VXMessageHandleService&, const IncomingMessage& in) {
     VXSDKLogWarn(kVXDeviceCoreLogModule, "dp name event for no known device or dp, ignored");
     return true;
   }
-  vx::Dictionary names = device->dpName;
-  names[dpId] = text(message["name"]);
-  device->dpName = std::move(names);
+  const std::string name = text(message["name"]);
+  VXDeviceCoreCache::sharedInstance()->updateDevice(devId, [&](VXDeviceModel& d) { d.dpName[dpId] = name; });
   VXDeviceCoreNotifier::gatewayInfoUpdate(devId);
   return true;
 }

@@ -65,7 +65,7 @@ vx::Dictionary reportTimes(const vx::Dictionary& message, const vx::Dictionary& 
 
 // Bluetooth LE devices report over the cloud only through a Wi-Fi module
 // that is online, or as virtual devices.
-bool acceptsCloudReport(const std::shared_ptr<VXDeviceModel>& device) {
+bool acceptsCloudReport(const std::shared_ptr<const VXDeviceModel>& device) {
   if (!device || device->deviceType != kVXDeviceTypeBle) return true;
   if (device->capabilityIsSupport(kCapabilityWifiModule)) {
     return VXBleOnlineStore::sharedInstance().isBLECloudOnline(device->devId);
@@ -78,7 +78,7 @@ std::string normalisedLocalId(const std::string& localId) {
   return fourDigits(vxsdk_getIntValueByHex(localId));
 }
 
-std::shared_ptr<VXGroupModel> groupOfReport(const IncomingMessage& in, const std::string& mbid) {
+std::shared_ptr<const VXGroupModel> groupOfReport(const IncomingMessage& in, const std::string& mbid) {
   const std::string mbidDigits = fourDigits(vxsdk_getIntValueByHex(mbid));
   for (const auto& group : VXDeviceCoreCache::sharedInstance()->getAllGroupList()) {
     if (group->type() == kGroupTypeSigMesh) {

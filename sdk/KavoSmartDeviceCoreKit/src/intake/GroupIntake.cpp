@@ -41,14 +41,23 @@ void updateGroup(VXMessageHandleService& service, const IncomingMessage& in, boo
   const auto* dpsField = message.find("dps");
   const vx::Value dps = dpsField && dpsField->isString() ? vxsdk_objectFromJSONString(dpsField->asString()) : vx::Value();
   const bool panelChanged = productId != group->productId;
-
-  group->name = text(message["name"]);
-  if (dps.isDictionary() && !dps.asDictionary().empty()) group->dps = dps.asDictionary();
+  const std::string name = text(message["name"]);
   const std::string iconUrl = text(message["iconUrl"]);
-  if (!iconUrl.empty()) group->iconUrl = iconUrl;
+  bool meshGroup = false;
+  // Name, DPs, icon and product change together, so no reader sees the
+  // name of this update with the DPs of another.
+  group = VXDeviceCoreCache::sharedInstance()->updateGroup(groupId, [&](VXGroupModel& g) {
+    g.name = name;
+    if (dps.isDictionary() && !dps.asDictionary().empty()) g.dps = dps.asDictionary();
+    if (!iconUrl.empty()) g.iconUrl = iconUrl;
+    meshGroup = g.type() == kGroupTypeSigMesh || g.type() == kGroupTypeMesh;
+    // A mesh group keeps its product.
+    if (!meshGroup && !productId.empty()) g.productId = productId;
+  });
+  if (!group) return;  // removed meanwhile
 
   const std::string groupKey = idText(groupId);
-  if (group->type() == kGroupTypeSigMesh || group->type() == kGroupTypeMesh) {
+  if (meshGroup) {
     VXDeviceCoreNotifier::groupUpdate(groupKey);
     genericNotice = false;
     return;
@@ -57,7 +66,6 @@ void updateGroup(VXMessageHandleService& service, const IncomingMessage& in, boo
     service.updateGroupRelationWithGroupId(groupKey, false);
     return;
   }
-  group->productId = productId;
   if (VXDeviceCoreCache::sharedInstance()->getGroupProductWithProductId(productId)) {
     service.updateGroupRelationWithGroupId(groupKey, panelChanged);
     return;
@@ -99,9 +107,9 @@ bool handleGroupDpName(VXMessageHandleService&, const IncomingMessage& in) {
     VXSDKLogWarn(kVXDeviceCoreLogModule, "dp name of no known group or dp, ignored");
     return true;
   }
-  vx::Dictionary names = group->dpName;
-  names[dpId] = text(message["name"]);
-  group->dpName = std::move(names);
+  const std::string name = text(message["name"]);
+  VXDeviceCoreCache::sharedInstance()->updateGroup(vxsdk_toInt(vx::Value(gid)),
+                                                   [&](VXGroupModel& g) { g.dpName[dpId] = name; });
   VXDeviceCoreNotifier::groupUpdate(gid);
   return true;
 }

@@ -25,8 +25,8 @@ struct IncomingMessage {
   std::shared_ptr<VXMQTTResponseModel> response;
   std::string topic;
   std::string topicId;
-  std::shared_ptr<VXDeviceModel> topicDevice;  // may be null
-  std::shared_ptr<VXMeshModel> topicMesh;      // may be null
+  std::shared_ptr<const VXDeviceModel> topicDevice;  // may be null
+  std::shared_ptr<const VXMeshModel> topicMesh;      // may be null
 
   const vx::Value& message() const { return response->message(); }
   const std::string& devId() const { return response->devId(); }

@@ -67,7 +67,7 @@ bool handleSubDeviceChange(VXMessageHandleService&, const IncomingMessage& in) {
       // The removed gateway's sub-devices fall back to the mesh itself.
       for (const auto& device : cache().getDeviceListWithHomeId(removed->homeId)) {
         if (device->parentId != in.devId()) continue;
-        device->parentId = removed->gatewayMeshId;
+        cache().updateDevice(device->devId, [&removed](VXDeviceModel& d) { d.parentId = removed->gatewayMeshId; });
         VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
       }
     }
@@ -91,8 +91,10 @@ bool handleSubDevicesMoved(VXMessageHandleService&, const IncomingMessage& in) {
   for (const auto& cid : split(text(*cids), ',')) {
     for (const auto& device : candidates) {
       if (device->nodeId != cid && device->uuid != cid) continue;
-      device->nodeId = cid;
-      device->parentId = in.topicId;
+      cache().updateDevice(device->devId, [&](VXDeviceModel& d) {
+        d.nodeId = cid;
+        d.parentId = in.topicId;
+      });
       VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
       break;
     }
@@ -105,8 +107,10 @@ bool handleSubDevicesUnbound(VXMessageHandleService&, const IncomingMessage& in)
   for (const auto& id : split(text(in.message()["devIds"]), ',')) {
     auto device = cache().getDeviceInfoWithDevId(id);
     if (!device || device->parentId != in.devId()) continue;
-    device->parentId.clear();
-    if (device->deviceType == kVXDeviceTypeBle) device->nodeId.clear();
+    cache().updateDevice(id, [](VXDeviceModel& d) {
+      d.parentId.clear();
+      if (d.deviceType == kVXDeviceTypeBle) d.nodeId.clear();
+    });
     VXDeviceCoreNotifier::gatewayInfoUpdate(id);
   }
   return true;
@@ -117,7 +121,7 @@ bool handleSubDevicesBound(VXMessageHandleService&, const IncomingMessage& in) {
     const std::string id = text(item);
     auto device = id.empty() ? nullptr : cache().getDeviceInfoWithDevId(id);
     if (!device) continue;
-    device->parentId = in.topicId;
+    cache().updateDevice(id, [&in](VXDeviceModel& d) { d.parentId = in.topicId; });
     VXDeviceCoreNotifier::gatewayInfoUpdate(device->devId);
   }
   return true;

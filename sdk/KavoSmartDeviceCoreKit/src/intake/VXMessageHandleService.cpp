@@ -205,10 +205,9 @@ std::string VXMessageHandleService::topicIdOfTopic(std::string_view topic) {
 }
 
 bool VXMessageHandleService::isMatchedGwId(const std::string& gwId,
-                                           const std::vector<std::shared_ptr<VXDeviceModel>>& groupDeviceList) {
+                                           const std::vector<std::shared_ptr<const VXDeviceModel>>& groupDeviceList) {
   for (const auto& device : groupDeviceList) {
     if (device && device->parentId == gwId) return true;
   }
   return false;
 }
-

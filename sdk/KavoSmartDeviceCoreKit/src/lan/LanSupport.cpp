@@ -66,7 +66,7 @@ vx::Dictionary subDeviceCommandBody(double parentLpv, const VXDeviceModel& devic
   return {{"t", std::to_string(now)}, {"uid", uid}, {"devId", device.parentId}, {"dps", dps}};
 }
 
-bool passesReportGuards(const std::shared_ptr<VXDeviceModel>& linkDevice, const vx::Value& report,
+bool passesReportGuards(const std::shared_ptr<const VXDeviceModel>& linkDevice, const vx::Value& report,
                         const std::string& devId) {
   const double pv = linkDevice ? linkDevice->pv : 0;
   if (pv >= 2.2) {

@@ -43,7 +43,7 @@ vx::Dictionary subDeviceCommandBody(double parentLpv, const VXDeviceModel& devic
 
 // Whether a LAN DP report of `devId` arriving on the link of `linkDevice`
 // (its record, or null) may be applied; a report that may not is logged.
-bool passesReportGuards(const std::shared_ptr<VXDeviceModel>& linkDevice, const vx::Value& report,
+bool passesReportGuards(const std::shared_ptr<const VXDeviceModel>& linkDevice, const vx::Value& report,
                         const std::string& devId);
 
 // What the log shows of a report: its device id and DP ids, not the values.

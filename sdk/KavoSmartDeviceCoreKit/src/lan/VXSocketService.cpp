@@ -55,7 +55,7 @@ namespace {
 
 KavoSmartSocketChannel& channel() { return KavoSmartSocketChannel::sharedInstance(); }
 
-std::shared_ptr<VXDeviceModel> cachedDevice(const std::string& devId) {
+std::shared_ptr<const VXDeviceModel> cachedDevice(const std::string& devId) {
   if (devId.empty()) return nullptr;
   return VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
 }

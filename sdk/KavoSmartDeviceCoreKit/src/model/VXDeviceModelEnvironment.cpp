@@ -32,7 +32,7 @@ bool VXDeviceModelEnvironment::isMeshNodeOnline(const std::string& nodeId) const
 
 // Reads of the cache wait for its queue; an empty id never names a record,
 // so it does not take that trip.
-std::shared_ptr<VXDeviceModel> VXDeviceModelEnvironment::cachedDevice(const std::string& devId) const {
+std::shared_ptr<const VXDeviceModel> VXDeviceModelEnvironment::cachedDevice(const std::string& devId) const {
   if (devId.empty()) return nullptr;
   return VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
 }
@@ -60,7 +60,7 @@ std::optional<vx::Dictionary> VXDeviceModelEnvironment::groupProduct(const std::
   return VXDeviceCoreCache::sharedInstance()->getGroupProductWithProductId(productId);
 }
 
-std::vector<std::shared_ptr<VXDeviceModel>> VXDeviceModelEnvironment::groupMembers(std::int64_t groupId) const {
+std::vector<std::shared_ptr<const VXDeviceModel>> VXDeviceModelEnvironment::groupMembers(std::int64_t groupId) const {
   return VXDeviceCoreCache::sharedInstance()->getDeviceListWithGroupId(groupId);
 }
 

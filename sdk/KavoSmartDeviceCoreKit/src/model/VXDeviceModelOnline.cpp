@@ -25,7 +25,7 @@ bool VXDeviceModel::isWifiOnline() const { return isOnline_ || isLocalOnline(); 
 
 bool VXDeviceModel::parentIsOnline(int depth) const {
   if (depth >= kMaxParentDepth) return false;
-  std::shared_ptr<VXDeviceModel> parent = VXDeviceModelEnvironment::shared()->cachedDevice(parentId);
+  std::shared_ptr<const VXDeviceModel> parent = VXDeviceModelEnvironment::shared()->cachedDevice(parentId);
   return parent && parent->onlineAtDepth(depth + 1);
 }
 

@@ -71,7 +71,7 @@ std::optional<VXStandardSchemaModel> VXGroupModel::standSchemaModel() const {
   return VXStandardSchemaModel::standardSchemaWithValue(standard->second);
 }
 
-std::vector<std::shared_ptr<VXDeviceModel>> VXGroupModel::deviceList() const {
+std::vector<std::shared_ptr<const VXDeviceModel>> VXGroupModel::deviceList() const {
   std::int64_t id = 0;
   if (!vx::ValueCodec<std::int64_t>::read(vx::Value(groupId), id)) return {};
   return VXDeviceModelEnvironment::shared()->groupMembers(id);

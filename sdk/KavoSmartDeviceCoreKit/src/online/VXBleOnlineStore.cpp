@@ -11,7 +11,7 @@ namespace {
 
 // The cached record stands in for the device object: a device object exists
 // exactly when the cache holds the record, and reads that record.
-std::shared_ptr<VXDeviceModel> recordOf(const std::string& devId) {
+std::shared_ptr<const VXDeviceModel> recordOf(const std::string& devId) {
   return VXDeviceCoreCache::sharedInstance()->getDeviceInfoWithDevId(devId);
 }
 

@@ -16,9 +16,11 @@
 //   - Writing operations queue their work and return at once; they run in
 //     call order.
 //   - Reading operations wait on the queue and answer a snapshot list of the
-//     cached record objects themselves (not copies: callers change fields of
-//     a returned record in place). A read after a write, from any thread,
-//     sees the write.
+//     cached record objects themselves. Cached records (homes and rooms
+//     here, devices and groups in the device core cache) are never changed
+//     in place: a change stores a changed copy (updateHome(), updateRoom()),
+//     so a reader on any thread holds a whole record. A read after a write,
+//     from any thread, sees the write.
 //   - A read issued from work already running on the queue (a delegate
 //     callback, a block of either cache) would wait for itself. It is
 //     refused instead: it logs an error and answers nothing (none or an
@@ -60,13 +62,13 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
  public:
   static constexpr const char* kQueueLabel = "com.kavo.kZDHomeDeviceServiceQueueName";
 
-  using HomeRef = std::shared_ptr<VXHomeModel>;
-  using RoomRef = std::shared_ptr<VXRoomModel>;
+  using HomeRef = std::shared_ptr<const VXHomeModel>;
+  using RoomRef = std::shared_ptr<const VXRoomModel>;
   using HomeList = std::vector<HomeRef>;
   using RoomList = std::vector<RoomRef>;
   using DeviceList = VXDeviceCoreCache::DeviceList;
   using GroupList = VXDeviceCoreCache::GroupList;
-  using OtaList = std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>;
+  using OtaList = std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>;
 
   // home key ("%lld" of the id) -> record
   using HomeData = std::map<std::string, HomeRef, std::less<>>;
@@ -97,6 +99,15 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   void addHomeInfo(HomeRef home);
   // Stores or replaces the home; none is ignored.
   void updateHomeInfo(HomeRef home);
+  // The one way to change a cached home or room: on the queue, `change`
+  // edits a copy of the stored record, which takes its place. Answers the
+  // new record; none (and `change` not called) when nothing is stored under
+  // the id. Waits for the queue from other threads (so it lands in issue
+  // order), runs at once on it. `change` must not read either cache.
+  using HomeChange = std::function<void(VXHomeModel&)>;
+  using RoomChange = std::function<void(VXRoomModel&)>;
+  HomeRef updateHome(std::int64_t homeId, const HomeChange& change);
+  RoomRef updateRoom(std::int64_t roomId, const RoomChange& change);
   // Forgets the home's old rooms, stores these in order as its room list.
   void updateRoomList(RoomList rooms, std::int64_t homeId);
   // Stores one room and appends it to the home's room list (no duplicate).
@@ -140,11 +151,12 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   void reset();
 
   // ---- Forwarding operations (caller's thread, no queue hop here): set the
-  // home on the record(s) and hand them to the device core cache, which
+  // home on the record(s), which are not cached yet and so still the
+  // caller's to change, and hand them to the device core cache, which
   // stores, subscribes and calls back deviceDidAdd / deviceListDidAdd /
   // groupDidAdd on the queue.
   void addDeviceModel(const std::shared_ptr<VXDeviceModel>& device, std::int64_t homeId);
-  void addDeviceModelList(const DeviceList& devices, std::int64_t homeId);
+  void addDeviceModelList(const std::vector<std::shared_ptr<VXDeviceModel>>& devices, std::int64_t homeId);
   void addGroupModel(const std::shared_ptr<VXGroupModel>& group, std::int64_t homeId);
 
   // ---- Reading operations (wait on the queue; refused from it)
@@ -165,7 +177,7 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   std::optional<OtaList> getHomeDeviceOTARelationWithHomeId(std::int64_t homeId);
   // The first mesh of the home whose appKey is non-empty (SIG mesh asked)
   // or empty (the maker's mesh asked).
-  std::shared_ptr<VXMeshModel> getMeshModelWithHomeId(std::int64_t homeId, bool isSigMesh);
+  std::shared_ptr<const VXMeshModel> getMeshModelWithHomeId(std::int64_t homeId, bool isSigMesh);
 
   // ---- The maps, for blocks running on the queue only
   HomeData& homeData() { return homeData_; }
@@ -220,11 +232,11 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   static std::string homeTopic(std::int64_t homeId);
 
   // ---- Device core cache delegate (on the queue)
-  void deviceDidAdd(const std::shared_ptr<VXDeviceModel>& device) override;
-  void deviceListDidAdd(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) override;
+  void deviceDidAdd(const std::shared_ptr<const VXDeviceModel>& device) override;
+  void deviceListDidAdd(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) override;
   void deviceDidRemove(const std::string& devId) override;
-  void groupDidAdd(const std::shared_ptr<VXGroupModel>& group) override;
-  void groupDidRemove(const std::shared_ptr<VXGroupModel>& group) override;
+  void groupDidAdd(const std::shared_ptr<const VXGroupModel>& group) override;
+  void groupDidRemove(const std::shared_ptr<const VXGroupModel>& group) override;
 
   // Test support: empties the maps, restores the settings, leaves the MQTT
   // channel, and hands the queue and the delegate role to the device core
@@ -237,6 +249,8 @@ class VXHomeDataCacheService : public VXDeviceCoreCacheDelegate,
   void clearMaps();
   // Waits on the queue for `body`; false (and an error log) from the queue.
   bool readSync(const char* operation, const std::function<void()>& body);
+  // Runs `body` on the queue now: at once when already on it, else waiting.
+  void changeSync(const std::function<void()>& body);
   void writeAsync(std::function<void(VXHomeDataCacheService&)> body);
   void groupRemovedOnQueue(const std::string& groupId);
 

@@ -59,16 +59,16 @@ using VXHomeValueSuccess = std::function<void(const vx::Value& result)>;
 using VXHomeBoolSuccess = std::function<void(bool result)>;
 // The cached record after a load; null when the cache has none (or the home
 // object was released before the answer).
-using VXHomeModelSuccess = std::function<void(const std::shared_ptr<VXHomeModel>& home)>;
+using VXHomeModelSuccess = std::function<void(const std::shared_ptr<const VXHomeModel>& home)>;
 using VXHomeMemberListSuccess = std::function<void(const std::vector<std::shared_ptr<VXHomeMemberModel>>& members)>;
 // {"headPic": the picture key sent (empty text without a picture),
 //  "memberId": the answer's text form}
 using VXHomeMemberResultSuccess = std::function<void(const vx::Dictionary& result)>;
 using VXHomeWeatherSketchSuccess = std::function<void(const VXWeatherSketchModel& weather)>;
 using VXHomeWeatherDetailSuccess = std::function<void(const std::vector<VXWeatherDetailModel>& values)>;
-using VXHomeMeshListSuccess = std::function<void(const std::vector<std::shared_ptr<VXMeshModel>>& meshes)>;
+using VXHomeMeshListSuccess = std::function<void(const std::vector<std::shared_ptr<const VXMeshModel>>& meshes)>;
 using VXHomeOtaListSuccess =
-    std::function<void(const std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>& list)>;
+    std::function<void(const std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>& list)>;
 
 class VXHomeFacade : public vx::Object {
   VX_DECLARE_CLASS(VXHomeFacade, vx::Object)
@@ -103,20 +103,20 @@ class VXHomeFacade : public vx::Object {
   void setHomeService(std::shared_ptr<VXHomeDataLoader> service);
 
   // ---- Reads, computed anew each time (lists are new; records the caches')
-  std::shared_ptr<VXHomeModel> homeModel() const;
+  std::shared_ptr<const VXHomeModel> homeModel() const;
   std::string geoName() const;
-  std::vector<std::shared_ptr<VXRoomModel>> roomList() const;
-  std::vector<std::shared_ptr<VXGroupModel>> groupList() const;
+  std::vector<std::shared_ptr<const VXRoomModel>> roomList() const;
+  std::vector<std::shared_ptr<const VXGroupModel>> groupList() const;
   // The device core cache's records of this home, latest activation first.
-  std::vector<std::shared_ptr<VXDeviceModel>> deviceList() const;
+  std::vector<std::shared_ptr<const VXDeviceModel>> deviceList() const;
   // Devices shared with the user: those the device cache marks shared, plus
   // the special shared devices that belong to another home (marked shared
   // in the cache on the way). Each once; order not defined.
-  std::vector<std::shared_ptr<VXDeviceModel>> sharedDeviceList() const;
-  std::vector<std::shared_ptr<VXGroupModel>> sharedGroupList() const;
-  std::vector<std::shared_ptr<VXDeviceOtaStatusModel>> deviceOtaList() const;
-  std::shared_ptr<VXMeshModel> meshModel() const;
-  std::shared_ptr<VXMeshModel> sigMeshModel() const;
+  std::vector<std::shared_ptr<const VXDeviceModel>> sharedDeviceList() const;
+  std::vector<std::shared_ptr<const VXGroupModel>> sharedGroupList() const;
+  std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>> deviceOtaList() const;
+  std::shared_ptr<const VXMeshModel> meshModel() const;
+  std::shared_ptr<const VXMeshModel> sigMeshModel() const;
 
   // ---- Handed to other services
   // The whole home through the loader; success gets the cached record.
@@ -142,7 +142,7 @@ class VXHomeFacade : public vx::Object {
   void dismissHomeWithSuccess(VXHomeSuccess success, VXHomeFailure failure);
   void removeHomeRoomWithRoomId(std::int64_t roomId, VXHomeSuccess success, VXHomeFailure failure);
   // Rooms with id 0 (and null entries) are left out of "ids".
-  void sortRoomList(const std::vector<std::shared_ptr<VXRoomModel>>& rooms, VXHomeSuccess success,
+  void sortRoomList(const std::vector<std::shared_ptr<const VXRoomModel>>& rooms, VXHomeSuccess success,
                     VXHomeFailure failure);
   void getHomeMemberListWithSuccess(VXHomeMemberListSuccess success, VXHomeFailure failure);
   // "3.0" with "admin".

@@ -50,7 +50,7 @@ class VXHomeListManagerDelegate {
   virtual ~VXHomeListManagerDelegate() = default;
 
   // A home was added to the cache; its cached record (null if it left again).
-  virtual void homeManager(VXHomeListManager& manager, const std::shared_ptr<VXHomeModel>& home) {
+  virtual void homeManager(VXHomeListManager& manager, const std::shared_ptr<const VXHomeModel>& home) {
     (void)manager, (void)home;
   }
   // A home was removed from the cache.
@@ -59,7 +59,7 @@ class VXHomeListManagerDelegate {
   virtual void serviceConnectedSuccess() {}
 };
 
-using VXHomeListSuccess = std::function<void(const std::vector<std::shared_ptr<VXHomeModel>>& homes)>;
+using VXHomeListSuccess = std::function<void(const std::vector<std::shared_ptr<const VXHomeModel>>& homes)>;
 using VXHomeIdSuccess = std::function<void(std::int64_t homeId)>;
 using VXHomeListPlainSuccess = std::function<void()>;
 using VXHomeListBoolSuccess = std::function<void(bool result)>;
@@ -81,7 +81,7 @@ class VXHomeListManager : public vx::Object, public KavoSmartMQTTChannelDelegate
 
   // The cache's homes, smallest displayOrder first (read at every call;
   // waits on the cache queue).
-  std::vector<std::shared_ptr<VXHomeModel>> homes() const;
+  std::vector<std::shared_ptr<const VXHomeModel>> homes() const;
 
   // "kavo.m.location.list" "4.0". Queues the home list file write, replaces
   // the cache's home list, then success with the homes in answer order.
@@ -95,7 +95,7 @@ class VXHomeListManager : public vx::Object, public KavoSmartMQTTChannelDelegate
   // "kavo.m.location.sort" "1.0" {"gids": the homes' ids in order}. The
   // cached homes named by the answer take its orders and become the cache's
   // home list (an answer that is not a list leaves the cache alone).
-  void sortHomeList(const std::vector<std::shared_ptr<VXHomeModel>>& homes, VXHomeListPlainSuccess success,
+  void sortHomeList(const std::vector<std::shared_ptr<const VXHomeModel>>& homes, VXHomeListPlainSuccess success,
                     VXHomeListFailure failure);
   // "kavo.m.group.member.process" "1.0" {"gid", "action"}. Accepting marks
   // the cached home joined; success with the answer read as a flag.

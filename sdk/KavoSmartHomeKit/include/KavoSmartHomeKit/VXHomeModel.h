@@ -65,8 +65,9 @@ class VXHomeModel {
   // A record from one JSON object; null for any other value.
   static std::shared_ptr<VXHomeModel> modelWithJSON(const vx::Value& json);
   // One record per object element, in array order; other elements (and a
-  // value that is not an array) give none.
-  static std::vector<std::shared_ptr<VXHomeModel>> modelListWithJSON(const vx::Value& json);
+  // value that is not an array) give none. Lists go straight into the home
+  // data cache, whose records are never changed in place.
+  static std::vector<std::shared_ptr<const VXHomeModel>> modelListWithJSON(const vx::Value& json);
   // The record written back with the first key of each field.
   vx::Value toJSON() const;
 

@@ -41,7 +41,7 @@ using VXInvitationRecordListSuccess = std::function<void(const std::vector<VXInv
 // Always true: the cloud's answer is not passed on.
 using VXInvitationDoneSuccess = std::function<void(bool result)>;
 // The home a code opens; null when the answer is not an object.
-using VXInvitationHomeSuccess = std::function<void(const std::shared_ptr<VXHomeModel>& home)>;
+using VXInvitationHomeSuccess = std::function<void(const std::shared_ptr<const VXHomeModel>& home)>;
 
 class VXInvitationService : public vx::Object {
   VX_DECLARE_CLASS(VXInvitationService, vx::Object)

@@ -52,9 +52,9 @@ class VXRoomFacade : public vx::Object {
   void setRoomService(std::shared_ptr<VXRoomRequestService> service);
 
   // Read anew from the home data cache on every call.
-  std::shared_ptr<VXRoomModel> roomModel() const;
-  std::vector<std::shared_ptr<VXDeviceModel>> deviceList() const;
-  std::vector<std::shared_ptr<VXGroupModel>> groupList() const;
+  std::shared_ptr<const VXRoomModel> roomModel() const;
+  std::vector<std::shared_ptr<const VXDeviceModel>> deviceList() const;
+  std::vector<std::shared_ptr<const VXGroupModel>> groupList() const;
 
   // Success: the cached record carries the new name, then
   // "kNotificationRoomRename".

@@ -23,8 +23,9 @@ class VXRoomModel {
 
   // A record from one JSON object; null for any other value.
   static std::shared_ptr<VXRoomModel> modelWithJSON(const vx::Value& json);
-  // One record per object element, in array order.
-  static std::vector<std::shared_ptr<VXRoomModel>> modelListWithJSON(const vx::Value& json);
+  // One record per object element, in array order (cache snapshots, as for
+  // homes).
+  static std::vector<std::shared_ptr<const VXRoomModel>> modelListWithJSON(const vx::Value& json);
   vx::Value toJSON() const;
 
   static const vx::RecordTable<VXRoomModel>& recordTable();

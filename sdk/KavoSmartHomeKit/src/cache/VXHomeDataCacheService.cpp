@@ -128,6 +128,14 @@ bool VXHomeDataCacheService::readSync(const char* operation, const std::function
   return true;
 }
 
+void VXHomeDataCacheService::changeSync(const std::function<void()>& body) {
+  if (serialQueue_->isCurrent()) {
+    body();
+  } else {
+    serialQueue_->sync(body);
+  }
+}
+
 void VXHomeDataCacheService::writeAsync(std::function<void(VXHomeDataCacheService&)> body) {
   auto self = shared_from_this();
   serialQueue_->async([self, body = std::move(body)] { body(*self); });
@@ -166,6 +174,28 @@ void VXHomeDataCacheService::addHomeInfo(HomeRef home) {
 void VXHomeDataCacheService::updateHomeInfo(HomeRef home) {
   if (!home) return;
   writeAsync([home = std::move(home)](VXHomeDataCacheService& self) { self.homeData_[idKey(home->homeId)] = home; });
+}
+
+VXHomeDataCacheService::HomeRef VXHomeDataCacheService::updateHome(std::int64_t homeId, const HomeChange& change) {
+  HomeRef updated;
+  changeSync([&] {
+    auto it = homeData_.find(idKey(homeId));
+    if (it == homeData_.end() || !it->second) return;
+    VXDeviceCoreCache::changeStored(it->second, change);
+    updated = it->second;
+  });
+  return updated;
+}
+
+VXHomeDataCacheService::RoomRef VXHomeDataCacheService::updateRoom(std::int64_t roomId, const RoomChange& change) {
+  RoomRef updated;
+  changeSync([&] {
+    auto it = roomData_.find(idKey(roomId));
+    if (it == roomData_.end() || !it->second) return;
+    VXDeviceCoreCache::changeStored(it->second, change);
+    updated = it->second;
+  });
+  return updated;
 }
 
 // ---- Rooms
@@ -220,8 +250,9 @@ void VXHomeDataCacheService::updateDeviceList(DeviceList devices, std::int64_t h
     std::vector<std::string> list;
     for (const auto& device : devices) {
       if (!device) continue;
-      device->homeId = homeId;
-      deviceData[device->devId] = device;
+      auto& stored = deviceData[device->devId] = device;
+      if (stored->homeId != homeId)
+        VXDeviceCoreCache::changeStored(stored, [homeId](VXDeviceModel& d) { d.homeId = homeId; });
       list.push_back(device->devId);
     }
     self.homeDeviceRelation_[homeKey] = std::move(list);
@@ -238,8 +269,9 @@ void VXHomeDataCacheService::updateGroupList(GroupList groups, std::int64_t home
     std::vector<std::string> list;
     for (const auto& group : groups) {
       if (!group) continue;
-      group->homeId = homeId;
-      groupData[group->groupId] = group;
+      auto& stored = groupData[group->groupId] = group;
+      if (stored->homeId != homeId)
+        VXDeviceCoreCache::changeStored(stored, [homeId](VXGroupModel& g) { g.homeId = homeId; });
       list.push_back(group->groupId);
     }
     self.homeGroupRelation_[homeKey] = std::move(list);
@@ -272,11 +304,12 @@ void VXHomeDataCacheService::updateRelations(vx::Value relations, std::int64_t h
               const std::int64_t address = hexValue(child["localId"]);
               auto& groupData = core->groupData();
               auto found = groupData.find(idText(child["id"]));
-              const VXDeviceCoreCache::GroupRef group = found == groupData.end() ? nullptr : found->second;
-              if (group && group->type() == 2) continue;  // a gateway's group keeps its own
-              if (group) {
-                group->localId = meshLocalIdText(address);
-                group->meshId = idText(child["meshId"]);
+              if (found != groupData.end() && found->second) {
+                if (found->second->type() == 2) continue;  // a gateway's group keeps its own
+                VXDeviceCoreCache::changeStored(found->second, [&](VXGroupModel& group) {
+                  group.localId = meshLocalIdText(address);
+                  group.meshId = idText(child["meshId"]);
+                });
               }
               addresses.push_back(address);
             }
@@ -311,29 +344,27 @@ void VXHomeDataCacheService::updateDeviceOrGroupOrder(vx::Value sortList, std::i
       if (bizType == 6) {
         auto& devices = core->deviceData();
         auto found = devices.find(bizId);
-        const VXDeviceCoreCache::DeviceRef device = found == devices.end() ? nullptr : found->second;
-        if (device) {
-          device->displayOrder = displayOrder;
-          device->homeDisplayOrder = homeDisplayOrder;
-          device->homeId = homeId;
+        if (found != devices.end() && found->second) {
+          VXDeviceCoreCache::changeStored(found->second, [&](VXDeviceModel& device) {
+            device.displayOrder = displayOrder;
+            device.homeDisplayOrder = homeDisplayOrder;
+            device.homeId = homeId;
+            if (roomId >= 1) device.roomId = roomId;
+          });
         }
-        if (roomId >= 1) {
-          self.roomDeviceRelation_[idKey(roomId)].push_back(bizId);
-          if (device) device->roomId = roomId;
-        }
+        if (roomId >= 1) self.roomDeviceRelation_[idKey(roomId)].push_back(bizId);
       } else {
         auto& groups = core->groupData();
         auto found = groups.find(bizId);
-        const VXDeviceCoreCache::GroupRef group = found == groups.end() ? nullptr : found->second;
-        if (group) {
-          group->displayOrder = displayOrder;
-          group->homeDisplayOrder = homeDisplayOrder;
-          group->homeId = homeId;
+        if (found != groups.end() && found->second) {
+          VXDeviceCoreCache::changeStored(found->second, [&](VXGroupModel& group) {
+            group.displayOrder = displayOrder;
+            group.homeDisplayOrder = homeDisplayOrder;
+            group.homeId = homeId;
+            if (roomId >= 1) group.roomId = roomId;
+          });
         }
-        if (roomId >= 1) {
-          self.roomGroupRelation_[idKey(roomId)].push_back(bizId);
-          if (group) group->roomId = roomId;
-        }
+        if (roomId >= 1) self.roomGroupRelation_[idKey(roomId)].push_back(bizId);
       }
     }
   });
@@ -349,12 +380,16 @@ void VXHomeDataCacheService::updateRoomRelationWithDeviceGroupList(vx::Value ent
     const std::string roomKey = idKey(roomId);
     if (auto it = self.roomDeviceRelation_.find(roomKey); it != self.roomDeviceRelation_.end()) {
       for (const auto& devId : it->second) {
-        if (auto d = devices.find(devId); d != devices.end() && d->second) d->second->roomId = 0;
+        if (auto d = devices.find(devId); d != devices.end() && d->second) {
+          VXDeviceCoreCache::changeStored(d->second, [](VXDeviceModel& device) { device.roomId = 0; });
+        }
       }
     }
     if (auto it = self.roomGroupRelation_.find(roomKey); it != self.roomGroupRelation_.end()) {
       for (const auto& groupId : it->second) {
-        if (auto g = groups.find(groupId); g != groups.end() && g->second) g->second->roomId = 0;
+        if (auto g = groups.find(groupId); g != groups.end() && g->second) {
+          VXDeviceCoreCache::changeStored(g->second, [](VXGroupModel& group) { group.roomId = 0; });
+        }
       }
     }
     std::vector<std::string> deviceIds;
@@ -366,15 +401,19 @@ void VXHomeDataCacheService::updateRoomRelationWithDeviceGroupList(vx::Value ent
       if (type == 6) {
         eraseFromEveryList(self.roomDeviceRelation_, id);
         if (auto d = devices.find(id); d != devices.end() && d->second) {
-          d->second->displayOrder = displayOrder;
-          d->second->roomId = roomId;
+          VXDeviceCoreCache::changeStored(d->second, [&](VXDeviceModel& device) {
+            device.displayOrder = displayOrder;
+            device.roomId = roomId;
+          });
         }
         deviceIds.push_back(id);
       } else if (type == 5) {
         eraseFromEveryList(self.roomGroupRelation_, id);
         if (auto g = groups.find(id); g != groups.end() && g->second) {
-          g->second->displayOrder = displayOrder;
-          g->second->roomId = roomId;
+          VXDeviceCoreCache::changeStored(g->second, [&](VXGroupModel& group) {
+            group.displayOrder = displayOrder;
+            group.roomId = roomId;
+          });
         }
         groupIds.push_back(id);
       }
@@ -389,8 +428,10 @@ void VXHomeDataCacheService::addRoomDeviceRelationWithDeviceId(const std::string
   writeAsync([devId, homeId, roomId](VXHomeDataCacheService& self) {
     auto& devices = self.coreCacheService()->deviceData();
     if (auto d = devices.find(devId); d != devices.end() && d->second) {
-      d->second->homeId = homeId;
-      d->second->roomId = roomId;
+      VXDeviceCoreCache::changeStored(d->second, [homeId, roomId](VXDeviceModel& device) {
+        device.homeId = homeId;
+        device.roomId = roomId;
+      });
     }
     eraseFromEveryList(self.roomDeviceRelation_, devId);
     appendOnce(self.roomDeviceRelation_[idKey(roomId)], devId);
@@ -403,8 +444,10 @@ void VXHomeDataCacheService::addRoomGroupRelationWithGroupId(std::int64_t groupI
     const std::string key = idKey(groupId);
     auto& groups = self.coreCacheService()->groupData();
     if (auto g = groups.find(key); g != groups.end() && g->second) {
-      g->second->homeId = homeId;
-      g->second->roomId = roomId;
+      VXDeviceCoreCache::changeStored(g->second, [homeId, roomId](VXGroupModel& group) {
+        group.homeId = homeId;
+        group.roomId = roomId;
+      });
     }
     eraseFromEveryList(self.roomGroupRelation_, key);
     appendOnce(self.roomGroupRelation_[idKey(roomId)], key);
@@ -414,7 +457,9 @@ void VXHomeDataCacheService::addRoomGroupRelationWithGroupId(std::int64_t groupI
 void VXHomeDataCacheService::removeRoomDeviceRelationWithDevId(const std::string& devId, std::int64_t /*roomId*/) {
   writeAsync([devId](VXHomeDataCacheService& self) {
     auto& devices = self.coreCacheService()->deviceData();
-    if (auto d = devices.find(devId); d != devices.end() && d->second) d->second->roomId = 0;
+    if (auto d = devices.find(devId); d != devices.end() && d->second) {
+      VXDeviceCoreCache::changeStored(d->second, [](VXDeviceModel& device) { device.roomId = 0; });
+    }
     eraseFromEveryList(self.roomDeviceRelation_, devId);
   });
 }
@@ -423,7 +468,9 @@ void VXHomeDataCacheService::removeRoomGroupRelationWithGroupId(std::int64_t gro
   writeAsync([groupId](VXHomeDataCacheService& self) {
     const std::string key = idKey(groupId);
     auto& groups = self.coreCacheService()->groupData();
-    if (auto g = groups.find(key); g != groups.end() && g->second) g->second->roomId = 0;
+    if (auto g = groups.find(key); g != groups.end() && g->second) {
+      VXDeviceCoreCache::changeStored(g->second, [](VXGroupModel& group) { group.roomId = 0; });
+    }
     eraseFromEveryList(self.roomGroupRelation_, key);
   });
 }
@@ -509,11 +556,15 @@ void VXHomeDataCacheService::addDeviceModel(const std::shared_ptr<VXDeviceModel>
   coreCacheService()->addDeviceModel(device);
 }
 
-void VXHomeDataCacheService::addDeviceModelList(const DeviceList& devices, std::int64_t homeId) {
+void VXHomeDataCacheService::addDeviceModelList(const std::vector<std::shared_ptr<VXDeviceModel>>& devices,
+                                                std::int64_t homeId) {
+  DeviceList placed;
+  placed.reserve(devices.size());
   for (const auto& device : devices) {
     if (device) device->homeId = homeId;
+    placed.push_back(device);
   }
-  coreCacheService()->addDeviceModelList(devices);
+  coreCacheService()->addDeviceModelList(std::move(placed));
 }
 
 void VXHomeDataCacheService::addGroupModel(const std::shared_ptr<VXGroupModel>& group, std::int64_t homeId) {
@@ -633,8 +684,8 @@ std::optional<VXHomeDataCacheService::OtaList> VXHomeDataCacheService::getHomeDe
   return list;
 }
 
-std::shared_ptr<VXMeshModel> VXHomeDataCacheService::getMeshModelWithHomeId(std::int64_t homeId, bool isSigMesh) {
-  std::shared_ptr<VXMeshModel> mesh;
+std::shared_ptr<const VXMeshModel> VXHomeDataCacheService::getMeshModelWithHomeId(std::int64_t homeId, bool isSigMesh) {
+  std::shared_ptr<const VXMeshModel> mesh;
   auto core = coreCacheService();
   readSync("getMeshModelWithHomeId", [&] {
     for (const auto& [meshId, candidate] : core->meshData()) {
@@ -649,13 +700,13 @@ std::shared_ptr<VXMeshModel> VXHomeDataCacheService::getMeshModelWithHomeId(std:
 
 // ---- Device core cache callbacks, on the queue
 
-void VXHomeDataCacheService::deviceDidAdd(const std::shared_ptr<VXDeviceModel>& device) {
+void VXHomeDataCacheService::deviceDidAdd(const std::shared_ptr<const VXDeviceModel>& device) {
   if (!device) return;
   appendOnce(homeDeviceRelation_[idKey(device->homeId)], device->devId);
   VXHomeNotifier::gatewayAdded(device->devId);
 }
 
-void VXHomeDataCacheService::deviceListDidAdd(const std::vector<std::shared_ptr<VXDeviceModel>>& devices) {
+void VXHomeDataCacheService::deviceListDidAdd(const std::vector<std::shared_ptr<const VXDeviceModel>>& devices) {
   if (devices.empty() || !devices.front()) return;
   auto& list = homeDeviceRelation_[idKey(devices.front()->homeId)];
   for (const auto& device : devices) {
@@ -668,13 +719,13 @@ void VXHomeDataCacheService::deviceDidRemove(const std::string& devId) {
   VXHomeNotifier::gatewayRemoved(devId, eraseFromFirstHolder(homeDeviceRelation_, devId));
 }
 
-void VXHomeDataCacheService::groupDidAdd(const std::shared_ptr<VXGroupModel>& group) {
+void VXHomeDataCacheService::groupDidAdd(const std::shared_ptr<const VXGroupModel>& group) {
   if (!group || group->groupId.empty()) return;
   appendOnce(homeGroupRelation_[idKey(group->homeId)], group->groupId);
   VXHomeNotifier::groupAdded(group->groupId);
 }
 
-void VXHomeDataCacheService::groupDidRemove(const std::shared_ptr<VXGroupModel>& group) {
+void VXHomeDataCacheService::groupDidRemove(const std::shared_ptr<const VXGroupModel>& group) {
   if (group) groupRemovedOnQueue(group->groupId);
 }
 

@@ -109,55 +109,57 @@ void VXHomeFacade::setHomeService(std::shared_ptr<VXHomeDataLoader> service) {
 
 // -------------------------------------------------------------------- reads
 
-std::shared_ptr<VXHomeModel> VXHomeFacade::homeModel() const { return homeCache().getHomeInfoWithHomeId(homeId()); }
+std::shared_ptr<const VXHomeModel> VXHomeFacade::homeModel() const {
+  return homeCache().getHomeInfoWithHomeId(homeId());
+}
 
 std::string VXHomeFacade::geoName() const {
   auto home = homeModel();
   return home ? home->geoName : std::string();
 }
 
-std::vector<std::shared_ptr<VXRoomModel>> VXHomeFacade::roomList() const {
+std::vector<std::shared_ptr<const VXRoomModel>> VXHomeFacade::roomList() const {
   return homeCache().getRoomListWithHomeId(homeId());
 }
 
-std::vector<std::shared_ptr<VXGroupModel>> VXHomeFacade::groupList() const {
+std::vector<std::shared_ptr<const VXGroupModel>> VXHomeFacade::groupList() const {
   return homeCache().getGroupListWithHomeId(homeId());
 }
 
-std::vector<std::shared_ptr<VXDeviceModel>> VXHomeFacade::deviceList() const {
+std::vector<std::shared_ptr<const VXDeviceModel>> VXHomeFacade::deviceList() const {
   return deviceCache().getDeviceListWithHomeId(homeId());
 }
 
-std::vector<std::shared_ptr<VXDeviceModel>> VXHomeFacade::sharedDeviceList() const {
+std::vector<std::shared_ptr<const VXDeviceModel>> VXHomeFacade::sharedDeviceList() const {
   auto list = deviceCache().getSharedDeviceList();
-  const auto listed = [&list](const std::shared_ptr<VXDeviceModel>& device) {
-    return std::find(list.begin(), list.end(), device) != list.end();
+  const auto listed = [&list](const std::string& devId) {
+    return std::any_of(list.begin(), list.end(), [&devId](const auto& device) { return device->devId == devId; });
   };
   const std::int64_t home = homeId();
   for (const auto& devId : deviceCache().getSpecialSharedDevIds()) {
     auto object = KavoSmartDevice::deviceWithDeviceId(devId);
     auto record = object ? object->deviceModel() : nullptr;
     if (!record || record->homeId == home) continue;
-    record->isShare = true;
-    if (!listed(record)) list.push_back(std::move(record));
+    if (!record->isShare) record = deviceCache().updateDevice(devId, [](VXDeviceModel& d) { d.isShare = true; });
+    if (record && !listed(devId)) list.push_back(std::move(record));
   }
   return list;
 }
 
-std::vector<std::shared_ptr<VXGroupModel>> VXHomeFacade::sharedGroupList() const {
+std::vector<std::shared_ptr<const VXGroupModel>> VXHomeFacade::sharedGroupList() const {
   return deviceCache().getSharedGroupList();
 }
 
-std::vector<std::shared_ptr<VXDeviceOtaStatusModel>> VXHomeFacade::deviceOtaList() const {
+std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>> VXHomeFacade::deviceOtaList() const {
   return homeCache().getHomeDeviceOTARelationWithHomeId(homeId()).value_or(
-      std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>{});
+      std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>{});
 }
 
-std::shared_ptr<VXMeshModel> VXHomeFacade::meshModel() const {
+std::shared_ptr<const VXMeshModel> VXHomeFacade::meshModel() const {
   return homeCache().getMeshModelWithHomeId(homeId(), false);
 }
 
-std::shared_ptr<VXMeshModel> VXHomeFacade::sigMeshModel() const {
+std::shared_ptr<const VXMeshModel> VXHomeFacade::sigMeshModel() const {
   return homeCache().getMeshModelWithHomeId(homeId(), true);
 }
 
@@ -192,7 +194,7 @@ void VXHomeFacade::getDeviceOTAStatusWithHomeId(std::int64_t, VXHomeOtaListSucce
       home,
       [self, home, success = std::move(success)] {
         auto list = homeCache().getHomeDeviceOTARelationWithHomeId(home).value_or(
-            std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>{});
+            std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>{});
         if (self) {
           if (auto delegate = self->delegate()) delegate->homeDidUpdateOTAModelList(*self, list);
         }
@@ -268,15 +270,14 @@ void VXHomeFacade::updateHomeInfo(std::string version, const std::optional<std::
   request()->requestWithApiName(
       "kavo.m.location.update", std::move(post), std::move(version),
       [self, home, name, geoName, latitude, longitude, hasLocation, success = std::move(success)](const vx::Value&) {
-        if (auto record = homeCache().getHomeInfoWithHomeId(home)) {
-          record->name = name.value_or(std::string());
-          record->geoName = geoName.value_or(std::string());
+        homeCache().updateHome(home, [&](VXHomeModel& record) {
+          record.name = name.value_or(std::string());
+          record.geoName = geoName.value_or(std::string());
           if (hasLocation) {
-            record->latitude = latitude;
-            record->longitude = longitude;
+            record.latitude = latitude;
+            record.longitude = longitude;
           }
-          homeCache().updateHomeInfo(record);
-        }
+        });
         if (self) {
           if (auto delegate = self->delegate()) delegate->homeDidUpdateInfo(*self);
         }
@@ -314,7 +315,7 @@ void VXHomeFacade::removeHomeRoomWithRoomId(std::int64_t roomId, VXHomeSuccess s
       std::move(failure));
 }
 
-void VXHomeFacade::sortRoomList(const std::vector<std::shared_ptr<VXRoomModel>>& rooms, VXHomeSuccess success,
+void VXHomeFacade::sortRoomList(const std::vector<std::shared_ptr<const VXRoomModel>>& rooms, VXHomeSuccess success,
                                 VXHomeFailure failure) {
   vx::Array ids;
   for (const auto& room : rooms) {
@@ -328,13 +329,14 @@ void VXHomeFacade::sortRoomList(const std::vector<std::shared_ptr<VXRoomModel>>&
         // Only an answer list says what the order now is; anything else
         // leaves the cached rooms alone instead of emptying them.
         if (answer.isArray()) {
-          std::vector<std::shared_ptr<VXRoomModel>> sorted;
+          std::vector<std::shared_ptr<const VXRoomModel>> sorted;
           for (const auto& element : answer.asArray()) {
             if (!element.isDictionary() || !element.asDictionary().contains("id")) continue;
-            auto object = VXRoomFacade::roomWithRoomId(integerOf(element["id"]), home);
-            auto room = object ? object->roomModel() : nullptr;
+            const std::int64_t roomId = integerOf(element["id"]);
+            if (!VXRoomFacade::roomWithRoomId(roomId, home)) continue;
+            const std::int64_t order = integerOf(element["displayOrder"]);
+            auto room = homeCache().updateRoom(roomId, [order](VXRoomModel& r) { r.displayOrder = order; });
             if (!room) continue;
-            room->displayOrder = integerOf(element["displayOrder"]);
             sorted.push_back(std::move(room));
           }
           homeCache().updateRoomList(std::move(sorted), home);
@@ -451,10 +453,7 @@ void VXHomeFacade::joinFamilyWithAccept(bool accept, VXHomeBoolSuccess success, 
       "kavo.m.group.member.process", {{"gid", home}, {"action", accept}}, "1.0",
       [home, accept, success = std::move(success)](const vx::Value& answer) {
         if (accept) {
-          if (auto record = homeCache().getHomeInfoWithHomeId(home)) {
-            record->dealStatus = kVXHomeDealStatusJoined;
-            homeCache().updateHomeInfo(record);
-          }
+          homeCache().updateHome(home, [](VXHomeModel& record) { record.dealStatus = kVXHomeDealStatusJoined; });
         }
         bool flag = false;
         vx::detail::lenientBool(answer, flag);
@@ -524,7 +523,7 @@ void VXHomeFacade::getSIGMeshListWithSuccess(VXHomeMeshListSuccess success, VXHo
   getMeshList(
       "kavo.m.device.sig.mesh.list",
       [success = std::move(success)](const vx::Value& answer) {
-        std::vector<std::shared_ptr<VXMeshModel>> meshes;
+        std::vector<std::shared_ptr<const VXMeshModel>> meshes;
         if (answer.isArray()) {
           for (const auto& element : answer.asArray()) {
             if (auto mesh = vx::recordFromValue<VXMeshModel>(element)) {

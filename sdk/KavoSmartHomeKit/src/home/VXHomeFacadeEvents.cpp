@@ -7,6 +7,7 @@
 // cache read that waits for the queue would be refused there, so the record
 // look-ups below read the caches' maps directly when already on the queue.
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -32,9 +33,9 @@ namespace {
 using vxhomesvc::deviceCache;
 using vxhomesvc::homeCache;
 
-using DeviceRef = std::shared_ptr<VXDeviceModel>;
-using GroupRef = std::shared_ptr<VXGroupModel>;
-using OtaList = std::vector<std::shared_ptr<VXDeviceOtaStatusModel>>;
+using DeviceRef = std::shared_ptr<const VXDeviceModel>;
+using GroupRef = std::shared_ptr<const VXGroupModel>;
+using OtaList = std::vector<std::shared_ptr<const VXDeviceOtaStatusModel>>;
 
 // In the order they are observed.
 constexpr std::array<const char*, 16> kObservedNames{
@@ -75,7 +76,7 @@ GroupRef groupRecord(const vx::Value& groupIdValue) {
   return it == data.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<VXRoomModel> roomRecord(std::int64_t roomId, std::int64_t homeId) {
+std::shared_ptr<const VXRoomModel> roomRecord(std::int64_t roomId, std::int64_t homeId) {
   if (!onCacheQueue()) {
     auto room = VXRoomFacade::roomWithRoomId(roomId, homeId);
     return room ? room->roomModel() : nullptr;
@@ -134,19 +135,24 @@ void VXHomeFacade::handleNotification(const vx::Notification& note) {
     auto record = deviceRecord(concerned);
     if (!record) return;
     const bool upgrading = status == static_cast<std::int64_t>(VXFirmwareUpgradeStatusModel::kStatusUpgrading);
-    record->upgrading = upgrading;
+    record = deviceCache().updateDevice(record->devId, [upgrading](VXDeviceModel& d) { d.upgrading = upgrading; });
+    if (!record) return;
+    // Status entries are shared snapshots too: the device's entry is
+    // replaced by a changed copy (or a new one is added).
     OtaList list = otaList(home).value_or(OtaList{});
-    std::shared_ptr<VXDeviceOtaStatusModel> entry;
-    for (const auto& candidate : list) {
-      if (candidate && candidate->devId == record->devId) entry = candidate;
-    }
-    if (!entry) {
-      entry = std::make_shared<VXDeviceOtaStatusModel>();
-      entry->devId = record->devId;
-      list.push_back(entry);
-      homeCache().updateHomeDeviceOTARelationWithHomeId(home, list);
-    }
+    auto found = std::find_if(list.begin(), list.end(), [&record](const auto& candidate) {
+      return candidate && candidate->devId == record->devId;
+    });
+    auto entry = found == list.end() ? std::make_shared<VXDeviceOtaStatusModel>()
+                                     : std::make_shared<VXDeviceOtaStatusModel>(**found);
+    entry->devId = record->devId;
     entry->otaUpgradeStatus = upgrading ? VXFirmwareUpgradeStatusModel::kStatusUpgrading : 0;
+    if (found == list.end()) {
+      list.push_back(std::move(entry));
+    } else {
+      *found = std::move(entry);
+    }
+    homeCache().updateHomeDeviceOTARelationWithHomeId(home, list);
     auto delegate = this->delegate();
     if (!delegate || record->homeId != home) return;
     VXFirmwareUpgradeStatusModel model;

@@ -195,12 +195,14 @@ void HomeBatchApplier::buildDevices(const vx::Value& result) {
       }
     }
   }
-  VXHomeDataCacheService::sharedInstance()->updateDeviceList(std::move(devices), homeId_);
+  VXHomeDataCacheService::sharedInstance()->updateDeviceList(
+      VXDeviceCoreCache::DeviceList(devices.begin(), devices.end()), homeId_);
 }
 
 void HomeBatchApplier::applySharedDevices(const vx::Value& result) {
+  const auto records = deviceRecords(overlayDevicesOnProducts(result.asArray(), products_));
   VXDeviceCoreCache::sharedInstance()->updateSharedDeviceList(
-      deviceRecords(overlayDevicesOnProducts(result.asArray(), products_)));
+      VXDeviceCoreCache::DeviceList(records.begin(), records.end()));
 }
 
 void HomeBatchApplier::applySharedGroups(const vx::Value& result) {

@@ -164,7 +164,8 @@ void VXHomeDataLoader::getHomeDeviceListDetailWithHomeId(std::int64_t homeId, VX
                   device->dps = cached->dps;
                 }
               }
-              VXHomeDataCacheService::sharedInstance()->updateDeviceList(std::move(records), homeId);
+              VXHomeDataCacheService::sharedInstance()->updateDeviceList(
+                  VXDeviceCoreCache::DeviceList(records.begin(), records.end()), homeId);
               if (success) success();
             },
             failure);
@@ -207,7 +208,7 @@ void VXHomeDataLoader::getGatewaySubDeviceListWithGwId(const std::string& gwId, 
                   device->isMeshBleOnline = cached->isMeshBleOnline;
                 }
               }
-              core->addDeviceModelList(records);
+              core->addDeviceModelList(VXDeviceCoreCache::DeviceList(records.begin(), records.end()));
               if (success) success(records);
             },
             failure);

@@ -288,12 +288,8 @@ void VXHomeMessageHandler::perform(const VXHomeMessageAction& action, std::int64
       VXHomeDataCacheService::sharedInstance()->removeHome(*action.homeId);
       return;
     case Kind::HomeRenamed: {
-      auto cache = VXHomeDataCacheService::sharedInstance();
-      if (auto home = cache->getHomeInfoWithHomeId(*action.homeId)) {
-        // The cached record itself, changed where the cache's work runs.
-        cache->serialQueue()->sync([&] { home->name = action.name; });
-        cache->updateHomeInfo(home);
-      }
+      VXHomeDataCacheService::sharedInstance()->updateHome(*action.homeId,
+                                                           [&action](VXHomeModel& home) { home.name = action.name; });
       vxsdk_postNotificationName(kNotificationHomeInfoUpdate,
                                  vx::Value(vx::Dictionary{{"homeId", action.homeIdAsSent}}));
       return;
@@ -328,32 +324,25 @@ void VXHomeMessageHandler::deviceAdded(const std::string& devId, std::optional<s
 void VXHomeMessageHandler::deviceRemoved(const std::string& devId, std::optional<std::int64_t> topicHome) {
   auto cache = VXHomeDataCacheService::sharedInstance();
   auto core = VXDeviceCoreCache::sharedInstance();
-  // Fields of cached records change on the cache queue; they are read and
-  // written there, the waiting reads below stay outside it.
-  const auto onQueue = [&cache](const std::function<void()>& work) { cache->serialQueue()->sync(work); };
-  std::shared_ptr<VXDeviceModel> record;
+  std::shared_ptr<const VXDeviceModel> record;
   if (auto device = KavoSmartDevice::deviceWithDeviceId(devId)) record = device->deviceModel();
   std::optional<std::int64_t> homeId = topicHome;
   bool sigMeshGateway = false;
   if (record) {
-    onQueue([&] {
-      if (!homeId) homeId = record->homeId;
-      sigMeshGateway = record->deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshGateway);
-    });
+    if (!homeId) homeId = record->homeId;
+    sigMeshGateway = record->deviceType == static_cast<std::uint64_t>(VXDeviceType::SigMeshGateway);
   }
   const auto children = homeId ? core->getDeviceListWithHomeId(*homeId) : VXDeviceCoreCache::DeviceList{};
   // The sub-devices of a SIG mesh gateway stay, attached to the home's SIG
   // mesh; those of any other device go with it.
   auto mesh = sigMeshGateway && homeId ? cache->getMeshModelWithHomeId(*homeId, true) : nullptr;
   std::vector<std::string> subDevices;
-  onQueue([&] {
-    const std::string meshId = mesh ? mesh->meshId : std::string();
-    for (const auto& child : children) {
-      if (!child || child->parentId != devId) continue;
-      if (sigMeshGateway) child->parentId = meshId;
-      subDevices.push_back(child->devId);
-    }
-  });
+  const std::string meshId = mesh ? mesh->meshId : std::string();
+  for (const auto& child : children) {
+    if (!child || child->parentId != devId) continue;
+    if (sigMeshGateway) core->updateDevice(child->devId, [&meshId](VXDeviceModel& d) { d.parentId = meshId; });
+    subDevices.push_back(child->devId);
+  }
   for (const auto& subId : subDevices) {
     if (sigMeshGateway) VXHomeNotifier::gatewayInfoUpdate(subId);
     else core->removeDeviceWithDevId(subId);

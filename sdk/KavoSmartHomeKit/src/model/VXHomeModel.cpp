@@ -23,8 +23,9 @@ std::shared_ptr<VXHomeModel> VXHomeModel::modelWithJSON(const vx::Value& json) {
   return homekit_model::recordWithJSON<VXHomeModel>(json);
 }
 
-std::vector<std::shared_ptr<VXHomeModel>> VXHomeModel::modelListWithJSON(const vx::Value& json) {
-  return homekit_model::recordListWithJSON<VXHomeModel>(json);
+std::vector<std::shared_ptr<const VXHomeModel>> VXHomeModel::modelListWithJSON(const vx::Value& json) {
+  auto list = homekit_model::recordListWithJSON<VXHomeModel>(json);
+  return {list.begin(), list.end()};
 }
 
 vx::Value VXHomeModel::toJSON() const { return recordTable().write(*this); }

@@ -16,8 +16,9 @@ std::shared_ptr<VXRoomModel> VXRoomModel::modelWithJSON(const vx::Value& json) {
   return homekit_model::recordWithJSON<VXRoomModel>(json);
 }
 
-std::vector<std::shared_ptr<VXRoomModel>> VXRoomModel::modelListWithJSON(const vx::Value& json) {
-  return homekit_model::recordListWithJSON<VXRoomModel>(json);
+std::vector<std::shared_ptr<const VXRoomModel>> VXRoomModel::modelListWithJSON(const vx::Value& json) {
+  auto list = homekit_model::recordListWithJSON<VXRoomModel>(json);
+  return {list.begin(), list.end()};
 }
 
 vx::Value VXRoomModel::toJSON() const { return recordTable().write(*this); }

@@ -32,7 +32,7 @@ const std::shared_ptr<VXMultiControlRequest>& VXMultiControlService::service() {
 
 namespace {
 // The check of a device's record, read once by the caller.
-std::optional<vx::Error> checkDeviceRecord(const std::shared_ptr<VXDeviceModel>& model) {
+std::optional<vx::Error> checkDeviceRecord(const std::shared_ptr<const VXDeviceModel>& model) {
   if (!model) return vxhomesvc::argumentError(text::kInvalidDevId);
   // Only the sign is looked at: a device of any home may be linked, whatever
   // home the application shows.

@@ -67,15 +67,15 @@ void VXRoomFacade::setRoomService(std::shared_ptr<VXRoomRequestService> service)
   roomService_ = std::move(service);
 }
 
-std::shared_ptr<VXRoomModel> VXRoomFacade::roomModel() const {
+std::shared_ptr<const VXRoomModel> VXRoomFacade::roomModel() const {
   return homeCache().getRoomInfoWithHomeId(homeId_, roomId_);
 }
 
-std::vector<std::shared_ptr<VXDeviceModel>> VXRoomFacade::deviceList() const {
+std::vector<std::shared_ptr<const VXDeviceModel>> VXRoomFacade::deviceList() const {
   return homeCache().getDeviceListWithRoomId(roomId_);
 }
 
-std::vector<std::shared_ptr<VXGroupModel>> VXRoomFacade::groupList() const {
+std::vector<std::shared_ptr<const VXGroupModel>> VXRoomFacade::groupList() const {
   return homeCache().getGroupListWithRoomId(roomId_);
 }
 
@@ -95,7 +95,7 @@ void VXRoomFacade::updateRoomName(const std::string& name, VXRoomSuccess success
   roomService()->updateNameWithRoomId(
       roomId, name,
       [roomId, homeId, name, success = std::move(success)] {
-        if (auto room = homeCache().getRoomInfoWithHomeId(homeId, roomId)) room->name = name;
+        homeCache().updateRoom(roomId, [&name](VXRoomModel& room) { room.name = name; });
         postRoomNotification(kNotificationRoomRename, roomId, homeId);
         if (success) success();
       },

@@ -27,12 +27,6 @@ std::int64_t homeIdOf(const vx::Value& object) {
   return homeId;
 }
 
-// The cache's own record of the home.
-std::shared_ptr<VXHomeModel> cachedHome(std::int64_t homeId) {
-  auto home = VXHomeFacade::homeWithHomeId(homeId);
-  return home ? home->homeModel() : nullptr;
-}
-
 // The cloud answered with a value of another shape than the call gives.
 void hopToMain(std::function<void()> task) { vx::DispatchQueue::main()->async(std::move(task)); }
 
@@ -111,7 +105,7 @@ void VXHomeListManager::mqttChannel(KavoSmartMQTTChannel&, std::int64_t connectS
   if (auto delegate = this->delegate()) delegate->serviceConnectedSuccess();
 }
 
-std::vector<std::shared_ptr<VXHomeModel>> VXHomeListManager::homes() const {
+std::vector<std::shared_ptr<const VXHomeModel>> VXHomeListManager::homes() const {
   auto homes = homeCache().getHomeList();
   std::stable_sort(homes.begin(), homes.end(),
                    [](const auto& a, const auto& b) { return a->displayOrder < b->displayOrder; });
@@ -132,7 +126,7 @@ void VXHomeListManager::getHomeListWithSuccess(VXHomeListSuccess success, VXHome
         // The caller is not told when or whether the file is written.
         vxsdk_dispatch_async_on_default_global_thread(
             [list = result.asArray()] { (void)VXHomeCacheFiles::writeHomeList(list); });
-        auto homes = VXHomeModel::modelListWithJSON(result);
+        const auto homes = VXHomeModel::modelListWithJSON(result);
         homeCache().updateHomesList(homes);
         if (success) success(homes);
       },
@@ -167,7 +161,7 @@ void VXHomeListManager::addHomeWithName(const std::string& name, const std::stri
       std::move(failure));
 }
 
-void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeModel>>& homes,
+void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<const VXHomeModel>>& homes,
                                      VXHomeListPlainSuccess success, VXHomeListFailure failure) {
   vx::Array gids;
   for (const auto& home : homes) {
@@ -183,7 +177,7 @@ void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeMod
           if (success) success();
           return;
         }
-        std::vector<std::shared_ptr<VXHomeModel>> ordered;
+        std::vector<std::shared_ptr<const VXHomeModel>> ordered;
         for (const auto& item : result.asArray()) {
           const vx::Value* id = item.find("id");
           if (!id) continue;
@@ -191,9 +185,8 @@ void VXHomeListManager::sortHomeList(const std::vector<std::shared_ptr<VXHomeMod
           std::int64_t order = 0;
           vx::readValue(*id, homeId);
           vx::readValue(item["displayOrder"], order);
-          auto home = cachedHome(homeId);
+          auto home = homeCache().updateHome(homeId, [order](VXHomeModel& h) { h.displayOrder = order; });
           if (!home) continue;
-          home->displayOrder = order;
           ordered.push_back(std::move(home));
         }
         homeCache().updateHomesList(std::move(ordered));
@@ -209,10 +202,7 @@ void VXHomeListManager::joinFamilyWithHomeId(std::int64_t homeId, bool action, V
       *request(), VXHomeListApi::kJoin, VXHomeListApi::kJoinVersion, std::move(post),
       [homeId, action, success = vxhomesvc::answerAsBool(std::move(success))](const vx::Value& result) {
         if (action) {
-          if (auto home = cachedHome(homeId)) {
-            home->dealStatus = kVXHomeDealStatusJoined;
-            homeCache().updateHomeInfo(home);
-          }
+          homeCache().updateHome(homeId, [](VXHomeModel& h) { h.dealStatus = kVXHomeDealStatusJoined; });
         }
         if (success) success(result);
       },
