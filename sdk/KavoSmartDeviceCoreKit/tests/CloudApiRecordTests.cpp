@@ -213,7 +213,14 @@ TEST_F(CloudApiRecordTest, SubDeviceTakesGatewayHomeCachedRoomAndIsCached) {
   EXPECT_EQ(record->roomId, 3);
   EXPECT_EQ(record->homeId, 42);
   EXPECT_EQ(record->category, "zigbee plug");
-  EXPECT_EQ(cache().getDeviceInfoWithDevId("s1"), record) << "the new record replaces the cached one";
+  auto cached = cache().getDeviceInfoWithDevId("s1");
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->parentId, "gw") << "the new record replaces the cached one";
+  EXPECT_EQ(cached->homeId, 42);
+  // The caller's record is its own: changing it leaves the cache alone.
+  EXPECT_NE(cached.get(), record.get());
+  record->name = "renamed by the caller";
+  EXPECT_NE(cache().getDeviceInfoWithDevId("s1")->name, "renamed by the caller");
   EXPECT_EQ(cloud.lastCall("kavo.m.device.sub.get")->postData, vx::Value::dict({{"meshId", "gw"}, {"devId", "s1"}}));
   EXPECT_EQ(cloud.lastCall("kavo.m.device.sub.get")->version, "2.0");
 }
@@ -265,7 +272,10 @@ TEST_F(CloudApiRecordTest, SubDeviceListKeepsAnswerOrderDropsUnknownProductsAndI
     EXPECT_EQ(record->parentId, "gw");
     EXPECT_EQ(record->homeId, 42);
     EXPECT_EQ(record->category, "cat-p1");
-    EXPECT_EQ(cache().getDeviceInfoWithDevId(record->devId), record);
+    auto cached = cache().getDeviceInfoWithDevId(record->devId);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->parentId, "gw");
+    EXPECT_NE(cached.get(), record.get()) << "the caller's record is its own to change";
   }
   EXPECT_EQ(records[1]->roomId, 9);
   EXPECT_EQ(records[1]->dps, vx::Dictionary({{"1", vx::Value(false)}})) << "SIG mesh: the cached DPs stay";

@@ -337,7 +337,8 @@ void VXDeviceService::getGatewaySubDeviceInfoWithGwId(const std::string& gwId, c
       auto requested = cache().getDeviceInfoWithDevId(devId);
       device->isMeshBleOnline = requested && requested->isMeshBleOnline;
     }
-    cache().addDeviceModel(device);
+    // The caller gets a record of its own to change; the cache keeps a copy.
+    cache().addDeviceModel(std::make_shared<const VXDeviceModel>(*device));
     if (success) success(device);
   };
   requestWithApiName(
@@ -369,7 +370,10 @@ void VXDeviceService::getGatewaySubDeviceListWithGwId(const std::string& gwId,
         record->isMeshBleOnline = cached->isMeshBleOnline;
       }
     }
-    cache().addDeviceModelList(VXDeviceCoreCache::DeviceList(records.begin(), records.end()));
+    VXDeviceCoreCache::DeviceList copies;
+    copies.reserve(records.size());
+    for (const auto& record : records) copies.push_back(std::make_shared<const VXDeviceModel>(*record));
+    cache().addDeviceModelList(std::move(copies));
     if (success) success(records);
   };
   requestWithApiName(
