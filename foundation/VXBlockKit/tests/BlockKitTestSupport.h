@@ -23,6 +23,7 @@
 #include "vx/ui/TraitCollection.h"
 #include "vx/ui/ViewController.h"
 #include "vx/ui/Window.h"
+#include "vx/testing/SourcePath.h"
 
 namespace blocktest {
 
@@ -32,7 +33,7 @@ class BlockKitTest : public ::testing::Test {
     clock = std::make_shared<vx::ManualClock>();
     vx::Clock::setShared(clock);
     vx::DispatchQueue::setRunAllOnMainForTesting(true);
-    vx::Bundle::setMainBundlePath((std::filesystem::path(__FILE__).parent_path() / "data" / "Bundle").string());
+    vx::Bundle::setMainBundlePath((vx::testing::sourcePath(__FILE__).parent_path() / "data" / "Bundle").string());
     vx::Bundle::resetForTesting();
     vx::setCurrentUserInterfaceIdiom(vx::UserInterfaceIdiom::phone);
     resetUi();

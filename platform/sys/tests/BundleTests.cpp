@@ -10,6 +10,7 @@
 
 #include "vx/sys/Locale.h"
 #include "vx/sys/PropertyList.h"
+#include "vx/testing/SourcePath.h"
 
 namespace vx {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string& fixtureApp() {
-  static const std::string path = (fs::path(__FILE__).parent_path() / "data" / "bundle_app").string();
+  static const std::string path = (vx::testing::sourcePath(__FILE__).parent_path() / "data" / "bundle_app").string();
   return path;
 }
 

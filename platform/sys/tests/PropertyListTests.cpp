@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "vx/runtime/Object.h"
+#include "vx/testing/SourcePath.h"
 
 namespace vx {
 namespace {
 
 std::string plistFixture(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "data" / "plist" / name).string();
+  return (vx::testing::sourcePath(__FILE__).parent_path() / "data" / "plist" / name).string();
 }
 
 // The document both fixture files hold (the binary one also has a UID).

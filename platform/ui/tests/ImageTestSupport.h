@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "vx/ui/Image.h"
+#include "vx/testing/SourcePath.h"
 
 namespace vx {
 
@@ -24,7 +25,7 @@ inline std::ostream& operator<<(std::ostream& os, const PixelColor& c) {
 namespace vx::testing {
 
 inline std::filesystem::path imageFixture(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+  return vx::testing::sourcePath(__FILE__).parent_path() / "data" / name;
 }
 
 // Every channel within `tolerance` of the expected value.

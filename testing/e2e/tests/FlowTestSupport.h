@@ -40,6 +40,7 @@
 #include "vx/net/HttpClient.h"
 #include "vx/testing/ScriptedMqttEngine.h"
 #include "vx/testing/SdkFlow.h"
+#include "vx/testing/SourcePath.h"
 
 namespace flow {
 
@@ -47,7 +48,7 @@ namespace flow {
 inline constexpr const char* kBatchApi = "kavo.m.api.batch.invoke";
 inline constexpr const char* kDpPublishApi = "kavo.m.device.dp.publish";
 
-inline std::filesystem::path cloudAnswers() { return std::filesystem::path(__FILE__).parent_path() / "data" / "cloud"; }
+inline std::filesystem::path cloudAnswers() { return vx::testing::sourcePath(__FILE__).parent_path() / "data" / "cloud"; }
 
 inline vx::testing::SdkFlow::Options flowOptions() {
   vx::testing::SdkFlow::Options options;

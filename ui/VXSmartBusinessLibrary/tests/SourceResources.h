@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "vx/testing/SourcePath.h"
 
 namespace business_test {
 
 inline std::filesystem::path sourceResources() {
   if (const char* dir = std::getenv("VX_SOURCE_DIR")) return std::filesystem::path(dir) / "resources";
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources";
+  return vx::testing::sourcePath(__FILE__).parent_path().parent_path().parent_path().parent_path() / "resources";
 }
 
 }  // namespace business_test
