@@ -9,13 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build
+# clang compiles this tree in about three quarters of g++'s CPU time; the
+# sanitizer builds stay with the system's g++, so both compilers' warnings
+# are kept clean.
+compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) dir=build-asan; cmake_args+=(-DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF) ;;
-    --tsan) dir=build-tsan; cmake_args+=(-DVX_TSAN=ON -DVX_BUILD_BENCH=OFF) ;;
-    --fuzz) dir=build-fuzz; cmake_args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                                          -DVX_LIBFUZZER=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF) ;;
+    --sanitize) dir=build-asan; compiler=(); cmake_args+=(-DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF) ;;
+    --tsan) dir=build-tsan; compiler=(); cmake_args+=(-DVX_TSAN=ON -DVX_BUILD_BENCH=OFF) ;;
+    --fuzz) dir=build-fuzz; cmake_args+=(-DVX_LIBFUZZER=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF) ;;
     --) shift; break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -23,7 +26,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja "${cmake_args[@]}"
+  cmake -S . -B "$dir" -G Ninja "${compiler[@]}" "${cmake_args[@]}"
 fi
 jobs=$(nproc)
 if [ $# -gt 0 ]; then

@@ -167,8 +167,9 @@ TEST_F(QUICClientTest, AStopFromAnotherThreadSilencesTheClient) {
       {"with a failure report already queued", When::WithAFailureQueued},
       {"by dropping the last reference there", When::ByDroppingTheClient},
   };
-  for (const auto& [label, when] : cases) {
-    SCOPED_TRACE(label);
+  for (const auto& entry : cases) {
+    const When when = entry.second;
+    SCOPED_TRACE(entry.first);
     recorder = std::make_shared<Recorder>();
     client = std::make_shared<KavoSmartQUICClient>();
     client->setQueue(vx::DispatchQueue::main());

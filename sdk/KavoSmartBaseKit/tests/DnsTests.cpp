@@ -10,6 +10,7 @@
 #include "vx/runtime/Json.h"
 #include "vx/sys/Random.h"
 #include "vx/testing/LoopbackHttpServer.h"
+#include "vx/testing/Wait.h"
 
 namespace {
 
@@ -92,11 +93,7 @@ class DnsTest : public SdkTest {
   // Runs the main loop until `count` queries have ended (answered or failed).
   void waitForQueries(std::size_t count) {
     // Real sockets: a wall-clock guard, since the test's clock stands still.
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (endedQueries_ < count && std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      std::this_thread::yield();
-    }
+    vx::testing::waitFor([&] { return endedQueries_ >= count; });
     ASSERT_GE(endedQueries_, count) << "query " << count << " never ended";
   }
   double absoluteNow() const { return clock_->wallTime().secondsSince1970 - kReferenceDateOffset; }

@@ -19,6 +19,7 @@
 #include "vx/net/Http.h"
 #include "vx/runtime/Json.h"
 #include "vx/testing/LoopbackHttpServer.h"
+#include "vx/testing/Wait.h"
 
 namespace {
 
@@ -88,12 +89,7 @@ class SocialUploadTest : public SdkTest {
   // Drives the main loop while the upload's worker thread runs (wall-clock
   // guard; nothing here waits on virtual time).
   static bool waitForEnd(const UploadOutcome& o) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (o.ended() > 0) break;
-      std::this_thread::yield();
-    }
+    vx::testing::waitFor([&] { return o.ended() > 0; });
     drain();
     return o.ended() > 0;
   }

@@ -41,6 +41,7 @@
 #include "vx/net/HttpClient.h"
 #include "vx/testing/CloudStandIn.h"
 #include "vx/testing/SdkStandIn.h"
+#include "vx/testing/Wait.h"
 
 namespace cloudapi_test {
 
@@ -199,13 +200,7 @@ class CloudApiFixture : public ::testing::Test {
   // their own threads meanwhile); false after a wall-clock guard.
   static bool waitFor(const std::function<bool()>& condition,
                       std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::waitFor(condition, guard);
   }
   template <class O>
   static bool waitForEnd(const O& outcome) {

@@ -14,6 +14,7 @@
 #include "vx/runtime/Json.h"
 #include "vx/sys/NotificationCenter.h"
 #include "vx/testing/LoopbackHttpServer.h"
+#include "vx/testing/Wait.h"
 
 namespace group_test {
 
@@ -318,13 +319,7 @@ class GroupIconUploadTest : public GroupObjectTest {
   // Runs the main loop until the condition holds; the PUT runs on the
   // network threads, so real time passes (with a guard).
   static bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::waitFor(condition);
   }
   void answerSign() {
     api.answer("kavo.m.storage.upload.sign",

@@ -43,6 +43,7 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/testing/Wait.h"
 
 namespace intake_test {
 
@@ -267,13 +268,7 @@ class IntakeFixture : public ::testing::Test {
   // their own threads meanwhile); false after a wall-clock guard.
   static bool waitFor(const std::function<bool()>& condition,
                       std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::waitFor(condition, guard);
   }
 
   // Hands the message to the channel's delegates, as the channel's delivery

@@ -41,6 +41,7 @@
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/testing/Wait.h"
 
 namespace homeobj_test {
 
@@ -224,13 +225,7 @@ class HomeObjectFixture : public ::testing::Test {
   // For work on other threads (the PUT of an upload): drives the main loop
   // until the condition holds; false after a wall-clock guard.
   static bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::waitFor(condition);
   }
 
   // A home with rooms in the home data cache.

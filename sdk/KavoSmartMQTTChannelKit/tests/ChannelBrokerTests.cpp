@@ -20,6 +20,7 @@
 #include "vx/mqtt/SocketStreamTransport.h"
 #include "vx/testing/MqttBroker.h"
 #include "vx/testing/SimulatedMqttDevice.h"
+#include "vx/testing/Wait.h"
 
 namespace channel_test {
 namespace {
@@ -100,13 +101,7 @@ class ChannelBrokerTest : public ::testing::Test {
   // Runs the main loop while the sockets and the channel's queue work on
   // their threads; false after a wall-clock guard.
   static bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      vx::RunLoop::main().runUntilIdle();
-      if (condition()) return true;
-      std::this_thread::yield();
-    }
-    return condition();
+    return vx::testing::waitFor(condition, std::chrono::seconds(10));
   }
   bool waitForState(std::int64_t state, std::size_t afterCount = 0) {
     return waitFor([&] {

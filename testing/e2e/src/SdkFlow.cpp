@@ -19,6 +19,7 @@
 #include "vx/net/HttpClient.h"
 #include "vx/sys/RunLoop.h"
 #include "vx/sys/UserDefaults.h"
+#include "vx/testing/Wait.h"
 
 namespace vx::testing {
 namespace {
@@ -108,13 +109,7 @@ void SdkFlow::stop() {
 }
 
 bool SdkFlow::waitFor(const std::function<bool()>& condition, std::chrono::seconds guard) {
-  const auto deadline = std::chrono::steady_clock::now() + guard;
-  while (std::chrono::steady_clock::now() < deadline) {
-    RunLoop::main().runUntilIdle();
-    if (condition()) return true;
-    std::this_thread::yield();
-  }
-  return condition();
+  return vx::testing::waitFor(condition, guard);
 }
 
 void SdkFlow::settle() {

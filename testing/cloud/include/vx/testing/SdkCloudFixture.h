@@ -33,6 +33,7 @@
 #include "vx/sys/Sandbox.h"
 #include "vx/sys/UserDefaults.h"
 #include "vx/testing/CloudStandIn.h"
+#include "vx/testing/Wait.h"
 
 namespace vx::testing {
 
@@ -78,12 +79,7 @@ class SdkSandboxFixture : public ::testing::Test {
 
   // Drives the main loop until the condition holds; false after the guard.
   static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds guard = std::chrono::seconds(15)) {
-    const auto end = std::chrono::steady_clock::now() + guard;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (RunLoop::main().runUntilIdle() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return vx::testing::waitFor(condition, guard);
   }
 
   std::unique_ptr<TemporarySandbox> sandbox_;
