@@ -14,6 +14,7 @@ function(vx_module target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
   vx_unity_batches(${target})
+  vx_use_precompiled_header(${target} library)
 endfunction()
 
 # vx_unity_batches(<target>): compile the target's sources in batches when
@@ -44,6 +45,7 @@ function(vx_module_tests target)
   # theirs), and unoptimised it compiles about a third faster.
   target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O0>)
   vx_unity_batches(${target}_tests)
+  vx_use_precompiled_header(${target}_tests tests)
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES TIMEOUT 120
                        ENVIRONMENT "VX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
