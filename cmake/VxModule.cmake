@@ -41,9 +41,7 @@ function(vx_module_tests target)
   target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock vx_test_main)
-  # Test code gains nothing from optimisation (the libraries under test keep
-  # theirs), and unoptimised it compiles about a third faster.
-  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-O0>)
+  target_compile_options(${target}_tests PRIVATE ${VX_WARNINGS} ${VX_TEST_COMPILE_OPTIONS})
   vx_unity_batches(${target}_tests)
   vx_use_precompiled_header(${target}_tests tests)
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST

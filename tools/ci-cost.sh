@@ -5,6 +5,8 @@
 #                               cache on: the second shows what a warm cache
 #                               leaves to do
 #   tools/ci-cost.sh --cores N  pin to N cores instead of 2 (0: no pinning)
+#   tools/ci-cost.sh --cpus L   pin to the CPUs of list L (taskset -c), so
+#                               two measurements can run side by side
 # Prints the CPU minutes (user + system), the wall minutes and the tree's
 # lines of C++ beside them, so the cost per thousand lines can be followed.
 set -euo pipefail
@@ -12,17 +14,24 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 warm=0
 cores=2
+cpus=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --warm) warm=1 ;;
     --cores) shift; cores=$1 ;;
+    --cpus) shift; cpus=$1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
 
 pin=()
-if [ "$cores" -gt 0 ]; then pin=(taskset -c "0-$((cores - 1))"); fi
+if [ -n "$cpus" ]; then
+  pin=(taskset -c "$cpus")
+  cores=$(taskset -c "$cpus" nproc)
+elif [ "$cores" -gt 0 ]; then
+  pin=(taskset -c "0-$((cores - 1))")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
