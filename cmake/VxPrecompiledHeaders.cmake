@@ -18,6 +18,10 @@ else()
 endif()
 option(VX_PRECOMPILED_HEADERS "Parse the common headers once per build (clang)" ${vx_pch_default})
 
+# The folders the precompiled headers include from. Every compile that reads
+# one gets them too: the cache's preprocessor pass reads the headers again.
+set(VX_PCH_INCLUDE_DIRS ${PROJECT_SOURCE_DIR}/platform/runtime/include ${PROJECT_SOURCE_DIR}/platform/sys/include)
+
 # vx_precompiled_header(<kind> <header> [COMPILE_OPTIONS ...] [LINK ...]):
 # the precompiled <header> as the one object of vx_pch_<kind>, compiled
 # with the options of the targets that use it (a precompiled header serves
@@ -31,8 +35,7 @@ function(vx_precompiled_header kind header)
   add_library(${target} OBJECT ${header})
   set_source_files_properties(${header} PROPERTIES LANGUAGE CXX
                               COMPILE_OPTIONS "-xc++-header;-Xclang;-fno-pch-timestamp")
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/runtime/include
-                                               ${PROJECT_SOURCE_DIR}/platform/sys/include)
+  target_include_directories(${target} PRIVATE ${VX_PCH_INCLUDE_DIRS})
   target_link_libraries(${target} PRIVATE ${ARG_LINK})
   target_compile_options(${target} PRIVATE ${VX_WARNINGS} ${ARG_COMPILE_OPTIONS})
   # Made again in every build folder, never taken from the cache; the
@@ -55,5 +58,6 @@ function(vx_use_precompiled_header target kind)
   endif()
   get_property(pch GLOBAL PROPERTY vx_pch_${kind}_file)
   target_compile_options(${target} PRIVATE "SHELL:-include-pch ${pch}")
+  target_include_directories(${target} AFTER PRIVATE ${VX_PCH_INCLUDE_DIRS})
   add_dependencies(${target} vx_pch_${kind}_ready)
 endfunction()
