@@ -57,7 +57,8 @@ report() {
 
 if [ "$warm" -eq 0 ]; then
   result=$(CCACHE_DISABLE=1 run_clone "$work/clone")
-  report "cold, $cores cores (0: all)" $result
+  if [ "$cores" -gt 0 ]; then label="cold, $cores cores"; else label="cold, all cores"; fi
+  report "$label" $result
 else
   export CCACHE_DIR="$work/ccache"
   result=$(run_clone "$work/first")
