@@ -77,6 +77,14 @@ class RemotePictureTest : public ::testing::Test {
     return manager_->cache()->getImageDataForKey(key);
   }
 
+  // A received picture is stored in the background, on disk and then in
+  // memory: memory cleared before that store lands would fill again.
+  void clearMemoryOnceStored(const std::string& url) {
+    const auto key = manager_->cacheKeyForURL(url);
+    EXPECT_TRUE(waitFor([&] { return manager_->cache()->containsImageForKey(key, VXImageCacheTypeMemory); }));
+    manager_->cache()->clearMemory();
+  }
+
   static vx::Bytes png() {
     return vx::Image::withColor(vx::Color::rgba(0, 0.5, 1, 1), {5, 3})->pngData().value();
   }
@@ -107,7 +115,7 @@ TEST_F(RemotePictureTest, RemotePictureLoadsWithTheHeaderFieldsAndIsThenServedFr
   EXPECT_FALSE(request.hasHeader("Cookie"));
   EXPECT_EQ(diskBytes(url), png()) << "an unkeyed PNG is cached as sent";
 
-  manager_->cache()->clearMemory();
+  clearMemoryOnceStored(url);
   auto again = load(url);
   ASSERT_TRUE(again.image);
   EXPECT_EQ(again.from, VXWebImageFromDiskCache);
@@ -132,7 +140,7 @@ TEST_F(RemotePictureTest, KeyedPictureIsCachedEncryptedAndReadBackWithItsKey) {
   const auto file = manager_->cache()->defaultCachePathForKey(manager_->cacheKeyForURL(url));
   EXPECT_EQ(vx::readFile(file.string()).value(), encrypted);
 
-  manager_->cache()->clearMemory();
+  clearMemoryOnceStored(url);
   EXPECT_EQ(load(url).from, VXWebImageFromDiskCache);
   EXPECT_EQ(server_.requestCount(), 1u);
   VXImageAESCoder::setEncryptKey(std::nullopt, manager_->cacheKeyForURL(url));
