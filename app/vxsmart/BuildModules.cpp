@@ -15,6 +15,7 @@
 #include "VXLanguageDynamicUpdate/VXLanguageDynamicUpdate.h"
 #include "VXLanguageManager/VXLanguageManagerImpl.h"
 #include "VXLogLibrary/VXLoggerImpl.h"
+#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXModuleTabbarStyle/VXModuleTabbarStyleImpl.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXReleaseDebugger/VXReleaseDebugger.h"
@@ -46,7 +47,7 @@ void loadLanService() {
 
 vx::Status vxRegisterBuildModules() {
   for (auto* registerClasses :
-       {&VXLogLibraryRegisterClasses, &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
+       {&VXLogLibraryRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
         &vxRegisterLanguageDynamicBizClasses, &vxRegisterLanguageDynamicUpdateClasses,
         &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses,
         &VXSplashModuleRegisterClasses, &VXOOMMonitorRegisterClasses, &VXTestFlightRegisterClasses,

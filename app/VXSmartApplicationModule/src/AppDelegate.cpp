@@ -1,4 +1,3 @@
-#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXModuleManager/VXModuleLoader.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "VXTabBarController/VXTabBarController.h"
@@ -113,7 +112,7 @@ vx::Status VXSmartApplicationModuleRegisterClasses() {
 
 vx::Result<std::shared_ptr<AppDelegate>> vxPrepareApplication() {
   for (auto* registerClasses :
-       {&VXSmartApplicationModuleRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXUIKitRegisterClasses,
+       {&VXSmartApplicationModuleRegisterClasses, &VXUIKitRegisterClasses,
         &VXTabBarControllerRegisterClasses}) {
     if (auto status = registerClasses(); !status.ok()) return status.error();
   }

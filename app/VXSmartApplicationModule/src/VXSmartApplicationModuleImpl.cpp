@@ -13,7 +13,7 @@
 #include "VXFoundationKit_iOS/VXStringHelpers.h"
 #include "VXFoundationKit_iOS/VXURLHelpers.h"
 #include "VXHybridContainer/VXHybridContainerProtocol.h"
-#include "VXLoginModuleBizKit/VXLoginProtocols.h"
+#include "VXModuleServices/VXLoginProtocols.h"
 #include "VXMessageCenterModule/VXMessageCenterProtocols.h"
 #include "VXMessageCenterModule/VXUserNotificationCenter.h"
 #include "VXModuleManager/VXLaunchTaskService.h"

@@ -15,6 +15,7 @@
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "VXAPMLibrary/VXAPMServices.h"
 #include "VXKVStorageLibrary/VXKVInstance.h"
+#include "Fakes.h"
 #include "VXMessageCenterModule/VXUserNotificationCenter.h"
 #include "VXModuleManager/VXModuleLoader.h"
 #include "VXModuleManager/VXModuleMixBridge.h"
@@ -76,6 +77,7 @@ class ApplicationTest : public ::testing::Test {
     auto prepared = vxPrepareApplication();
     ASSERT_TRUE(prepared.ok());
     delegate_ = prepared.value();
+    ASSERT_TRUE(FakeLoginModuleRegisterClasses().ok());
     RecordingAnalytics::events().clear();
   }
   void TearDown() override {
@@ -111,8 +113,8 @@ class ApplicationTest : public ::testing::Test {
   // the modules this test binary carries (the program's own test launches
   // the whole list).
   void usePackagedResources() {
-    useModuleList(R"({"application": "VXSmartApplicationModule", "login": "VXLoginModuleBizKit",
-                      "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit"]})");
+    useModuleList(R"({"application": "VXSmartApplicationModule", "login": "FakeLoginModule",
+                      "modules": ["VXSmartApplicationModule", "FakeLoginModule"]})");
     for (const auto& entry : std::filesystem::directory_iterator(sourcePath("resources"))) {
       if (entry.path().filename() == "config_modules.json") continue;
       std::filesystem::copy(entry.path(), bundleDir_ / entry.path().filename(),

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "VXHybridContainer/VXHybridContainerProtocol.h"
-#include "VXLoginModuleBizKit/VXLoginProtocols.h"
+#include "VXModuleServices/VXLoginProtocols.h"
 #include "VXMessageCenterModule/VXMessageCenterProtocols.h"
+#include "VXModuleManager/VXModuleCenter.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "VXModuleManager/VXTabProtocols.h"
 #include "VXSmartApplicationModule/VXApplicationServices.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
+#include "vx/ui/Button.h"
+#include "vx/ui/Label.h"
 #include "vx/ui/ViewController.h"
 
 inline std::shared_ptr<vx::ViewController> titled(const std::string& title) {
@@ -48,6 +51,48 @@ struct FakeState {
   }
   static void reset() { shared() = FakeState(); }
 };
+
+// A login module of the tests' own ("FakeLoginModule"): it serves the main
+// login service with a first screen holding a title and a sign-in button.
+inline constexpr const char* kFakeFirstSignInButtonId = "vx_login_sign_in";
+
+class FakeFirstSignInViewController : public vx::ViewController {
+  VX_DECLARE_CLASS(FakeFirstSignInViewController, vx::ViewController)
+ public:
+  void viewDidLoad() override {
+    vx::ViewController::viewDidLoad();
+    auto heading = std::make_shared<vx::Label>();
+    heading->setText("Welcome to vxsmart");
+    heading->setFrame({{16, 200}, {300, 32}});
+    view()->addSubview(heading);
+    auto signIn = std::make_shared<vx::Button>(vx::ButtonType::system);
+    signIn->setAccessibilityIdentifier(kFakeFirstSignInButtonId);
+    signIn->setTitle(std::string("Sign in"));
+    signIn->setFrame({{16, 280}, {300, 44}});
+    view()->addSubview(signIn);
+  }
+};
+
+class FakeLoginModuleImpl : public vx::Object, public VXModuleMainLoginProtocol {
+  VX_DECLARE_CLASS(FakeLoginModuleImpl, vx::Object)
+ public:
+  static void defineClass(vx::ClassBuilder<FakeLoginModuleImpl>& c) {
+    c.adopts<VXModuleMainLoginProtocol>();
+    c.method("registModuleServices", [](FakeLoginModuleImpl&, const vx::Array&) {
+      return vx::Value(vx::Array{vx::Value(vxServiceInfo<VXModuleMainLoginProtocol, FakeLoginModuleImpl>())});
+    });
+    c.method("mainLoginViewController", &FakeLoginModuleImpl::mainLoginViewController);
+  }
+  vx::Value mainLoginViewController() override {
+    return vx::Value(vx::ObjectRef(std::make_shared<FakeFirstSignInViewController>()));
+  }
+};
+
+inline vx::Status FakeLoginModuleRegisterClasses() {
+  auto& registry = vx::ClassRegistry::shared();
+  if (auto status = registry.registerClass<FakeLoginModuleImpl>(); !status.ok()) return status;
+  return registry.registerClass<FakeFirstSignInViewController>();
+}
 
 class FakeGesture : public vx::Object, public VXGesturePasswordProtocol {
   VX_DECLARE_CLASS(FakeGesture, vx::Object)

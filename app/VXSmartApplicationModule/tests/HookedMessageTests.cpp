@@ -70,9 +70,9 @@ class HookedMessageTest : public ApplicationTest, public ::testing::WithParamInt
       ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(*cls).ok());
     const std::string hookers =
         urlHookerListedFirst() ? R"("URLAndTokenHooker", "URLAndFailureHooker")" : R"("URLAndFailureHooker", "URLAndTokenHooker")";
-    useModuleList(R"({"application": "VXSmartApplicationModule", "login": "VXLoginModuleBizKit",
+    useModuleList(R"({"application": "VXSmartApplicationModule", "login": "FakeLoginModule",
                       "modules": ["VXSmartApplicationModule", )" +
-                  hookers + R"(, "VXLoginModuleBizKit"]})");
+                  hookers + R"(, "FakeLoginModule"]})");
     writeCustomConfig(R"({"app_scheme": "vxsmart"})");
   }
   static bool urlHookerListedFirst() { return GetParam(); }

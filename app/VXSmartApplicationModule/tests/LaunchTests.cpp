@@ -1,7 +1,6 @@
 // Launching the application as the process does: the packaged module list,
 // the module loader, the application service's root screen.
 #include "ApplicationTestSupport.h"
-#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXUIKit/VXSearchAppearance.h"
@@ -23,13 +22,13 @@ TEST_F(LaunchTest, PackagedResourcesLaunchToTheSignInScreen) {
   vx::TestDriver driver;
   driver.runUntilIdle();
   EXPECT_TRUE(driver.isShowing("Welcome to vxsmart"));
-  auto signIn = driver.findById(kVXFirstSignInButtonId);
+  auto signIn = driver.findById(kFakeFirstSignInButtonId);
   ASSERT_TRUE(signIn);
   EXPECT_TRUE(driver.isTappable(*signIn));
   // The sign-in screen runs inside the application's navigation controller,
   // in the window the application delegate owns.
   EXPECT_TRUE(std::dynamic_pointer_cast<VXAppNavigationController>(root()));
-  EXPECT_TRUE(std::dynamic_pointer_cast<VXFirstSignInViewController>(rootScreen()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<FakeFirstSignInViewController>(rootScreen()));
   EXPECT_EQ(delegate_->window(), vx::Window::keyWindow());
   EXPECT_EQ(service()->currentRootViewController(), root());
 
@@ -52,7 +51,7 @@ TEST_F(LaunchTest, ConfigurationErrorsStopTheLaunchWithTheirReason) {
        R"({"application": "VXSmartApplicationModule", "modules": ["VXSmartApplicationModule"]})",
        kVXMainLoginMissingReason},
       {"application module not listed",
-       R"({"application": "VXSmartApplicationModule", "modules": ["VXLoginModuleBizKit"]})",
+       R"({"application": "VXSmartApplicationModule", "modules": ["FakeLoginModule"]})",
        "Not found any impl class for specify application module VXSmartApplicationModule"},
   };
   for (const auto& c : cases) {

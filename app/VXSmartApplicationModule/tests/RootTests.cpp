@@ -1,7 +1,6 @@
 // Which screen becomes the root, and how it is installed.
 #include "ApplicationTestSupport.h"
 #include "Fakes.h"
-#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
 #include "VXModuleManager/VXTabService.h"
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "vx/ui/TabBarController.h"
@@ -10,8 +9,8 @@ namespace {
 
 constexpr const char* kRootModuleList = R"({
   "application": "VXSmartApplicationModule",
-  "login": "VXLoginModuleBizKit",
-  "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit", "FakeTabModule"],
+  "login": "FakeLoginModule",
+  "modules": ["VXSmartApplicationModule", "FakeLoginModule", "FakeTabModule"],
   "tabs": ["FakeTabModule"]
 })";
 
@@ -93,7 +92,7 @@ TEST_F(RootTest, RootFollowsSessionLockConsentSplashAndTabs) {
     auto screen = rootScreen();
     ASSERT_TRUE(screen);
     if (c.screen == "sign-in") {
-      EXPECT_TRUE(std::dynamic_pointer_cast<VXFirstSignInViewController>(screen));
+      EXPECT_TRUE(std::dynamic_pointer_cast<FakeFirstSignInViewController>(screen));
     } else {
       EXPECT_EQ(screen->title(), c.screen);
     }

@@ -7,8 +7,8 @@ namespace {
 
 constexpr const char* kServiceModuleList = R"({
   "application": "VXSmartApplicationModule",
-  "login": "VXLoginModuleBizKit",
-  "modules": ["VXSmartApplicationModule", "VXLoginModuleBizKit"]
+  "login": "FakeLoginModule",
+  "modules": ["VXSmartApplicationModule", "FakeLoginModule"]
 })";
 
 class ServiceTest : public ApplicationTest {

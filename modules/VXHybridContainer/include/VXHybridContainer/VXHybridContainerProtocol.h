@@ -1,7 +1,12 @@
 #pragma once
 // What the rest of the system relies on of the web container: its route,
 // its domain white list service and the social-service registration.
+#include <functional>
+#include <string>
 #include <string_view>
+
+#include "VXModuleServices/VXModuleServiceModels.h"
+#include "vx/runtime/Error.h"
 #include "vx/runtime/Value.h"
 
 // The route of the web container screen. It answers YES and pushes the web
@@ -37,4 +42,32 @@ class VXSocialModuleProtocol {
   // answers it; always YES.
   virtual bool openURL(const vx::Value& application, std::string_view url, const vx::Dictionary& options) = 0;
   virtual bool continueUserActivity(const vx::Value& application, const vx::Value& activity) = 0;
+  // Whether the platform's sign-in service of the type exists and is
+  // available on this device.
+  virtual bool avaliableForType(int /*type*/) { return false; }
+  // Runs the platform's own sign-in on the main thread; exactly one block
+  // is called. Nothing happens when the type has no service.
+  virtual void loginAction(int /*type*/, std::function<void(const ZDSocialLoginModel&)> /*success*/,
+                           std::function<void(const vx::Error&)> /*failure*/) {}
+};
+
+// The mall of the web container.
+class VXHybridMallProtocol {
+ public:
+  static constexpr std::string_view kProtocolName = "VXHybridMallProtocol";
+  virtual ~VXHybridMallProtocol() = default;
+  // Finds out whether the mall is enabled for the signed-in user; calls
+  // `done` once when it knows.
+  virtual void checkIfMallEnableForCurrentUser(std::function<void()> done) = 0;
+};
+
+// Web pages the configuration keeps under keys ("privacy", "service_url").
+class VXDomainQueryProtocol {
+ public:
+  static constexpr std::string_view kProtocolName = "VXDomainQueryProtocol";
+  virtual ~VXDomainQueryProtocol() = default;
+  // Looks up the address configured for the key and opens it in the web
+  // container with the title; the blocks may be empty.
+  virtual void gotoWebViewWithKey(std::string key, std::string title, std::function<void()> success,
+                                  std::function<void(const vx::Error&)> failure) = 0;
 };

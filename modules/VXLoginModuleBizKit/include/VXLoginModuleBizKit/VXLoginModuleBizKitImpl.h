@@ -4,7 +4,7 @@
 // takes its place.
 #include <memory>
 
-#include "VXLoginModuleBizKit/VXLoginProtocols.h"
+#include "VXModuleServices/VXLoginProtocols.h"
 #include "VXSmartBusinessLibrary/ZDBaseViewController.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"

@@ -69,4 +69,13 @@ class VXMessageCenterProtocol {
   virtual bool isShowAuthorityManagementPage() = 0;
   // The consent page inside an application navigation controller.
   virtual std::shared_ptr<vx::ViewController> authorityManagementViewController() = 0;
+  // Whether the user has already opened the consent page.
+  virtual bool userHasEnteredAuthorityManagementPage() { return false; }
+  // Fetches the consent states of the privacy settings; exactly one of the
+  // blocks is called, once.
+  virtual void getAuthorityManagementStatusDataFastPrivacySetting(bool /*fast*/,
+                                                                 std::function<void(const vx::Value&)> success,
+                                                                 std::function<void(const vx::Error&)> /*failure*/) {
+    if (success) success(vx::Value());
+  }
 };
