@@ -1,0 +1,61 @@
+#pragma once
+// The base of every login page: themed background, a transparent top bar
+// without title, a large title inside the page, the page's account request
+// service, and a loading state that swallows every touch on the screen
+// while a request runs. Main thread only.
+#include <memory>
+#include <string>
+
+#include "VXSmartBusinessLibrary/ZDBaseViewController.h"
+#include "vx/ui/Label.h"
+#include "vx/ui/LayoutConstraint.h"
+#include "vx/ui/View.h"
+
+class VXLoadingButton;
+class VXLoginModuleRequestBiz;
+
+class VXLoginBaseViewController : public ZDBaseViewController {
+  VX_DECLARE_CLASS(VXLoginBaseViewController, ZDBaseViewController)
+
+ public:
+  VXLoginBaseViewController();
+  explicit VXLoginBaseViewController(const vx::Dictionary& query);
+  ~VXLoginBaseViewController() override;
+
+  // Superclass's, theme B2 background, top bar, title label and its place.
+  void viewDidLoad() override;
+
+  // The page title label, made on first use.
+  const std::shared_ptr<vx::Label>& titleLabel();
+  // The title label's text; setting it never shows a title in the bar.
+  std::string title();
+  void setTitle(const std::string& title);
+  // The title label's bottom: pages hang their first control under it.
+  vx::LayoutYAxisAnchor titleBottomConstraint();
+  // The page's account request service, made on first use.
+  const std::shared_ptr<VXLoginModuleRequestBiz>& service();
+  // A transparent view of the screen's size laid over the key window while
+  // loading; made on first use.
+  const std::shared_ptr<vx::View>& disabelView();
+  // Accessibility identifier of the title label ("" here).
+  virtual std::string titleDesc() const { return {}; }
+
+  // ---- Steps of viewDidLoad that pages may replace
+  virtual void layoutTopBarView();
+  virtual void initTitleLabel();
+  virtual void makeTitleLabelConstraint();
+
+  // ---- Loading state: not counted; one stop ends any number of starts.
+  void startLoadingWithButton(const std::shared_ptr<VXLoadingButton>& button);
+  void stopLoadingWithButton(const std::shared_ptr<VXLoadingButton>& button);
+  bool isLoadingState() const;
+
+  // Replaces the top controller of this page's navigation stack with `vc`,
+  // without animation.
+  void resetCurrentVC(const std::shared_ptr<vx::ViewController>& vc);
+
+ private:
+  std::shared_ptr<vx::Label> titleLabel_;
+  std::shared_ptr<VXLoginModuleRequestBiz> service_;
+  std::shared_ptr<vx::View> disabelView_;
+};
