@@ -1,4 +1,4 @@
-#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
+#include "VXLoginModuleBizKit/VXFirstSignIn.h"
 
 #include "VXModuleManager/VXModuleCenter.h"
 #include "VXModuleManager/VXRouteService.h"
@@ -8,18 +8,17 @@
 #include "vx/ui/Font.h"
 #include "vx/ui/Label.h"
 
-void VXLoginModuleBizKitImpl::defineClass(vx::ClassBuilder<VXLoginModuleBizKitImpl>& c) {
+void VXFirstSignInService::defineClass(vx::ClassBuilder<VXFirstSignInService>& c) {
   c.adopts<VXModuleMainLoginProtocol>();
-  c.method("registModuleServices", &VXLoginModuleBizKitImpl::registModuleServices);
-  c.method("mainLoginViewController", &VXLoginModuleBizKitImpl::mainLoginViewController);
+  c.method("mainLoginViewController", &VXFirstSignInService::mainLoginViewController);
 }
 
-vx::Array VXLoginModuleBizKitImpl::registModuleServices() const {
-  return {vx::Value(vxServiceInfo<VXModuleMainLoginProtocol, VXLoginModuleBizKitImpl>())};
-}
-
-vx::Value VXLoginModuleBizKitImpl::mainLoginViewController() {
+vx::Value VXFirstSignInService::mainLoginViewController() {
   return vx::Value(vx::ObjectRef(std::make_shared<VXFirstSignInViewController>()));
+}
+
+vx::Array VXFirstSignInModuleServices() {
+  return {vx::Value(vxServiceInfo<VXModuleMainLoginProtocol, VXFirstSignInService>())};
 }
 
 VXFirstSignInViewController::VXFirstSignInViewController() { setTitle("Sign in"); }
@@ -56,8 +55,8 @@ void VXFirstSignInViewController::viewDidLoad() {
   root->addSubview(signIn);
 }
 
-vx::Status VXLoginModuleBizKitRegisterClasses() {
+vx::Status VXFirstSignInRegisterClasses() {
   auto& registry = vx::ClassRegistry::shared();
-  if (auto status = registry.registerClass<VXLoginModuleBizKitImpl>(); !status.ok()) return status;
+  if (auto status = registry.registerClass<VXFirstSignInService>(); !status.ok()) return status;
   return registry.registerClass<VXFirstSignInViewController>();
 }

@@ -60,12 +60,14 @@ TEST_F(LoginModuleTest, ServesTheMainLoginServiceItself) {
   auto info = records[0].asObjectOf<VXModuleServiceInfo>();
   ASSERT_TRUE(info);
   EXPECT_EQ(info->protocol(), vx::protocolOf<VXModuleMainLoginProtocol>());
-  EXPECT_EQ(info->implClass(), &VXLoginModuleBizKitImpl::staticClass());
+  EXPECT_EQ(info->implClass(), &VXFirstSignInService::staticClass());
   // The module list names the module without its suffix.
   EXPECT_EQ(vx::ClassRegistry::shared().classNamed("VXLoginModuleBizKitImpl"), &VXLoginModuleBizKitImpl::staticClass());
 
   // Asked by message name, as the application asks.
-  auto answer = vx::send(module, "mainLoginViewController");
+  auto service = VXModuleCenter::moduleImplOfClass(&VXFirstSignInService::staticClass());
+  ASSERT_TRUE(service);
+  auto answer = vx::send(service, "mainLoginViewController");
   EXPECT_TRUE(answer.asObjectOf<VXFirstSignInViewController>());
 }
 

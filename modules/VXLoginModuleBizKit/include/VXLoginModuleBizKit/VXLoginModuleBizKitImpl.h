@@ -1,43 +1,59 @@
 #pragma once
-// The login module as far as the application needs it to start: it serves
-// the main-login service with a first sign-in screen. The full sign-in flow
-// takes its place.
-#include <memory>
+// The module implementation of VXLoginModuleBizKit: it follows the user
+// notifications of the module framework and, while a user is signed in,
+// watches for the cloud invalidating the session, which ends in the forced
+// sign-out (alerts closed, the sign-out announced, the root rebuilt and the
+// reason shown).
 
-#include "VXModuleServices/VXLoginProtocols.h"
-#include "VXSmartBusinessLibrary/ZDBaseViewController.h"
+#include <memory>
+#include <string>
+
+// The first sign-in screen lives beside the module until the login skin
+// module serves the main login page.
+#include "VXLoginModuleBizKit/VXFirstSignIn.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/runtime/Result.h"
+#include "vx/runtime/Value.h"
+#include "vx/sys/NotificationCenter.h"
 
-class VXLoginModuleBizKitImpl : public vx::Object, public VXModuleMainLoginProtocol {
+class VXLoginModuleBizKitImpl : public vx::Object {
   VX_DECLARE_CLASS(VXLoginModuleBizKitImpl, vx::Object)
 
  public:
   VXLoginModuleBizKitImpl() = default;
-  // One record: the main-login service is this class.
+  ~VXLoginModuleBizKitImpl() override;
+
+  // The module notifications this module answers, in order.
+  vx::Array registRespondsNotifies() const;
+  // Services the module registers (the first sign-in screen's main-login
+  // service, until the login skin module serves it).
   vx::Array registModuleServices() const;
-  vx::Value mainLoginViewController() override;
+
+  void userDidLoginSuccess(const vx::Value& userInfo);
+  void userDidAutoLoginSuccess(const vx::Value& userInfo);
+  void userDidLogOut(const vx::Value& userInfo);
+  void userDidForcedLogOut(const vx::Value& userInfo);
+
+  // Observes the session-invalid notification, at most once.
+  void registSessionNotification();
+  void removeSessionNotification();
+  bool observesSessionInvalid() const;
+  // The forced sign-out. Runs on the main thread: a notification posted on
+  // another thread is handed to the main queue first.
+  void sessionInvalid(const vx::Notification& notification);
+
+  // The message key shown for a session-invalid notification's object (a
+  // dictionary whose "from" names the reason); empty when none is shown.
+  static std::string forcedLogOutMessageKey(const vx::Value& object);
 
  private:
   static void defineClass(vx::ClassBuilder<VXLoginModuleBizKitImpl>& c);
+  void forcedSignOut(const vx::Value& object);
+
+  vx::ObserverToken sessionInvalidToken_;
 };
-
-// The first screen someone who is not signed in sees: a title and a
-// sign-in button. The button opens the route "login". A screen of the
-// application's base, so its bar is drawn by the per-screen rendering.
-class VXFirstSignInViewController : public ZDBaseViewController {
-  VX_DECLARE_CLASS(VXFirstSignInViewController, ZDBaseViewController)
-
- public:
-  VXFirstSignInViewController();
-  void viewDidLoad() override;
-};
-
-inline constexpr const char* kVXFirstSignInTitleId = "vx_login_title";
-inline constexpr const char* kVXFirstSignInButtonId = "vx_login_sign_in";
-inline constexpr const char* kVXLoginRoute = "login";
 
 // Registers the module's classes for lookup by name (the module list names
-// them).
+// them), the first sign-in screen among them.
 vx::Status VXLoginModuleBizKitRegisterClasses();
