@@ -1,1 +1,1 @@
-// The module's tests.
+// Shared fixture lives in IdentificationTestSupport.h.
