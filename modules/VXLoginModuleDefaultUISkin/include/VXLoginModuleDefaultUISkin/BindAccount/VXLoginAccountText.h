@@ -1,0 +1,14 @@
+#pragma once
+// Small text helpers of the account pages.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The format with each "%@" (in order) replaced by the next argument;
+// placeholders beyond the arguments are left out.
+std::string vxaccount_format(std::string_view format, std::initializer_list<std::string_view> arguments);
+// The localized format key filled with the arguments.
+std::string vxaccount_localizedFormat(std::string_view key, std::initializer_list<std::string_view> arguments);
+// A mobile number as the session holds it ("<calling code>-<number>"): the
+// text after the last "-", or the whole text without one.
+std::string vxaccount_nationalNumber(std::string_view phoneNumber);
