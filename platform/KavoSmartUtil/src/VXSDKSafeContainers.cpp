@@ -1,5 +1,10 @@
 #include "KavoSmartUtil/VXSDKSafeContainers.h"
 
+void vxsdk_safeSetObject(vx::Dictionary& dictionary, vx::Value value, std::string_view key) {
+  if (value.isNull() || key.empty()) return;
+  dictionary[std::string(key)] = std::move(value);
+}
+
 void VXSDKSafeMutableDictionary::vxsdk_safeSetObject(vx::Value value, std::string_view key) {
   if (value.isNull() || key.empty()) return;
   setObject(std::move(value), key);

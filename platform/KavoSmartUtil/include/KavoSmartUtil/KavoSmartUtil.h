@@ -6,6 +6,7 @@
 #include "KavoSmartUtil/VXSDKCrypto.h"
 #include "KavoSmartUtil/VXSDKFile.h"
 #include "KavoSmartUtil/VXSDKLogUtils.h"
+#include "KavoSmartUtil/VXSDKNotification.h"
 #include "KavoSmartUtil/VXSDKSafeContainers.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "KavoSmartUtil/VXSDKValue.h"

@@ -12,6 +12,10 @@
 
 #include "vx/runtime/Value.h"
 
+// Sets the value under the key of a plain dictionary; a null value (or an
+// empty key) leaves the dictionary as it was.
+void vxsdk_safeSetObject(vx::Dictionary& dictionary, vx::Value value, std::string_view key);
+
 class VXSDKSafeMutableDictionary {
  public:
   // Skips a null value or an empty key.
