@@ -1218,10 +1218,12 @@ class Service {
 
   // --- calls: other services' accounts -------------------------------------------------------------
 
+  // The cloud's registration sources (the SDK reports 36 as 10 and 10 as 9).
   static std::int64_t socialRegFrom(std::string_view type) {
     if (type == "wx") return 7;
-    if (type == "line") return 10;
-    return 11;
+    if (type == "line") return 36;
+    if (type == "ap") return 10;
+    return 2;
   }
 
   CloudAnswer socialSignIn(const std::string& type, const std::string& countryCode, const std::string& accessToken,

@@ -100,7 +100,7 @@ struct CloudAccount {
   std::string passwordDigest; // lower-hex MD5 of the password; empty: no password of its own
   std::string nickname;
   std::int64_t userType = 1;  // kCloudAccountGuestType for a guest
-  std::int64_t regFrom = 0;   // 7 for a WeChat and 10 for a Line sign-up
+  std::int64_t regFrom = 0;   // as the cloud numbers it: 7 WeChat, 36 Line (the SDK reports 10)
   std::string timezoneId = "Etc/UTC";
   std::string email;          // bound e-mail address (the user name of an e-mail account)
   std::string mobile;         // bound mobile number without calling code
