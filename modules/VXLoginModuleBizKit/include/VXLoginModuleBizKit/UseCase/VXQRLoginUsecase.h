@@ -17,10 +17,16 @@
 #include "VXLoginModuleBizKit/UseCase/VXLoginUsecaseProtocols.h"
 #include "vx/sys/UserDefaults.h"
 
+// The code info's token: its "token" text (a number as its text), or none
+// when absent or empty.
+std::optional<std::string> vxQRLoginTokenOf(const vx::Dictionary& codeInfo);
+
 inline constexpr std::size_t kVXQRPlatformTokenLength = 56;
 inline constexpr const char* kVXQRPlatformTokenSuffix = "01";
 inline constexpr std::size_t kVXQRPlatformExpiryOffset = 41;
 inline constexpr std::size_t kVXQRPlatformExpiryLength = 10;
+// The code info carries no token: nothing was sent.
+inline constexpr std::int64_t kVXQRLoginErrorNoToken = 206007;
 
 // What a scanned token is.
 struct VXQRLoginToken {
@@ -39,7 +45,9 @@ class VXQRLoginUsecase : public VXApiRequest, public VXQRLoginUsecaseProtocol {
  public:
   VXQRLoginUsecase() = default;
 
-  // "kavo.m.user.qr.token.info" 1.0 with the info's "token".
+  // "kavo.m.user.qr.token.info" 1.0 with the info's "token". Without a
+  // token nothing is sent and the failure is kVXQRLoginErrorNoToken; so for
+  // the confirmation.
   void fetchQRLoginWithInfo(const vx::Dictionary& codeInfo, VXUsecaseResultSuccess success,
                             VXUsecaseFailure failure) override;
   // "kavo.m.user.qr.token.login" 2.0 with "token" and "homeId" (the current
