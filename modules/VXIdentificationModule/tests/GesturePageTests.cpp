@@ -7,10 +7,6 @@ namespace {
 
 using Service = VXGesturePasswordService;
 
-const std::vector<int> kStored = {0, 1, 2, 5, 8};
-const std::vector<int> kWrong = {6, 7, 8, 5};
-const std::vector<int> kNew = {0, 3, 6, 7};
-
 class GesturePageTest : public GestureTest {
  protected:
   std::vector<std::string> alertTitles() const {

@@ -43,6 +43,11 @@
 
 namespace identification_test {
 
+// The stored pattern of most tests, a wrong drawing and a new pattern.
+inline const std::vector<int> kStored = {0, 1, 2, 5, 8};
+inline const std::vector<int> kWrong = {6, 7, 8, 5};
+inline const std::vector<int> kNew = {0, 3, 6, 7};
+
 // Texts with a number placeholder, so the counted prompts read as a person sees them.
 class Texts : public VXLocalizedBundleManagerDelegate {
  public:
@@ -56,6 +61,8 @@ struct ServiceCalls {
   int signOut = 0;
   int onlySignOut = 0;
   int reloadRoot = 0;
+  // What the gesture service answered when the root page was rebuilt.
+  std::vector<bool> lockOnReload;
   static ServiceCalls& shared() {
     static ServiceCalls calls;
     return calls;
@@ -103,7 +110,11 @@ class FakeApplicationService : public vx::Object {
   static void defineClass(vx::ClassBuilder<FakeApplicationService>& c) {
     c.adopts("VXApplicationServiceProtocol");
     c.method("reloadRootViewController", [](FakeApplicationService&, const vx::Array&) {
-      ++ServiceCalls::shared().reloadRoot;
+      auto& calls = ServiceCalls::shared();
+      ++calls.reloadRoot;
+      if (auto gesture = VXModuleCenter::typedServiceOf<VXGesturePasswordProtocol>()) {
+        calls.lockOnReload.push_back(gesture->enableGesture());
+      }
       return vx::Value();
     });
   }
