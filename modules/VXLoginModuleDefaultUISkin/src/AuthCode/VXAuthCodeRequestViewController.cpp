@@ -1,0 +1,321 @@
+#include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeRequestViewController.h"
+
+#include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
+#include "VXFoundationKit_iOS/VXSafeCollections.h"
+#include "VXLoginModuleBizKit/UseCase/VXAuthCodeDataModel.h"
+#include "VXLoginModuleBizKit/UseCase/VXAuthCodeUsecase.h"
+#include "VXLoginModuleBizKit/VXLoginConfig.h"
+#include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
+#include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
+#include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
+#include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
+#include "VXLoginModuleDefaultUISkin/Region/VXCountryCodeSelectView.h"
+#include "VXModuleManager/VXModuleCenter.h"
+#include "VXModuleManager/VXRouteService.h"
+#include "VXOEMConfig_iOS/VXTheme.h"
+#include "VXSmartBusinessLibrary/ZDProgressUtils.h"
+#include "vx/ui/AlertController.h"
+#include "vx/ui/NavigationController.h"
+
+namespace {
+
+constexpr double kRequestSideMargin = 34;
+constexpr double kRequestCountryTop = 24;
+constexpr double kRequestAccountTop = 14;
+constexpr double kRequestButtonTop = 20;
+constexpr double kRequestButtonHeight = 48;
+constexpr double kRequestAccountHeight = 69;  // field, underline and error line
+
+std::string requestAccountPlaceholderKey(int type) {
+  switch (type) {
+    case VXAuthCodeRequestTypeLogin:
+      if (VXLoginConfig::onlySupportPhone()) return "login_phone";
+      if (VXLoginConfig::onlySupportEmail()) return "login_email";
+      return "vx_phone_email";
+    case VXAuthCodeRequestTypeBindPhone:
+    case VXAuthCodeRequestTypeChangeBindPhone:
+      return "input_telephone_number";
+    default:
+      return "vx_input_email";
+  }
+}
+
+}  // namespace
+
+VXAuthCodeRequestViewController::VXAuthCodeRequestViewController() = default;
+
+VXAuthCodeRequestViewController::VXAuthCodeRequestViewController(const vx::Dictionary& query)
+    : VXLoginBaseViewController(query) {
+  const vx::Value params(query);
+  if (query.count("type")) type_ = vx_intForKey(params, "type");
+  if (auto abb = vx_stringForKey(params, "countryAbb"); abb && !abb->empty()) setCountryAbb(*abb);
+  if (auto account = vx_stringForKey(params, "account"); account && !account->empty()) setAccount(*account);
+  if (auto title = vx_stringForKey(params, "title"); title && !title->empty()) setTitle(*title);
+}
+
+VXAuthCodeRequestViewController::~VXAuthCodeRequestViewController() = default;
+
+std::weak_ptr<VXAuthCodeRequestViewController> VXAuthCodeRequestViewController::weakSelf() {
+  return std::static_pointer_cast<VXAuthCodeRequestViewController>(shared_from_this());
+}
+
+const std::shared_ptr<VXCountryCodeSelectView>& VXAuthCodeRequestViewController::selectCountryView() {
+  if (!selectCountryView_) {
+    selectCountryView_ = std::make_shared<VXCountryCodeSelectView>();
+    const auto& user = KavoSmartUser::sharedInstance();
+    if (user->isLogin()) {
+      if (auto code = user->countryCode(); code && !code->empty()) selectCountryView_->setCountryCode(*code);
+    }
+  }
+  return selectCountryView_;
+}
+
+const std::shared_ptr<VXLoginTextFieldView>& VXAuthCodeRequestViewController::accountView() {
+  if (!accountView_) {
+    accountView_ = std::make_shared<VXLoginTextFieldView>(true, false);
+    accountView_->setVx_accessibilityIdentifier("login_account");
+  }
+  return accountView_;
+}
+
+const std::shared_ptr<VXLoadingButton>& VXAuthCodeRequestViewController::getAuthCodeButton() {
+  if (!getAuthCodeButton_) {
+    getAuthCodeButton_ = std::make_shared<VXLoadingButton>();
+    getAuthCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
+    getAuthCodeButton_->setTitle(vx_localized("login_getcode_button"));
+    getAuthCodeButton_->setAccessibilityIdentifier("login_btn_get_code");
+    getAuthCodeButton_->setEnabled(false);
+  }
+  return getAuthCodeButton_;
+}
+
+std::shared_ptr<VXAuthCodeUsecase> VXAuthCodeRequestViewController::codeUsecase() {
+  if (!codeUsecase_) codeUsecase_ = std::make_shared<VXAuthCodeUsecase>();
+  return codeUsecase_;
+}
+
+std::string VXAuthCodeRequestViewController::account() { return accountView()->text(); }
+
+void VXAuthCodeRequestViewController::setAccount(const std::string& account) { accountView()->setText(account); }
+
+std::string VXAuthCodeRequestViewController::countryCode() { return selectCountryView()->countryCode(); }
+
+std::string VXAuthCodeRequestViewController::countryAbb() { return selectCountryView()->countryAbb(); }
+
+void VXAuthCodeRequestViewController::setCountryAbb(const std::string& countryAbb) {
+  selectCountryView()->setCountryAbb(countryAbb);
+}
+
+void VXAuthCodeRequestViewController::viewDidLoad() {
+  VXLoginBaseViewController::viewDidLoad();
+  makeViews();
+  switch (type_) {
+    case VXAuthCodeRequestTypeLogin:
+      setTitle(vx_localized("vx_login_sms"));
+      break;
+    case VXAuthCodeRequestTypeBindEmail:
+    case VXAuthCodeRequestTypeChangeBindEmail:
+      setTitle(vx_localized("vx_bind_email"));
+      break;
+    case VXAuthCodeRequestTypeChangeBindPhone:
+      setTitle(vx_localized("mobile_binding"));
+      break;
+    default:
+      // The mobile binding keeps the title its opener gave.
+      break;
+  }
+  if (type_ == VXAuthCodeRequestTypeChangeBindPhone || type_ == VXAuthCodeRequestTypeChangeBindEmail) {
+    selectCountryView()->setEnable(false);
+  }
+}
+
+void VXAuthCodeRequestViewController::makeViews() {
+  const auto& root = view();
+  auto country = selectCountryView();
+  auto field = accountView();
+  auto button = getAuthCodeButton();
+  auto weak = weakSelf();
+
+  field->setAttributedPlaceholder(vx_localized(requestAccountPlaceholderKey(type_)));
+  field->returnType(false, [weak](const std::string&) {
+    auto self = weak.lock();
+    if (self && self->checkGetAuthCodeButtonEnable()) self->handleGetAuthCode();
+    return true;
+  });
+  field->textChanged([weak](const std::string&) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->checkGetAuthCodeButtonEnable();
+    self->clearErrorMessage();
+  });
+  button->addAction(
+      [weak](vx::Control&) {
+        if (auto self = weak.lock()) self->handleGetAuthCode();
+      },
+      vx::ControlEvent::touchUpInside);
+
+  for (const auto& part : {std::static_pointer_cast<vx::View>(country), std::static_pointer_cast<vx::View>(field),
+                           std::static_pointer_cast<vx::View>(button)}) {
+    part->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(part);
+  }
+  vx::LayoutConstraint::activate({
+      country->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
+      country->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
+      country->topAnchor().constraintEqualTo(titleBottomConstraint(), kRequestCountryTop),
+      country->heightAnchor().constraintEqualToConstant(VXCountryCodeSelectView::kRowHeight),
+      field->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
+      field->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
+      field->topAnchor().constraintEqualTo(country->bottomAnchor(), kRequestAccountTop),
+      field->heightAnchor().constraintGreaterThanOrEqualToConstant(kRequestAccountHeight),
+      button->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
+      button->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
+      button->topAnchor().constraintEqualTo(field->bottomAnchor(), kRequestButtonTop),
+      button->heightAnchor().constraintEqualToConstant(kRequestButtonHeight),
+  });
+  // An account filled in by the opener decides the button at once.
+  checkGetAuthCodeButtonEnable();
+}
+
+void VXAuthCodeRequestViewController::viewDidAppearAtFirstTime(bool animated) {
+  VXLoginBaseViewController::viewDidAppearAtFirstTime(animated);
+  accountView()->becomeFirstResponder();
+}
+
+bool VXAuthCodeRequestViewController::checkGetAuthCodeButtonEnable() {
+  const int kind = accountView()->verifyContent();
+  const bool phone = kind == VXLoginContentPhone;
+  const bool email = kind == VXLoginContentEmail;
+  bool enabled = false;
+  switch (type_) {
+    case VXAuthCodeRequestTypeBindEmail:
+    case VXAuthCodeRequestTypeChangeBindEmail:
+      enabled = email;
+      break;
+    case VXAuthCodeRequestTypeBindPhone:
+    case VXAuthCodeRequestTypeChangeBindPhone:
+      enabled = phone;
+      break;
+    case VXAuthCodeRequestTypeLogin:
+      if (VXLoginConfig::onlySupportPhone() && !phone) {
+        enabled = false;
+      } else if (VXLoginConfig::onlySupportEmail() && !email) {
+        enabled = false;
+      } else if (VXLoginConfig::supportAllLoginType() && !phone && !email) {
+        enabled = false;
+      } else {
+        enabled = true;
+      }
+      break;
+    default:
+      enabled = false;
+      break;
+  }
+  getAuthCodeButton()->setEnabled(enabled);
+  return enabled;
+}
+
+void VXAuthCodeRequestViewController::clearErrorMessage() {
+  if (!accountView()->errorMessage().empty()) accountView()->setErrorMessage(std::string());
+}
+
+void VXAuthCodeRequestViewController::handleGetAuthCode() {
+  // The return key reaches here too; nothing goes out for an account the
+  // button would refuse.
+  if (!checkGetAuthCodeButtonEnable()) return;
+  view()->endEditing(true);
+  startLoadingWithButton(getAuthCodeButton());
+  auto weak = weakSelf();
+  auto onSuccess = [weak] {
+    if (auto self = weak.lock()) self->getAuthCodeSuccess();
+  };
+  auto onFailure = [weak](const vx::Error& error) {
+    if (auto self = weak.lock()) self->getAuthCodeFailure(error);
+  };
+  const std::string account = this->account();
+  const std::string countryCode = this->countryCode();
+  auto record = [&](std::int64_t viewType) {
+    VXAuthCodeDataModel data;
+    data.setAccount(account);
+    data.setCountryCode(countryCode);
+    data.setViewType(viewType);
+    return data;
+  };
+  switch (type_) {
+    case VXAuthCodeRequestTypeLogin:
+      service()->getAuthCodeWithUserName(account, std::nullopt, countryCode, VXAuthCodeTypeLogin, onSuccess,
+                                         onFailure);
+      break;
+    case VXAuthCodeRequestTypeBindPhone:
+      codeUsecase()->getAuthCodeWithData(
+          record(isVas_ ? VXAuthCodeViewTypeBindAccountForVas : VXAuthCodeViewTypeBindAccount), onSuccess, onFailure);
+      break;
+    case VXAuthCodeRequestTypeBindEmail:
+      service()->getAuthCodeWithEmail(account, countryCode, onSuccess, onFailure);
+      break;
+    case VXAuthCodeRequestTypeChangeBindPhone:
+    case VXAuthCodeRequestTypeChangeBindEmail:
+      codeUsecase()->getAuthCodeWithData(record(VXAuthCodeViewTypeChangeBindAccount), onSuccess, onFailure);
+      break;
+    default:
+      stopLoadingWithButton(getAuthCodeButton());
+      break;
+  }
+}
+
+void VXAuthCodeRequestViewController::getAuthCodeSuccess() {
+  stopLoadingWithButton(getAuthCodeButton());
+  gotoAuthCode();
+}
+
+void VXAuthCodeRequestViewController::getAuthCodeFailure(const vx::Error& error) {
+  stopLoadingWithButton(getAuthCodeButton());
+  if (error.code() == kVXLoginErrorNotRegistered) {
+    gotoRegister();
+  } else if (error.code() == kVXLoginErrorNetwork) {
+    ZDProgressUtils::showError(error);
+  } else {
+    accountView()->setErrorMessage(error.localizedDescription());
+    accountView()->shakeTextField();
+  }
+}
+
+void VXAuthCodeRequestViewController::gotoAuthCode() {
+  auto page = std::make_shared<VXAuthCodeVerifyViewController>();
+  page->setBindEmailSuccessBlock(bindEmailSuccessBlock_);
+  const bool email = accountView()->verifyContent() == VXLoginContentEmail;
+  int verifyType = 0;
+  if (type_ == VXAuthCodeRequestTypeChangeBindEmail) {
+    verifyType = VXAuthCodeVerifyTypeChangeBindEmail;
+  } else if (type_ == VXAuthCodeRequestTypeChangeBindPhone) {
+    verifyType = VXAuthCodeVerifyTypeChangeBindPhone;
+  } else if (email) {
+    verifyType = type_ == VXAuthCodeRequestTypeBindEmail ? VXAuthCodeVerifyTypeBindEmail : VXAuthCodeVerifyTypeLoginEmail;
+  } else {
+    verifyType = type_ == VXAuthCodeRequestTypeBindPhone ? VXAuthCodeVerifyTypeBindPhone : VXAuthCodeVerifyTypeLoginPhone;
+  }
+  page->setType(verifyType);
+  if (type_ == VXAuthCodeRequestTypeBindPhone || type_ == VXAuthCodeRequestTypeChangeBindPhone) page->setIsVas(isVas_);
+  page->setCountryCode(countryCode());
+  page->setAccount(account());
+  if (auto* navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void VXAuthCodeRequestViewController::gotoRegister() {
+  auto alert = vx::AlertController::alertControllerWithTitle(vx_localized("login_error_gotoreg"), std::nullopt,
+                                                             vx::AlertControllerStyle::alert);
+  alert->addAction(vx::AlertAction::actionWithTitle(vx_localized("action_cancel"), vx::AlertActionStyle::cancel));
+  auto weak = weakSelf();
+  alert->addAction(vx::AlertAction::actionWithTitle(
+      vx_localized("vx_alert_confirm"), vx::AlertActionStyle::defaultStyle, [weak](vx::AlertAction&) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto routes = std::dynamic_pointer_cast<VXRouteService>(VXModuleCenter::routeService());
+        if (!routes) return;
+        routes->openRoute("registernew", vx::Dictionary{{"countryAbb", vx::Value(self->countryAbb())},
+                                                        {"account", vx::Value(self->account())},
+                                                        {"resetVC", vx::Value(std::int64_t{2})}});
+      }));
+  present(alert, true);
+}
