@@ -214,7 +214,10 @@ void VXGesturePasswordService::getCheckPassToken(std::string password, TokenSucc
         std::optional<std::string> sealed;
         if (key && key->isString() && token && token->isString() && !key->asString().empty() &&
             !token->asString().empty()) {
-          sealed = vx_hexRSAEncryptWithPublicKey(vx_md5String(password), key->asString());
+          // The key comes as bare Base64 or as a whole PEM block.
+          const bool pem = key->asString().find("-----BEGIN") != std::string::npos;
+          sealed = vx_hexRSAEncryptWithPublicKey(vx_md5String(password), key->asString(),
+                                                 std::make_shared<VXRSAConfig>(VXRSAPaddingPKCS1, pem));
         }
         if (!sealed) {
           if (failure) {
