@@ -95,10 +95,11 @@ bool vxLoginBizIsLogin() { return KavoSmartUser::sharedInstance()->isLogin(); }
 bool vxLoginBizMfaSwitch(const char* key) {
   auto extras = KavoSmartUser::sharedInstance()->extras();
   if (!extras) return false;
-  const vx::Dictionary* setting = vx_dictionary(vx::Value(*extras)["setting"]);
-  if (!setting) return false;
-  auto mfaIt = setting->find("mfa");
-  if (mfaIt == setting->end() || !mfaIt->second.isDictionary()) return false;
+  auto settingIt = extras->find("setting");
+  if (settingIt == extras->end() || !settingIt->second.isDictionary()) return false;
+  const vx::Dictionary& setting = settingIt->second.asDictionary();
+  auto mfaIt = setting.find("mfa");
+  if (mfaIt == setting.end() || !mfaIt->second.isDictionary()) return false;
   const vx::Dictionary& mfa = mfaIt->second.asDictionary();
   auto it = mfa.find(key);
   if (it == mfa.end()) return false;

@@ -1,1 +1,0 @@
-// Shared fixture lives in IdentificationTestSupport.h.
