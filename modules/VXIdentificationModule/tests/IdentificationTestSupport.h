@@ -175,6 +175,16 @@ class GestureTest : public vx::testing::SdkSandboxFixture {
     SdkSandboxFixture::TearDown();
     vx::Clock::setShared(nullptr);
   }
+  void drain() { driver_.runUntilIdle(); }
+  void wait(double seconds) { driver_.wait(seconds); }
+
+  static void signIn(const std::string& uid = "u1") { signInForTesting(uid); }
+
+ public:
+  static void signInForTesting(const std::string& uid) {
+    KavoSmartUser::sharedInstance()->setUid(uid);
+    KavoSmartUser::sharedInstance()->setSid("sid-" + uid);
+  }
   static void resetUI() {
     VXModalAlertQueue::resetForTesting();
     vx::TouchDispatcher::resetForTesting();
@@ -191,13 +201,7 @@ class GestureTest : public vx::testing::SdkSandboxFixture {
     vx::RunLoop::main().resetForTesting();
   }
 
-  void drain() { driver_.runUntilIdle(); }
-  void wait(double seconds) { driver_.wait(seconds); }
-
-  static void signIn(const std::string& uid = "u1") {
-    KavoSmartUser::sharedInstance()->setUid(uid);
-    KavoSmartUser::sharedInstance()->setSid("sid-" + uid);
-  }
+ protected:
   // A stored, enabled pattern for the signed-in user.
   static void storePattern(const std::string& pattern) {
     ASSERT_TRUE(VXGesturePasswordService::setGesturePasswd(pattern));
