@@ -1,0 +1,77 @@
+#pragma once
+// The fixture of the account page tests (bound account change, QR login
+// confirmation, log-off, cloud apps): the login page fixture with English
+// texts for the format keys these pages fill in, accounts on the cloud
+// stand-in and a sign-in through the cloud.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "LoginTestSupport.h"
+#include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountPages.h"
+#include "vx/ui/Animation.h"
+#include "vx/ui/ViewController.h"
+
+namespace account_test {
+
+class AccountPagesTest : public login_test::LoginUITest {
+ protected:
+  void fillBundle() override {
+    login_test::LoginUITest::fillBundle();
+    std::filesystem::create_directories(bundleDir_ / "en.lproj");
+    std::ofstream(bundleDir_ / "en.lproj" / "Localizable.strings")
+        << "\"login_qrlogin_sure_info\" = \"Sign in on %@?\";\n"
+        << "\"login_qr_defalut_device\" = \"another device\";\n"
+        << "\"vx_login_cloud_platform\" = \"Sign in on the cloud platform?\";\n"
+        << "\"account_vertify_message_for_email\" = \"A code goes to %@\";\n"
+        << "\"account_vertify_message_for_phone\" = \"A code goes to %@\";\n"
+        << "\"vx_login_change_email\" = \"Your password for %@\";\n"
+        << "\"vx_login_change_mobile\" = \"Your password for %@\";\n";
+  }
+
+  void SetUp() override {
+    login_test::LoginUITest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(vxLoginAccountPagesRegisterClasses().ok());
+  }
+
+  // Signs in through the cloud as a person would have (the stand-in then
+  // knows the session).
+  void signInWithEmail(const std::string& email, const std::string& password, const std::string& countryCode = "49") {
+    bool done = false;
+    bool ok = false;
+    KavoSmartUser::sharedInstance()->loginByEmail(
+        countryCode, email, password, [&] { done = ok = true; }, [&](const vx::Error&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(ok) << "sign-in of " << email << " failed";
+  }
+  void signInWithPhone(const std::string& mobile, const std::string& password, const std::string& countryCode = "49") {
+    bool done = false;
+    bool ok = false;
+    KavoSmartUser::sharedInstance()->loginByPhone(
+        countryCode, mobile, password, [&] { done = ok = true; }, [&](const vx::Error&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(ok) << "sign-in of " << mobile << " failed";
+  }
+
+  // A plain first page in the application's navigation controller, with
+  // `page` pushed over it (as the routes and services push them).
+  void showOverHome(const std::shared_ptr<vx::ViewController>& page) {
+    home_ = std::make_shared<vx::ViewController>();
+    showRoot(home_);
+    pushPage(page);
+  }
+  void settle() {
+    drain();
+    vx::Animation::finishAll();
+    drain();
+  }
+
+  std::shared_ptr<vx::ViewController> home_;
+};
+
+}  // namespace account_test
