@@ -84,6 +84,12 @@ class UsecaseTest : public vx::testing::SdkCloudFixture<> {
 
   KavoSmartUser& user() { return *KavoSmartUser::sharedInstance(); }
 
+  // The application configuration the use cases read (file keys).
+  void writeCustomConfig(const std::string& json) {
+    std::ofstream(this->bundleDir_ / "custom.json", std::ios::trunc) << json;
+    VXCustomConfig::resetForTesting();
+  }
+
   bool finish(const Outcome& outcome) { return waitFor([&] { return outcome.ended(); }); }
   // Lets every call in flight end (the stand-in answers on its own threads).
   void settle() {
