@@ -28,6 +28,7 @@
 #include "vx/runtime/Message.h"
 #include "vx/sys/DispatchGroup.h"
 #include "vx/sys/DispatchQueue.h"
+#include "vx/sys/Timer.h"
 
 namespace {
 
@@ -460,6 +461,9 @@ void VXLoginModuleBiz::requestMall(VXLoginCompletion completion) {
     if (preparation->done) return;
     preparation->done = true;
     preparation->timeout.cancel();
+    // Dropping the handle breaks the cycle between this state and the
+    // timer's task.
+    preparation->timeout = vx::TimerHandle();
     auto continuation = std::move(preparation->completion);
     preparation->completion = nullptr;
     if (continuation) continuation(true);
