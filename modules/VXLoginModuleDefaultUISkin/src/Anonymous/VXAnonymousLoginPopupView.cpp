@@ -1,5 +1,6 @@
 #include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginPopupView.h"
 
+#include "KavoSmartBaseKit/VXAppEnvConfig.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
@@ -25,6 +26,11 @@ std::shared_ptr<VXAnonymousLoginPopupView>& vxAnonymousCurrentPopupSlot() {
 constexpr double kVXAnonymousSheetBody = 250;
 
 }  // namespace
+
+std::string vxAnonymousGuestCountryCode(const VXCountrySelectView& item) {
+  if (!item.countryCode().empty()) return item.countryCode();
+  return VXAppEnvConfig::sharedInstance()->countryCode();
+}
 
 VXAnonymousLoginPopupView::VXAnonymousLoginPopupView() = default;
 VXAnonymousLoginPopupView::~VXAnonymousLoginPopupView() = default;
@@ -165,7 +171,7 @@ void VXAnonymousLoginPopupView::loginButtonTapped() {
   std::weak_ptr<VXAnonymousLoginPopupView> weak = std::static_pointer_cast<VXAnonymousLoginPopupView>(shared_from_this());
   std::weak_ptr<VXLoadingButton> button = continueButton_;
   service()->registerAnonymousWithCountryCode(
-      selectCountryItem_->countryCode(),
+      vxAnonymousGuestCountryCode(*selectCountryItem_),
       [weak, button] {
         if (auto self = weak.lock()) self->isLoading_ = false;
         VXLoginModuleBiz::registerCompleted([button](bool) {

@@ -3,6 +3,7 @@
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
+#include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginPopupView.h"
 #include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousTipItemView.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Guide/VXLoginEntryRoutes.h"
@@ -254,7 +255,7 @@ void VXAnonymousLoginViewController::loginWithAnonymous() {
   std::weak_ptr<VXAnonymousLoginViewController> weak =
       std::static_pointer_cast<VXAnonymousLoginViewController>(shared_from_this());
   service()->registerAnonymousWithCountryCode(
-      selectCountryItem()->countryCode(),
+      vxAnonymousGuestCountryCode(*selectCountryItem()),
       [weak] {
         VXLoginModuleBiz::registerCompleted([weak](bool) {
           if (auto self = weak.lock()) self->stopLoadingWithButton(self->continueButton());
@@ -268,7 +269,8 @@ void VXAnonymousLoginViewController::loginWithAnonymous() {
 
 void VXAnonymousLoginViewController::registerAccount() {
   vx::Dictionary params;
-  params["countryAbb"] = selectCountryItem()->countryAbb();
+  // Without an abbreviation the register page starts with its own default.
+  if (!selectCountryItem()->countryAbb().empty()) params["countryAbb"] = selectCountryItem()->countryAbb();
   auto privacy = VXModuleCenter::typedServiceOf<VXPrivacyAndServiceModuleProtocol>();
   if (!privacy) return;
   privacy->presentPrivacyAgreementVC([params] { vxLoginEntryOpenOwnRoute("registernew", params); });

@@ -1,5 +1,7 @@
 #include "VXLoginModuleDefaultUISkin/Guide/VXGuideViewController.h"
 
+#include <algorithm>
+
 #include "Social/VXLoginEntryImages.h"
 #include "VXFoundationKit_iOS/VXDispatchHelpers.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"

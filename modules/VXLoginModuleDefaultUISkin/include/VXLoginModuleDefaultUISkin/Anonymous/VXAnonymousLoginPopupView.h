@@ -4,6 +4,7 @@
 // above the sheet closes it, except while the registration runs. At most
 // one popup is shown at a time. Main thread only.
 #include <memory>
+#include <string>
 
 #include "vx/ui/Label.h"
 #include "vx/ui/View.h"
@@ -11,6 +12,10 @@
 class VXCountrySelectView;
 class VXLoadingButton;
 class VXLoginModuleRequestBiz;
+
+// The calling code a guest account is made in: the country item's, else
+// (an item that could not tell the phone's country) the SDK environment's.
+std::string vxAnonymousGuestCountryCode(const VXCountrySelectView& item);
 
 class VXAnonymousLoginPopupView : public vx::View {
   VX_DECLARE_CLASS(VXAnonymousLoginPopupView, vx::View)

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "Guide/EntryTestSupport.h"
+#include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginPopupView.h"
+#include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
+#include "VXLoginModuleDefaultUISkin/Guide/VXGuideViewController.h"
+#include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "VXUIKit/VXScreenMetrics.h"
+
+namespace {
+
+using entry_test::EntryPrivacyService;
+using entry_test::EntryRouteRecorder;
+
+class GuidePageTest : public entry_test::EntryUITest {
+ protected:
+  std::shared_ptr<VXGuideViewController> showGuide() {
+    auto guide = std::make_shared<VXGuideViewController>();
+    showRoot(guide);
+    wait(1.0);  // the entrance: background, then the buttons
+    return guide;
+  }
+};
+
+TEST_F(GuidePageTest, SignInAndRegisterOpenTheirRoutesOnlyAfterConsent) {
+  usePrivacyService();
+  EntryRouteRecorder::install({"zd_login", "registernew"});
+  showGuide();
+
+  tap("start_login");
+  ASSERT_TRUE(consentShown());
+  EXPECT_TRUE(EntryRouteRecorder::opened().empty()) << "nothing opens before the person agrees";
+  tapAlertButton("privacy_agree");
+  ASSERT_EQ(EntryRouteRecorder::opened().size(), 1u);
+  EXPECT_EQ(EntryRouteRecorder::opened()[0].route, "zd_login");
+  EXPECT_TRUE(EntryRouteRecorder::opened()[0].params.empty());
+
+  tap("start_register");
+  ASSERT_TRUE(consentShown());
+  tapAlertButton("privacy_agree");
+  ASSERT_EQ(EntryRouteRecorder::opened().size(), 2u);
+  EXPECT_EQ(EntryRouteRecorder::opened()[1].route, "registernew");
+}
+
+TEST_F(GuidePageTest, DecliningConsentLeavesTheGuideAndStillPrefetchesTheCountryList) {
+  usePrivacyService();
+  EntryRouteRecorder::install({"zd_login", "registernew"});
+  auto guide = showGuide();
+
+  tap("start_register");
+  ASSERT_TRUE(consentShown());
+  tapAlertButton("privacy_disagree");
+  EXPECT_FALSE(consentShown());
+  EXPECT_TRUE(EntryRouteRecorder::opened().empty());
+  EXPECT_EQ(topPage(), guide);
+  ASSERT_TRUE(waitUntil([&] { return callCount("kavo.m.country.list") == 1; }));
+
+  tap("start_login");
+  tapAlertButton("privacy_disagree");
+  EXPECT_TRUE(EntryRouteRecorder::opened().empty());
+  EXPECT_EQ(topPage(), guide);
+  drain();
+  EXPECT_EQ(callCount("kavo.m.country.list"), 1u) << "only the create-account button prefetches";
+}
+
+TEST_F(GuidePageTest, WithoutThePrivacyServiceTheAccountButtonsOpenNothing) {
+  EntryRouteRecorder::install({"zd_login", "registernew"});
+  auto guide = showGuide();
+  tap("start_login");
+  tap("start_register");
+  EXPECT_FALSE(alertShown());
+  EXPECT_TRUE(EntryRouteRecorder::opened().empty());
+  EXPECT_EQ(topPage(), guide);
+  ASSERT_TRUE(waitUntil([&] { return callCount("kavo.m.country.list") == 1; }));
+}
+
+TEST_F(GuidePageTest, GuestButtonFollowsTheConfigurationAndOpensTheSheetWithoutConsent) {
+  usePrivacyService();
+  {
+    writeCustomConfig(R"({"support_anonymous": false})");
+    auto guide = showGuide();
+    EXPECT_TRUE(guide->anonymousBtn()->isHidden());
+    EXPECT_NE(guide->anonymousBtn()->superview(), nullptr) << "hidden, not removed";
+  }
+  writeCustomConfig(R"({"support_anonymous": true})");
+  auto guide = showGuide();
+  ASSERT_FALSE(guide->anonymousBtn()->isHidden());
+  ASSERT_TRUE(driver_.tap(guide->anonymousBtn()).ok());
+  EXPECT_EQ(EntryPrivacyService::presented(), 0);
+  auto popup = VXAnonymousLoginPopupView::currentPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->superview(), guide->view().get());
+  EXPECT_TRUE(driver_.isVisible(*popup->continueButton()));
+}
+
+TEST_F(GuidePageTest, PaletteFollowsTheLoginStyle) {
+  struct Case {
+    const char* config;
+    bool second;
+  };
+  const Case cases[] = {
+      {R"({"hub_page_button_style": "2"})", true},
+      {R"({"hub_page_button_style": "1"})", false},
+      {R"({"hub_page_button_style": ""})", false},
+      {R"({})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    writeCustomConfig(c.config);
+    auto guide = showGuide();
+    const vx::Color loginTitle = guide->loginBtn()->titleColor();
+    const vx::Color regTitle = guide->regBtn()->titleColor();
+    if (c.second) {
+      EXPECT_EQ(loginTitle, vx::Color::white());
+      EXPECT_EQ(regTitle, vx::Color::fromRGB255(0x49, 0x50, 0x54));
+    } else {
+      EXPECT_EQ(loginTitle, vx::Color::fromRGB255(0x22, 0x24, 0x2C));
+      EXPECT_EQ(regTitle, vx::Color::white());
+    }
+  }
+}
+
+TEST_F(GuidePageTest, AccountButtonsSlideUpAndFadeInOnce) {
+  auto guide = std::make_shared<VXGuideViewController>();
+  showRoot(guide);
+  EXPECT_DOUBLE_EQ(guide->loginButtonBottomOffset(), 95);
+  EXPECT_DOUBLE_EQ(guide->loginBtn()->alpha(), 0);
+  EXPECT_FALSE(driver_.isTappable(*guide->loginBtn())) << "invisible buttons take no taps";
+  wait(1.0);
+  EXPECT_DOUBLE_EQ(guide->loginButtonBottomOffset(), vxSafeAreaBottom() + 142);
+  EXPECT_DOUBLE_EQ(guide->loginBtn()->alpha(), 1);
+  EXPECT_DOUBLE_EQ(guide->regBtn()->alpha(), 1);
+  EXPECT_DOUBLE_EQ(guide->bgImage()->alpha(), 1);
+  // Later layout passes neither move the buttons again nor keep timers
+  // running (the loop goes idle, and the page is released with its root).
+  guide->view()->setNeedsLayout();
+  wait(2.0);
+  EXPECT_DOUBLE_EQ(guide->loginButtonBottomOffset(), vxSafeAreaBottom() + 142);
+  std::weak_ptr<VXGuideViewController> weak = guide;
+  guide.reset();
+  setRoot(nullptr);
+  wait(1.0);
+  EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
