@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "VXModuleManager/VXModuleCenter.h"
 #include "VXNavigationController/VXAppNavigationController.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
@@ -49,7 +50,7 @@ inline constexpr const char* kLoginTestHomeLabelId = "login_test_home";
 // the main login page (wrapped in the application's navigation controller)
 // or, when the SDK holds a session, a tab bar controller into the key
 // window; "reloadTabsWithSelectModule" and the calls are recorded.
-class LoginTestApplication : public vx::Object {
+class LoginTestApplication : public vx::Object, public VXApplicationServiceProtocol {
   VX_DECLARE_CLASS(LoginTestApplication, vx::Object)
 
  public:
@@ -72,7 +73,16 @@ class LoginTestHomeViewController : public vx::ViewController {
   void viewDidLoad() override;
 };
 
-class LoginUITest : public vx::testing::SdkCloudFixture<> {
+// The sandbox of the login tests: a main bundle with a small application
+// configuration (custom.json) of the test's choosing.
+class LoginSandbox : public vx::testing::SdkSandboxFixture {
+ protected:
+  void fillBundle() override;
+  // The "config" object written into custom.json at set-up.
+  virtual std::string customConfigJson() const { return R"({"hide_login_guide_page": false})"; }
+};
+
+class LoginUITest : public vx::testing::SdkCloudFixture<LoginSandbox> {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -83,10 +93,12 @@ class LoginUITest : public vx::testing::SdkCloudFixture<> {
 
   // ---- Configuration
   // Writes the application configuration (custom.json) into the main
-  // bundle and reloads it; `json` is the object under "config".
+  // bundle and reloads it; `configJson` is the object under "config".
   void writeCustomConfig(const std::string& configJson);
+  // Sets configuration properties by property name ("hideLoginGuidePage").
+  static void setConfig(const vx::Dictionary& properties);
   // Shorthand: the password login page is the first page (no guide).
-  void hideLoginGuidePage(bool hide);
+  static void hideLoginGuidePage(bool hide);
 
   // ---- Screens
   // Shows `page` as the root of the key window inside the application's

@@ -1,1 +1,1 @@
-// The module's tests.
+// The module's tests live in the page-group folders beside this file.

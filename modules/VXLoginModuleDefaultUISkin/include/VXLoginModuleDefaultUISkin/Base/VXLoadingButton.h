@@ -44,10 +44,11 @@ class VXLoadingButton : public vx::Button {
 
  private:
   void layoutWithSpinner(bool spinner);
+  void layoutSubviews() override;
   void applyStateColors();
 
   std::shared_ptr<vx::View> contentView_;
   std::shared_ptr<vx::Label> label_;
   std::shared_ptr<vx::ActivityIndicatorView> loadingView_;
-  std::vector<vx::LayoutConstraintRef> layout_;
+  bool spinnerShown_ = false;
 };

@@ -117,7 +117,9 @@ class VXLoginTextFieldView : public vx::View, public vx::TextFieldDelegate {
 
  private:
   void buildViews();
-  void makeConstraints();
+  void layoutSubviews() override;
+  vx::Size intrinsicContentSize() const override;
+  void showClearButton(bool show);
 
   bool needErrorLabel_;
   bool isPassword_;
@@ -127,6 +129,9 @@ class VXLoginTextFieldView : public vx::View, public vx::TextFieldDelegate {
   std::shared_ptr<vx::Label> errorLabel_;
   std::shared_ptr<vx::Button> clearView_;
   std::shared_ptr<vx::Button> showPswdView_;
+  // Hands the text field's delegate calls to this view (the field keeps
+  // its delegate weakly; this one lives as long as the view).
+  std::shared_ptr<vx::TextFieldDelegate> forwarder_;
   ChangedBlock changedBlock_;
   ShouldReturn shouldReturn_;
   int shakeCount_ = 0;

@@ -64,6 +64,7 @@ class VXCountryCodeSelectView : public vx::View, public ATSelectCountryDelegate 
 
   // Whether the application fixes the calling code (read at creation).
   bool hasFixedCountryCode() const { return fixed_; }
+  vx::Size intrinsicContentSize() const override;
 
  private:
   void loadData();
