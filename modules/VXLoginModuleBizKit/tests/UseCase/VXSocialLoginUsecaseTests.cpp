@@ -220,5 +220,31 @@ TEST_F(SocialLoginUsecaseTest, WhiteListIsSplitAtCommasAndAFailureKeepsTheStored
   EXPECT_EQ(storedList(), vx::Value(cases[2].stored));
 }
 
+TEST_F(SocialLoginUsecaseTest, CountriesAreGroupedByFirstLetterInListOrder) {
+  auto regions = std::make_shared<VXRegionUsecase>();
+  std::optional<std::map<std::string, std::vector<ZDCountryModel>>> grouped;
+  regions->displayRegions([&](const auto& letters) { grouped = letters; });
+  ASSERT_TRUE(waitFor([&] { return grouped.has_value(); }));
+  ASSERT_FALSE(grouped->empty());
+  for (const auto& [letter, countries] : *grouped) {
+    for (const auto& country : countries) EXPECT_EQ(country.firstLetter, letter);
+  }
+
+  // Without the list nobody is called back.
+  cloud_.enqueueAnswer("kavo.m.country.list", CloudAnswer::error("1500", "down"));
+  bool called = false;
+  regions->displayRegions([&](const auto&) { called = true; });
+  settle();
+  EXPECT_FALSE(called);
+
+  const std::vector<ZDCountryModel> list{{"49", "DE", "Germany", "G"}, {"30", "GR", "Greece", "G"},
+                                         {"33", "FR", "France", "F"}};
+  const auto byLetter = VXRegionUsecase::groupedCountries(list);
+  ASSERT_EQ(byLetter.at("G").size(), 2u);
+  EXPECT_EQ(byLetter.at("G")[0].countryAbb, "DE");
+  EXPECT_EQ(byLetter.at("G")[1].countryAbb, "GR");
+  EXPECT_EQ(byLetter.at("F").size(), 1u);
+}
+
 }  // namespace
 }  // namespace vx_usecase_tests
