@@ -90,7 +90,9 @@ TEST_F(LoginUsecaseTest, RefusalsReachTheCallerUnchangedAndStoreNothing) {
     const Outcome outcome = login(kMobile, kPassword);
     EXPECT_EQ(outcome.successes, 0);
     EXPECT_EQ(outcome.failures, 1);
-    if (c.code != "(error)") EXPECT_EQ(outcome.code(), c.code);
+    if (c.code != "(error)") {
+      EXPECT_EQ(outcome.code(), c.code);
+    }
     EXPECT_FALSE(user().isLogin());
     EXPECT_EQ(countLoginNotifications(), 0);
   }

@@ -13,7 +13,6 @@
 #include "VXSmartBusinessLibrary/ZDCountryService.h"
 #include "vx/runtime/Object.h"
 
-
 class VXRegionUsecase : public vx::Object, public VXRegionUsecaseProtocol {
   VX_DECLARE_CLASS(VXRegionUsecase, vx::Object)
  public:
