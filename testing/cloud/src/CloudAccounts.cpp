@@ -364,7 +364,8 @@ class Service {
     if (accounts_.contains(account.uid)) return std::nullopt;
     if (!account.email.empty() && findByKey("e:" + lowerAscii(account.email))) return std::nullopt;
     if (!account.mobile.empty() && findByKey("m:" + account.countryCode + "-" + account.mobile)) return std::nullopt;
-    if (account.userName.empty() && !account.isGuest()) account.userName = account.email.empty() ? account.mobile : account.email;
+    if (account.userName.empty() && !account.isGuest())
+      account.userName = account.email.empty() ? account.mobile : account.email;
     account.sessions.clear();
     return accounts_.emplace(account.uid, account).first->second;
   }

@@ -104,7 +104,8 @@ TEST_F(CloudAccountsCallTest, PasswordTokenIsSpentByItsFirstUseAndHoldsOnlyForIt
 
   EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login", emailLogin(first))), kCloudAccountsTokenInvalidCode)
       << "a token opens one call";
-  EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login", emailLogin(sealed(kAccountsPassword, "bo@example.com")))),
+  EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login",
+                           emailLogin(sealed(kAccountsPassword, "bo@example.com")))),
             kCloudAccountsTokenInvalidCode)
       << "a token asked for another name";
 
@@ -128,7 +129,8 @@ TEST_F(CloudAccountsCallTest, PasswordTokenIsSpentByItsFirstUseAndHoldsOnlyForIt
   EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login", emailLogin(late))), kCloudAccountsTokenInvalidCode)
       << "an expired token";
 
-  EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login", emailLogin(sealed(kAccountsPassword, "zed@example.com")))),
+  EXPECT_EQ(refusalOf(call("kavo.m.user.email.password.login",
+                           emailLogin(sealed(kAccountsPassword, "zed@example.com")))),
             kCloudAccountsTokenInvalidCode);
   Dictionary unknown = sealed(kAccountsPassword, "zed@example.com");
   Value unknownLogin = emailLogin(unknown);
@@ -212,7 +214,9 @@ TEST_F(CloudAccountsCallTest, CodesAreKeptPerPurposeUsedOnceAndExpire) {
   EXPECT_EQ(first.size(), 6u);
   ASSERT_EQ(refusalOf(sendCode(email, 1)), "(success)");
   const std::string code = accounts_.lastCode("NEW@example.com").value();
-  if (code != first) EXPECT_EQ(verify(first, 1).result, Value(false)) << "a resend replaces the earlier code";
+  if (code != first) {
+    EXPECT_EQ(verify(first, 1).result, Value(false)) << "a resend replaces the earlier code";
+  }
 
   EXPECT_EQ(verify(code, 1).result, Value(true));
   EXPECT_EQ(verify(code, 1).result, Value(true)) << "checking a code does not use it up";
@@ -385,7 +389,8 @@ TEST_F(CloudAccountsCallTest, MalformedPostDataGetsTheGatewaysParameterRefusals)
       {"user name with a NUL", "kavo.m.user.username.code.get",
        with(codeGet, {{"username", Value(std::string("ana\0@example.com", 16))}}), kCloudStandInIllegalParamCode},
       {"new password no digest", "kavo.m.user.email.password.reset",
-       Value::dict({{"email", Value(kAccountsEmail)}, {"emailCode", Value("1")}, {"newPasswd", Value(kAccountsPassword)}}),
+       Value::dict(
+           {{"email", Value(kAccountsEmail)}, {"emailCode", Value("1")}, {"newPasswd", Value(kAccountsPassword)}}),
        kCloudStandInIllegalParamCode},
       {"unknown region", "kavo.m.user.area.select", Value::dict({{"server", Value("MARS")}}),
        kCloudStandInIllegalParamCode},
