@@ -29,6 +29,7 @@
 #include "VXModuleManager/VXNotifyService.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "VXOEMConfig_iOS/VXCustomConfig.h"
+#include "vx/runtime/Json.h"
 #include "vx/runtime/Message.h"
 #include "vx/sys/Clock.h"
 #include "vx/sys/NotificationCenter.h"

@@ -93,7 +93,9 @@ TEST_P(LoginPreparationTest, BoundedByOneSecondAndContinuedOnce) {
     auto center = messageCenter();
     ASSERT_TRUE(center);
     EXPECT_EQ(center->asked, c.enteredPage ? 0 : 1);
-    if (!c.enteredPage) EXPECT_FALSE(center->askedFast);
+    if (!c.enteredPage) {
+      EXPECT_FALSE(center->askedFast);
+    }
     // Late answers do not continue a second time.
     center->answer(false);
   }
