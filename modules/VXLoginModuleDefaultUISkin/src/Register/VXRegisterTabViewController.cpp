@@ -150,6 +150,8 @@ const std::shared_ptr<vx::ScrollView>& VXRegisterTabViewController::scrollView()
     scrollView_->setPagingEnabled(true);
     scrollView_->setBounces(false);
     scrollView_->setShowsHorizontalScrollIndicator(false);
+    // The forms lay themselves out under the bar; the pages need no inset.
+    scrollView_->setContentInsetAdjustmentBehavior(vx::ContentInsetAdjustmentBehavior::never);
     scrollView_->setAccessibilityIdentifier("register_pages");
   }
   return scrollView_;
@@ -225,6 +227,21 @@ void VXRegisterTabViewController::viewDidLoad() {
   registerRegionDidChanged();
 }
 
+void VXRegisterTabViewController::viewDidLayoutSubviews() {
+  VXRegionBaseViewController::viewDidLayoutSubviews();
+  const auto bounds = view()->bounds();
+  auto scroll = scrollView();
+  scroll->setFrame(bounds);
+  scroll->setContentSize({bounds.size.width * 2, bounds.size.height});
+  emailVC()->view()->setFrame({0, 0, bounds.size.width, bounds.size.height});
+  phoneVC()->view()->setFrame({bounds.size.width, 0, bounds.size.width, bounds.size.height});
+  registerVC()->view()->setFrame(bounds);
+  const double offset = bounds.size.width * selectedTab_;
+  if (scroll->contentOffset().x != offset && !scroll->isDragging() && !scroll->isDecelerating()) {
+    scroll->setContentOffset({offset, 0}, false);
+  }
+}
+
 void VXRegisterTabViewController::selectSuitableVCWithCountryCode(const std::string& countryCode) {
   bool debugForeign = false;
   VXDebugExecutor::debugSettingKey("DEBUG_FOREIGN_MODE", [&debugForeign] { debugForeign = true; });
@@ -250,6 +267,8 @@ void VXRegisterTabViewController::selectSuitableVCWithCountryCode(const std::str
     scroll->setScrollEnabled(false);
     setRegionBtnWidthLimit(true);
   }
+  // The single form is reachable only while the pages do not cover it.
+  registerVC()->view()->setHidden(!scroll->isHidden());
   if (pageType_ == VXRegisterPageTypeCompleteInfo) applyCompletionTitles();
 }
 

@@ -27,6 +27,9 @@ class VXRegisterTabViewController : public VXRegionBaseViewController,
   VXRegisterTabViewController() : VXRegisterTabViewController(VXRegisterPageTypeRegister) {}
   explicit VXRegisterTabViewController(int pageType);
   ~VXRegisterTabViewController() override;
+  static std::shared_ptr<VXRegisterTabViewController> initWithType(int pageType) {
+    return std::make_shared<VXRegisterTabViewController>(pageType);
+  }
 
   int pageType() const { return pageType_; }
 
@@ -41,6 +44,8 @@ class VXRegisterTabViewController : public VXRegionBaseViewController,
   const std::shared_ptr<VXRegisterViewController>& registerVC();
 
   void viewDidLoad() override;
+  // The scroll view's two pages follow the page's size.
+  void viewDidLayoutSubviews() override;
   // Chooses what the user sees for a calling code.
   void selectSuitableVCWithCountryCode(const std::string& countryCode);
   // 0 the e-mail tab, 1 the phone tab.
