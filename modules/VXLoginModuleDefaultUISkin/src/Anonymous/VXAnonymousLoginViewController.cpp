@@ -1,5 +1,7 @@
 #include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginViewController.h"
 
+#include <algorithm>
+
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
@@ -134,7 +136,8 @@ void VXAnonymousLoginViewController::initTitleLabel() {
   label->setNumberOfLines(0);
   label->setFont(vx::Font::boldSystemFont(26));
   label->setTranslatesAutoresizingMaskIntoConstraints(false);
-  scrollView()->addSubview(label);
+  // Scrolls with the body: it hangs from the top of the scrolled content.
+  contentView()->addSubview(label);
 }
 
 void VXAnonymousLoginViewController::makeTitleLabelConstraint() {
@@ -166,6 +169,7 @@ void VXAnonymousLoginViewController::makeConstraint() {
                                                                          subTitleLabel(), continueButton()}) {
     v->setTranslatesAutoresizingMaskIntoConstraints(false);
   }
+  contentHeight_ = contentView_->heightAnchor().constraintEqualToConstant(0);
   std::vector<vx::LayoutConstraintRef> layout = {
       scrollView_->topAnchor().constraintEqualTo(page->topAnchor(), vxStatusAndNaviBarHeight()),
       scrollView_->leftAnchor().constraintEqualTo(page->leftAnchor()),
@@ -174,9 +178,12 @@ void VXAnonymousLoginViewController::makeConstraint() {
       contentView_->topAnchor().constraintEqualTo(scrollView_->topAnchor()),
       contentView_->leftAnchor().constraintEqualTo(scrollView_->leftAnchor()),
       contentView_->widthAnchor().constraintEqualTo(scrollView_->widthAnchor()),
+      contentHeight_,
       bottomView_->leftAnchor().constraintEqualTo(page->leftAnchor()),
       bottomView_->rightAnchor().constraintEqualTo(page->rightAnchor()),
       bottomView_->bottomAnchor().constraintEqualTo(page->bottomAnchor()),
+      bottomView_->heightAnchor().constraintEqualToConstant(
+          pageType_ ? 30 + 48 + (vxIsNotchScreen() ? 64 : 30) : 20 + 48 + 20 + 35 + (vxIsNotchScreen() ? 66 : 32)),
       subTitleLabel_->leftAnchor().constraintEqualTo(contentView_->leftAnchor(), 34),
       subTitleLabel_->topAnchor().constraintEqualTo(titleLabel()->bottomAnchor(), 6),
       subTitleLabel_->widthAnchor().constraintLessThanOrEqualTo(page->widthAnchor(), 1, -68),
@@ -210,6 +217,7 @@ void VXAnonymousLoginViewController::makeConstraint() {
 void VXAnonymousLoginViewController::initStatementViews() {
   const VXAnonymousPageTexts& texts = pageType_ ? kVXAnonymousCompleteTexts : kVXAnonymousModeTexts;
   tipItems_.clear();
+  tipHeights_.clear();
   auto page = view();
   std::vector<vx::LayoutConstraintRef> layout;
   std::shared_ptr<vx::View> above = subTitleLabel();
@@ -221,18 +229,40 @@ void VXAnonymousLoginViewController::initStatementViews() {
     contentView()->addSubview(item);
     layout.push_back(item->topAnchor().constraintEqualTo(above->bottomAnchor(), tipItems_.empty() ? 30 : 20));
     layout.push_back(item->leftAnchor().constraintEqualTo(subTitleLabel()->leftAnchor()));
-    layout.push_back(item->widthAnchor().constraintLessThanOrEqualTo(page->widthAnchor(), 1, -60));
+    layout.push_back(item->widthAnchor().constraintEqualTo(page->widthAnchor(), 1, -60));
+    tipHeights_.push_back(item->heightAnchor().constraintEqualToConstant(0));
+    layout.push_back(tipHeights_.back());
     tipItems_.push_back(item);
     above = item;
   }
-  // The last item (or the subtitle) ends the scrolled content.
-  layout.push_back(above->bottomAnchor().constraintEqualTo(contentView()->bottomAnchor()));
   vx::LayoutConstraint::activate(layout);
 }
 
 void VXAnonymousLoginViewController::viewDidLayoutSubviews() {
   VXLoginBaseViewController::viewDidLayoutSubviews();
-  if (scrollView_ && contentView_) scrollView_->setContentSize(contentView_->frame().size);
+  if (!scrollView_ || !contentView_ || !contentHeight_) return;
+  // Containers take their size from the constraints above them, so the
+  // heights that follow from the texts are worked out here; a second pass
+  // settles once they stop changing.
+  const double width = view()->bounds().size.width;
+  bool changed = false;
+  for (size_t i = 0; i < tipItems_.size(); ++i) {
+    const double height = tipItems_[i]->preferredHeight(width - 60);
+    if (tipHeights_[i]->constant() != height) {
+      tipHeights_[i]->setConstant(height);
+      changed = true;
+    }
+  }
+  double bottom = 0;
+  for (const auto& subview : contentView_->subviews()) {
+    bottom = std::max(bottom, subview->frame().origin.y + subview->frame().size.height);
+  }
+  if (contentHeight_->constant() != bottom) {
+    contentHeight_->setConstant(bottom);
+    changed = true;
+  }
+  scrollView_->setContentSize(vx::Size{width, bottom});
+  if (changed) view()->setNeedsLayout();
 }
 
 void VXAnonymousLoginViewController::loginButtonTapped() {

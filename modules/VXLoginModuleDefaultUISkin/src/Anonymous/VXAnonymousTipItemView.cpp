@@ -1,5 +1,7 @@
 #include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousTipItemView.h"
 
+#include <algorithm>
+
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXSmartBusinessLibrary/VXTextCategories.h"
@@ -51,6 +53,14 @@ VXAnonymousTipItemView::VXAnonymousTipItemView() {
       contentLabel_->rightAnchor().constraintEqualTo(rightAnchor()),
       contentLabel_->bottomAnchor().constraintEqualTo(bottomAnchor()),
   });
+}
+
+double VXAnonymousTipItemView::preferredHeight(double width) const {
+  // The labels start after the 10-point bullet and an 8-point gap.
+  const vx::Size room{std::max(0.0, width - 18), 1e6};
+  double height = titleLabel_->sizeThatFits(room).height;
+  if (!contentLabel_->text().empty()) height += 6 + contentLabel_->sizeThatFits(room).height;
+  return height;
 }
 
 std::vector<std::vector<std::string>> vxAnonymousTipGroups(const std::string& text) {

@@ -35,6 +35,7 @@ void VXSocialLoginButton::relayout() {
       imageView_->rightAnchor().constraintEqualTo(rightAnchor(), -leftRightSpace_),
       imageView_->widthAnchor().constraintEqualToConstant(kImageSide),
       imageView_->heightAnchor().constraintEqualToConstant(kImageSide),
+      heightAnchor().constraintEqualToConstant(kImageSide),
   };
   vx::LayoutConstraint::activate(layout_);
   invalidateIntrinsicContentSize();

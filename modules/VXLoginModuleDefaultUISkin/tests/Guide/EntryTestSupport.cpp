@@ -84,6 +84,7 @@ NotificationLog::NotificationLog(const std::vector<std::string>& names) {
 void EntryUITest::SetUp() {
   login_test::LoginUITest::SetUp();
   if (HasFatalFailure()) return;
+  (void)accounts();  // the stand-in's account service answers from the start
   EntryPrivacyService::presented() = 0;
   EntrySocialService::available().clear();
   EntrySocialService::nextToken().reset();

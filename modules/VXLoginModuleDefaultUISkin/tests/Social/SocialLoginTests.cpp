@@ -88,11 +88,19 @@ TEST_F(SocialLoginTest, TappingAButtonHandsItsTypeToTheDelegate) {
   row->setDelegate(delegate);
   host->view()->layoutIfNeeded();
   ASSERT_EQ(row->buttons().size(), 3u);
-  for (const auto& button : row->buttons()) ASSERT_TRUE(driver_.tap(button).ok());
+  for (const auto& button : row->buttons()) {
+    auto st = driver_.tap(button);
+    ASSERT_TRUE(st.ok()) << st.error().description();
+  }
   EXPECT_EQ(delegate->types, (std::vector<int>{5, 10, 13}));
   // Side by side from the row's left edge to its right edge.
   EXPECT_DOUBLE_EQ(row->buttons().front()->frame().origin.x, 0);
-  EXPECT_DOUBLE_EQ(row->buttons()[1]->frame().origin.x, row->buttons()[0]->frame().origin.x + row->buttons()[0]->frame().size.width);
+  for (size_t i = 1; i < row->buttons().size(); ++i) {
+    const vx::Rect before = row->buttons()[i - 1]->frame();
+    EXPECT_DOUBLE_EQ(row->buttons()[i]->frame().origin.x, before.origin.x + before.size.width);
+  }
+  const vx::Rect last = row->buttons().back()->frame();
+  EXPECT_DOUBLE_EQ(last.origin.x + last.size.width, row->bounds().size.width);
 }
 
 // The system sheet of the tests: answers with the scripted authorization or error.

@@ -8,6 +8,7 @@
 
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginBaseViewController.h"
 #include "vx/ui/Button.h"
+#include "vx/ui/LayoutConstraint.h"
 #include "vx/ui/ScrollView.h"
 
 class VXAnonymousTipItemView;
@@ -62,4 +63,6 @@ class VXAnonymousLoginViewController : public VXLoginBaseViewController {
   std::shared_ptr<vx::Button> registerButton_;
   std::shared_ptr<VXCountrySelectView> selectCountryItem_;
   std::vector<std::shared_ptr<VXAnonymousTipItemView>> tipItems_;
+  std::vector<vx::LayoutConstraintRef> tipHeights_;
+  vx::LayoutConstraintRef contentHeight_;
 };

@@ -17,6 +17,9 @@ class VXAnonymousTipItemView : public vx::View {
   const std::shared_ptr<VXSpacingLabel>& contentLabel() const { return contentLabel_; }
   const std::shared_ptr<vx::View>& bigCircle() const { return bigCircle_; }
   const std::shared_ptr<vx::View>& littleCircle() const { return littleCircle_; }
+  // The height the item needs at this width (title, and content when it
+  // has any).
+  double preferredHeight(double width) const;
 
  private:
   std::shared_ptr<VXSpacingLabel> titleLabel_;
