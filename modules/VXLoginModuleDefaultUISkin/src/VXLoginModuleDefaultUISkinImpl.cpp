@@ -6,6 +6,8 @@
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountPages.h"
 #include "VXLoginModuleDefaultUISkin/Guide/VXLoginEntryPages.h"
+#include "VXLoginModuleDefaultUISkin/PasswordLogin/VXLoginViewController.h"
+#include "VXLoginModuleDefaultUISkin/Service/VXLoginProtocolImpl.h"
 #include "VXLoginModuleDefaultUISkin/Privacy/VXPrivacyAgreementView.h"
 #include "VXLoginModuleDefaultUISkin/Region/VXCountryCodeSelectView.h"
 #include "VXLoginModuleDefaultUISkin/Region/VXCountrySelectView.h"
@@ -27,6 +29,8 @@ vx::Status VXLoginModuleDefaultUISkinRegisterClasses() {
            &VXRegionBaseViewController::staticClass(),
            &VXRegionSelectViewController::staticClass(),
            &VXRegionCell::staticClass(),
+           &VXLoginViewController::staticClass(),
+           &VXLoginProtocolImpl::staticClass(),
        }) {
     if (auto status = registry.registerClass(*cls); !status.ok()) return status;
   }

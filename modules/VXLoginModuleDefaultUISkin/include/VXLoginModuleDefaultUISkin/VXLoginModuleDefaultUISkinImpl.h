@@ -4,9 +4,11 @@
 // the action its name says) and a launch task that refreshes the list of
 // calling codes that get codes by SMS. The module framework creates it at
 // launch. Main thread only.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "VXModuleManager/VXLaunchTaskService.h"
 #include "VXModuleServices/VXLoginProtocols.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
@@ -82,13 +84,14 @@ class VXLoginModuleDefaultUISkinImpl : public vx::Object, public VXModuleMainLog
 
 // The launch task: refreshes the SMS white list once per launch (run on the
 // main thread, priority 250).
-class VXLoginSkinLaunchTask : public vx::Object {
+class VXLoginSkinLaunchTask : public vx::Object, public VXLaunchTaskProtocol {
   VX_DECLARE_CLASS(VXLoginSkinLaunchTask, vx::Object)
 
  public:
   static constexpr std::uint64_t kRunMode = 666;
   static constexpr std::uint64_t kPriority = 250;
   VXLoginSkinLaunchTask() = default;
+  ~VXLoginSkinLaunchTask() override = default;
   void start();
 
  private:

@@ -115,10 +115,12 @@ class VXLoginTextFieldView : public vx::View, public vx::TextFieldDelegate {
   // text view; this makes it observable).
   int shakeCount() const { return shakeCount_; }
 
+  // 41 points (field and underline), plus the error line when there is one.
+  vx::Size intrinsicContentSize() const override;
+  void layoutSubviews() override;
+
  private:
   void buildViews();
-  void layoutSubviews() override;
-  vx::Size intrinsicContentSize() const override;
   void showClearButton(bool show);
 
   bool needErrorLabel_;
