@@ -1419,9 +1419,13 @@ CloudAccounts::CloudAccounts(CloudStandIn& cloud) : CloudAccounts(cloud, Options
 
 CloudAccounts::CloudAccounts(CloudStandIn& cloud, Options options)
     : cloud_(cloud), impl_(std::make_shared<Impl>(cloud, std::move(options))) {
+  install();
+}
+
+void CloudAccounts::install() {
   // The handlers keep the service alive while a call they answer runs.
   for (const auto& name : apiNames()) {
-    cloud.setHandler(name, [impl = impl_](const CloudCall& call) { return impl->answer(call); });
+    cloud_.setHandler(name, [impl = impl_](const CloudCall& call) { return impl->answer(call); });
   }
 }
 

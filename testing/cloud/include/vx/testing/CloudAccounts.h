@@ -169,6 +169,9 @@ class CloudAccounts {
 
   // The calls the service answers.
   static const std::vector<std::string>& apiNames();
+  // Sets the service's handlers on the stand-in (the constructor does); again
+  // after CloudStandIn::clearAnswers() dropped them with the others.
+  void install();
 
   // --- accounts ----------------------------------------------------------------
   // Stores the account (with the password's digest when a password is given;
