@@ -1,6 +1,7 @@
 // Social bindings, cloud apps and the SMS white list: what each call sends
 // and how the answers are read.
 #include "UsecaseTestSupport.h"
+#include "KavoSmartBaseKit/VXThirdPartyLoginService.h"
 #include "VXHybridContainer/VXHybridContainerProtocol.h"
 #include "VXKVStorageLibrary/VXKVStorage.h"
 #include "VXLoginModuleBizKit/UseCase/VXCloudAppUsecase.h"
@@ -54,6 +55,8 @@ class SocialLoginUsecaseTest : public UsecaseTest {
     VXModuleCenter::registService(&UsecaseTestSocial::staticClass(), vx::protocolOf<VXSocialModuleProtocol>());
   }
   void TearDown() override {
+    vx::Locale::setCurrent(std::nullopt);
+    KavoSmartUser::setSocialLoginCall(nullptr);
     VXModuleCenter::moduleService()->resetForTesting();
     UsecaseTest::TearDown();
   }
@@ -218,6 +221,47 @@ TEST_F(SocialLoginUsecaseTest, WhiteListIsSplitAtCommasAndAFailureKeepsTheStored
   regions->getWhiteList();
   settle();
   EXPECT_EQ(storedList(), vx::Value(cases[2].stored));
+}
+
+TEST_F(SocialLoginUsecaseTest, SocialSignInTakesThePlatformTokenThenSignsIn) {
+  // The SDK's sign-in with another service's account, as the application
+  // installs it.
+  auto thirdParty = std::make_shared<VXThirdPartyLoginService>();
+  KavoSmartUser::setSocialLoginCall([thirdParty](std::optional<std::string> type,
+                                                 std::optional<std::string> countryCode,
+                                                 std::optional<std::string> token,
+                                                 std::optional<vx::Dictionary> extra, VXUserSuccess success,
+                                                 VXUserFailure failure) {
+    thirdParty->loginByAuth2WithType(std::move(type), std::move(countryCode), std::move(token), std::move(extra),
+                                     std::move(success), std::move(failure));
+  });
+  // The sign-in goes out with the calling code of the phone's country.
+  vx::Locale::setCurrent(vx::Locale("en_DE"));
+  auto countries = std::make_shared<ZDCountryService>();
+  bool listed = false;
+  countries->getCountryList([&](const std::vector<ZDCountryModel>&) { listed = true; }, nullptr);
+  ASSERT_TRUE(waitFor([&] { return listed; }));
+
+  int tokens = 0;
+  Outcome signedIn;
+  social_->loginWithSocialType(VXSocialTypeWeChat, [&] { ++tokens; }, signedIn.success(), signedIn.failure());
+  ASSERT_TRUE(finish(signedIn));
+  EXPECT_EQ(tokens, 1);
+  EXPECT_EQ(UsecaseTestSocial::types(), std::vector<int>{0});
+  EXPECT_EQ(signedIn.successes, 1) << signedIn.describe();
+  EXPECT_TRUE(user().isLogin());
+  EXPECT_EQ(cloud_.lastCall("kavo.m.user.third.login")->postData["countryCode"].asString(), "49");
+
+  // A refused platform sign-in reaches the caller; nothing is sent.
+  UsecaseTestSocial::refuse() = true;
+  cloud_.clearCalls();
+  tokens = 0;
+  Outcome refused;
+  social_->loginWithSocialType(VXSocialTypeLine, [&] { ++tokens; }, refused.success(), refused.failure());
+  ASSERT_TRUE(finish(refused));
+  EXPECT_EQ(refused.error->code(), 42);
+  EXPECT_EQ(tokens, 0);
+  EXPECT_TRUE(cloud_.calls().empty());
 }
 
 TEST_F(SocialLoginUsecaseTest, CountriesAreGroupedByFirstLetterInListOrder) {
