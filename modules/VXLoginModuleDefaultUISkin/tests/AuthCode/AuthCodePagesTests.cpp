@@ -14,6 +14,7 @@
 #include "LoginTestSupport.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
+#include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeInputView.h"
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeRequestViewController.h"
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
@@ -277,6 +278,42 @@ TEST_F(AuthCodePagesTest, AMobileBindingForACountryWithoutSmsIsRefusedUnderTheFi
   ASSERT_TRUE(waitUntil([&] { return !page->accountView()->errorMessage().empty(); })) << driver_.screenText();
   EXPECT_EQ(page->accountView()->errorMessage(), vx_localized("vx_message_limit"));
   EXPECT_FALSE(onVerifyPage());
+}
+
+TEST_F(AuthCodePagesTest, APasswordSignInThatNeedsASecondFactorEndsOnTheCodePageAndItsCodeSignsIn) {
+  CapturedLog log;
+  struct Case {
+    const char* account;
+    bool phone;
+  };
+  for (const Case& c : {Case{"15112345678", true}, Case{"ann@example.com", false}}) {
+    SCOPED_TRACE(c.account);
+    signOutLocally();
+    auto stored = c.phone ? addPhoneAccount(c.account, "Secret99", "49") : addEmailAccount(c.account, "Secret99");
+    accounts().updateAccount(stored.uid, [](vx::testing::CloudAccount& a) { a.secondFactor = true; });
+    showRoot(std::make_shared<vx::ViewController>());
+
+    auto requests = std::make_shared<VXLoginModuleRequestBiz>();
+    std::optional<vx::Error> refusal;
+    auto failure = [&](const vx::Error& error) { refusal = error; };
+    if (c.phone) {
+      requests->loginByPhone("49", c.account, "Secret99", [] {}, failure);
+    } else {
+      requests->loginByEmail("49", c.account, "Secret99", [] {}, failure);
+    }
+    ASSERT_TRUE(arrivesAt([&] { return onVerifyPage(); }));
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_TRUE(VXLoginModuleRequestBiz::isHandledByLoginSelfError(*refusal)) << "the login page shows nothing";
+    EXPECT_EQ(verifyPage()->type(), VXAuthCodeVerifyTypeTwiceLogin);
+    EXPECT_FALSE(isSignedIn());
+    const auto code = accounts().lastCode(c.account);
+    ASSERT_TRUE(code.has_value());
+    typeCode(*code);
+    ASSERT_TRUE(waitUntil([&] { return showsTabBar(); })) << driver_.screenText();
+    EXPECT_TRUE(isSignedIn());
+    EXPECT_FALSE(log.contains("Secret99"));
+    EXPECT_FALSE(log.contains(*code));
+  }
 }
 
 }  // namespace auth_code_pages_test
