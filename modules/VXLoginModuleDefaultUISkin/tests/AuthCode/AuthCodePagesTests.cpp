@@ -316,4 +316,26 @@ TEST_F(AuthCodePagesTest, APasswordSignInThatNeedsASecondFactorEndsOnTheCodePage
   }
 }
 
+TEST_F(AuthCodePagesTest, AChangedBindingReturnsToThePageThatStartedTheChangeWhenItIsThere) {
+  struct Case {
+    size_t pagesBelow;  // pages under the code page
+    size_t expectedStack;
+  };
+  for (const Case& c : {Case{4, 1}, Case{3, 4}}) {
+    SCOPED_TRACE(c.pagesBelow);
+    auto first = std::make_shared<vx::ViewController>();
+    showRoot(first);
+    for (size_t i = 1; i < c.pagesBelow; ++i) pushPage(std::make_shared<vx::ViewController>());
+    auto page = std::make_shared<VXAuthCodeVerifyViewController>();
+    page->setType(VXAuthCodeVerifyTypeChangeBindPhone);
+    page->setAccount("15112345678");
+    page->setCountryCode("49");
+    pushPage(page);
+    page->verifyAuthCodeSuccess();
+    settle();
+    EXPECT_EQ(topNavigation()->viewControllers().size(), c.expectedStack);
+    if (c.expectedStack == 1) EXPECT_EQ(topPage(), first);
+  }
+}
+
 }  // namespace auth_code_pages_test
