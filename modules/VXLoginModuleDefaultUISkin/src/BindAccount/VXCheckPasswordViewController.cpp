@@ -41,6 +41,8 @@ void VXCheckPasswordViewController::makeConstraints() {
       passwordView_->topAnchor().constraintEqualTo(subTitleLabel_->bottomAnchor(), 39),
       passwordView_->leftAnchor().constraintEqualTo(page.leftAnchor(), 34),
       passwordView_->rightAnchor().constraintEqualTo(page.rightAnchor(), -34),
+      // The field, its underline and its error line.
+      passwordView_->heightAnchor().constraintGreaterThanOrEqualToConstant(69),
       nextButton_->topAnchor().constraintEqualTo(passwordView_->bottomAnchor(), 40),
       nextButton_->leftAnchor().constraintEqualTo(page.leftAnchor(), 34),
       nextButton_->rightAnchor().constraintEqualTo(page.rightAnchor(), -34),

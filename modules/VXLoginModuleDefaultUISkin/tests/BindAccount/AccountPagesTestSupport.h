@@ -12,6 +12,8 @@
 
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "LoginTestSupport.h"
+#include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeInputView.h"
+#include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountPages.h"
 #include "vx/ui/Animation.h"
 #include "vx/ui/ViewController.h"
@@ -64,6 +66,28 @@ class AccountPagesTest : public login_test::LoginUITest {
     home_ = std::make_shared<vx::ViewController>();
     showRoot(home_);
     pushPage(page);
+  }
+  // Types a code into the code page on top and lets its input settle.
+  void typeCode(const std::string& code) {
+    auto page = topPageAs<VXAuthCodeVerifyViewController>();
+    ASSERT_TRUE(page != nullptr) << driver_.screenText();
+    // The page sends the code as it opens, under a progress HUD.
+    ASSERT_TRUE(waitUntil([&] { return driver_.isTappable(*page->authCodeView()->codeTextField()); }))
+        << driver_.screenText();
+    auto status = driver_.typeText(page->authCodeView()->codeTextField(), code);
+    ASSERT_TRUE(status.ok()) << status.error().localizedDescription();
+    wait(0.1);
+  }
+  // The cloud calls since the last clearCalls, for failure messages.
+  std::string callsSummary() const {
+    std::string out;
+    for (const auto& call : cloud_.calls()) {
+      out += call.api + " " + call.version;
+      if (!call.refusal.empty()) out += " refused " + call.refusal;
+      if (call.answer["errorCode"].isString()) out += " error " + call.answer["errorCode"].asString();
+      out += "\n";
+    }
+    return out;
   }
   void settle() {
     drain();

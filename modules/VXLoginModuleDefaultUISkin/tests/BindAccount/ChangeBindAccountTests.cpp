@@ -70,15 +70,19 @@ TEST_F(ChangeBindAccountTest, ChangesTheBoundEmailAddressThroughPasswordAndCode)
   ASSERT_TRUE(waitUntil([&] { return topPageAs<VXAuthCodeRequestViewController>() != nullptr; }));
   settle();
   auto request = topPageAs<VXAuthCodeRequestViewController>();
+  EXPECT_EQ(KavoSmartUser::sharedInstance()->countryCode().value_or(""), "49");
+  EXPECT_EQ(request->countryCode(), "49");
   EXPECT_EQ(request->type(), VXAuthCodeRequestTypeChangeBindEmail);
 
   type("login_account", "new@example.com");
   tap("login_btn_get_code");
-  ASSERT_TRUE(waitUntil([&] { return topPageAs<VXAuthCodeVerifyViewController>() != nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return topPageAs<VXAuthCodeVerifyViewController>() != nullptr; }))
+      << callsSummary() << driver_.screenText();
   ASSERT_TRUE(waitUntil([&] { return accounts().lastCode("new@example.com").has_value(); }));
   settle();
   auto codePage = topPageAs<VXAuthCodeVerifyViewController>();
-  ASSERT_TRUE(driver_.typeText(codePage->authCodeView()->codeTextField(), *accounts().lastCode("new@example.com")).ok());
+  EXPECT_EQ(codePage->type(), VXAuthCodeVerifyTypeChangeBindEmail);
+  typeCode(*accounts().lastCode("new@example.com"));
 
   ASSERT_TRUE(waitUntil([&] { return announced == 1; }));
   EXPECT_EQ(accounts().account(account.uid)->email, "new@example.com");
@@ -96,6 +100,7 @@ TEST_F(ChangeBindAccountTest, TheDailyLimitStopsAChangeBeforeItStarts) {
   tap(kVXChangeBindAccountButtonId);
   EXPECT_TRUE(driver_.isShowing("vx_login_change_overtime"));
   EXPECT_EQ(topPage(), page);
+  wait(5);  // the message hides itself
 
   // Four changes leave one more; the mobile limit is its own.
   setChangesToday(account.uid, true, 4);

@@ -94,9 +94,8 @@ TEST_F(LogOffPagesTest, EmailCodeCheckThenConfirmationSignsOut) {
   EXPECT_EQ(codePage->type(), VXAuthCodeVerifyTypeLogOff);
   EXPECT_EQ(codePage->account(), "leaving@example.com");
   ASSERT_TRUE(waitUntil([&] { return accounts().lastCode("leaving@example.com").has_value(); }));
-  ASSERT_TRUE(driver_.typeText(codePage->authCodeView()->codeTextField(), *accounts().lastCode("leaving@example.com"))
-                  .ok());
-  ASSERT_TRUE(waitUntil([&] { return topPageAs<VXLogOffConfirmViewController>() != nullptr; }));
+  typeCode(*accounts().lastCode("leaving@example.com"));
+  ASSERT_TRUE(waitUntil([&] { return topPageAs<VXLogOffConfirmViewController>() != nullptr; })) << callsSummary();
   settle();
   confirmAndExpectSignedOut(account.uid);
 }
