@@ -136,4 +136,29 @@ TEST_F(BindingPagesTest, AGuestCompletesTheAccountWithAnAddressACodeAndAPassword
   EXPECT_TRUE(isSignedIn());
 }
 
+TEST_F(BindingPagesTest, ATerminationCodeLeadsToTheFinalConfirmationOnlyWhenRight) {
+  addEmailAccount("ann@example.com", "abc123");
+  ASSERT_NO_FATAL_FAILURE(signInByCode("ann@example.com"));
+  showRoot(std::make_shared<vx::ViewController>());
+  auto page = std::make_shared<VXAuthCodeVerifyViewController>();
+  page->setType(VXAuthCodeVerifyTypeLogOff);
+  page->setAccount("ann@example.com");
+  page->setCountryCode("49");
+  pushPage(page);
+  const auto before = accounts().lastCode("ann@example.com");
+  page->resendAuthCode();  // the log-off flow sends the code as it opens the page
+  ASSERT_TRUE(waitUntil([&] { return accounts().lastCode("ann@example.com") != before && !hudShown(); }));
+  const auto code = *accounts().lastCode("ann@example.com");
+
+  typeCode(code == "000000" ? "111111" : "000000");
+  ASSERT_TRUE(waitUntil([&] { return !page->authCodeView()->errorMessage().empty(); })) << driver_.screenText();
+  EXPECT_EQ(topPage(), page) << "nothing is pushed for a wrong code";
+  wait(0.3);
+
+  typeCode(code);
+  ASSERT_TRUE(arrivesAt([&] { return topPage() != page; }));
+  EXPECT_EQ(topPage()->className(), "VXLogOffConfirmViewController");
+  EXPECT_TRUE(isSignedIn()) << "the account goes only when the last page confirms";
+}
+
 }  // namespace binding_pages_test
