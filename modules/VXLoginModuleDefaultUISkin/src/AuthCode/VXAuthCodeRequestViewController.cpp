@@ -65,7 +65,10 @@ const std::shared_ptr<VXCountryCodeSelectView>& VXAuthCodeRequestViewController:
     selectCountryView_ = std::make_shared<VXCountryCodeSelectView>();
     const auto& user = KavoSmartUser::sharedInstance();
     if (user->isLogin()) {
-      if (auto code = user->countryCode(); code && !code->empty()) selectCountryView_->setCountryCode(*code);
+      if (auto code = user->countryCode(); code && !code->empty()) {
+        selectCountryView_->setCountryCode(*code);
+        userCountryCode_ = *code;
+      }
     }
   }
   return selectCountryView_;
@@ -99,7 +102,12 @@ std::string VXAuthCodeRequestViewController::account() { return accountView()->t
 
 void VXAuthCodeRequestViewController::setAccount(const std::string& account) { accountView()->setText(account); }
 
-std::string VXAuthCodeRequestViewController::countryCode() { return selectCountryView()->countryCode(); }
+std::string VXAuthCodeRequestViewController::countryCode() {
+  const auto& row = selectCountryView()->countryCode();
+  // A signed-in user's calling code that the country list does not name
+  // still belongs to the account: it is sent rather than none.
+  return row.empty() ? userCountryCode_ : row;
+}
 
 std::string VXAuthCodeRequestViewController::countryAbb() { return selectCountryView()->countryAbb(); }
 

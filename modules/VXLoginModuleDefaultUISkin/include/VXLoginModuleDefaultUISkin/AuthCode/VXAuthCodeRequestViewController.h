@@ -77,4 +77,6 @@ class VXAuthCodeRequestViewController : public VXLoginBaseViewController {
   std::shared_ptr<VXLoginTextFieldView> accountView_;
   std::shared_ptr<VXLoadingButton> getAuthCodeButton_;
   std::shared_ptr<VXAuthCodeUsecase> codeUsecase_;
+  // The signed-in user's calling code, when there is one.
+  std::string userCountryCode_;
 };
