@@ -10,6 +10,7 @@
 #include "KavoSmartHomeKit/VXHomeMessageHandler.h"
 #include "VXConfigHubModule/VXConfigHubModuleImpl.h"
 #include "VXCrashProtection/VXCrashProtection.h"
+#include "VXIdentificationModule/VXIdentificationModuleImpl.h"
 #include "VXLanguageDynamicBiz/VXAppLanguage.h"
 #include "VXLanguageDynamicBiz/VXLocalizedHookHub.h"
 #include "VXLanguageDynamicUpdate/VXLanguageDynamicUpdate.h"
@@ -47,7 +48,8 @@ void loadLanService() {
 
 vx::Status vxRegisterBuildModules() {
   for (auto* registerClasses :
-       {&VXLogLibraryRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
+       {&VXLogLibraryRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXIdentificationModuleRegisterClasses,
+        &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
         &vxRegisterLanguageDynamicBizClasses, &vxRegisterLanguageDynamicUpdateClasses,
         &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses,
         &VXSplashModuleRegisterClasses, &VXOOMMonitorRegisterClasses, &VXTestFlightRegisterClasses,
