@@ -13,6 +13,7 @@
 #include "VXLoginModuleDefaultUISkin/Privacy/VXPrivacyAgreementView.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXSmartBusinessLibrary/ZDProgressUtils.h"
+#include "VXUIKit/VXScreenMetrics.h"
 #include "VXUIKit/VXViewControllerHelpers.h"
 #include "vx/runtime/Class.h"
 #include "vx/ui/AlertController.h"
@@ -194,7 +195,7 @@ void VXRegisterViewController::makeViews() {
       root->addSubview(social);
       constraints.push_back(social->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
       constraints.push_back(social->heightAnchor().constraintEqualToConstant(kRegisterSocialHeight));
-      constraints.push_back(social->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -30));
+      constraints.push_back(social->bottomAnchor().constraintEqualTo(root->bottomAnchor(), vxIsNotchScreen() ? -64 : -30));
     }
   }
   vx::LayoutConstraint::activate(constraints);

@@ -16,6 +16,7 @@
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
 #include "VXLoginModuleDefaultUISkin/Password/VXSetPasswordViewController.h"
+#include "VXLoginModuleDefaultUISkin/PasswordLogin/VXLoginViewController.h"
 #include "VXLoginModuleDefaultUISkin/Privacy/VXPrivacyAgreementView.h"
 #include "VXLoginModuleDefaultUISkin/Register/VXRegisterTabViewController.h"
 #include "vx/testing/CloudStandIn.h"
@@ -79,15 +80,25 @@ TEST_F(RegisterPagesTest, SignUpWithAMobileNumberEndsSignedIn) {
   EXPECT_TRUE(accounts().findByUserName("15187654321", "49").has_value());
 }
 
-TEST_F(RegisterPagesTest, AnAccountAlreadyRegisteredOffersTheLoginAndSendsNoCodeFurther) {
+TEST_F(RegisterPagesTest, AnAccountAlreadyRegisteredOffersTheLoginPageInPlaceOfTheRegisterPage) {
   addEmailAccount("ann@example.com", "abc123");
-  auto page = showRegisterPage("DE");
+  showRoot(std::make_shared<vx::ViewController>());
+  auto page = std::make_shared<VXRegisterTabViewController>(VXRegisterPageTypeRegister);
+  page->setCountryAbb("DE");
+  pushPage(page);
   type("register_account", "ann@example.com");
   tap("register_verification");
   ASSERT_TRUE(waitUntil([&] { return driver_.isShowing(vx_localized("login_error_gotologin")); }))
       << driver_.screenText();
   EXPECT_FALSE(onPage<VXAuthCodeVerifyViewController>());
   EXPECT_FALSE(page->registerVC()->isLoadingState());
+
+  tap(vx_localized("vx_alert_confirm"));
+  settle();
+  auto login = topPageAs<VXLoginViewController>();
+  ASSERT_TRUE(login != nullptr) << driver_.screenText();
+  EXPECT_EQ(topNavigation()->viewControllers().size(), 2u) << "going back skips the register page";
+  EXPECT_TRUE(driver_.isShowing("ann@example.com"));
 }
 
 TEST_F(RegisterPagesTest, ACountryWithoutSmsShowsTheEmailFormAloneAndNoPhoneNumberGoesOut) {
