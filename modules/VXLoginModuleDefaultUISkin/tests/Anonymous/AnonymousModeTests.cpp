@@ -13,7 +13,7 @@
 #include "VXModuleManager/VXNotifyService.h"
 #include "vx/testing/CloudStandIn.h"
 
-namespace {
+namespace anonymous_mode_tests {
 
 using entry_test::EntryPrivacyService;
 using entry_test::EntryRouteRecorder;
@@ -172,4 +172,4 @@ TEST_F(AnonymousModeTest, AFailedDeletionKeepsTheGuestOnTheExitPageWithTheError)
   EXPECT_EQ(topPage(), exitPage);
 }
 
-}  // namespace
+}  // namespace anonymous_mode_tests

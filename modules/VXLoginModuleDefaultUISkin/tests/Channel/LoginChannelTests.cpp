@@ -15,7 +15,7 @@
 #include "VXSmartBusinessLibrary/ZDSelectCountryViewController.h"
 #include "vx/sys/Locale.h"
 
-namespace {
+namespace login_channel_tests {
 
 using entry_test::EntryRouteRecorder;
 using entry_test::NotificationLog;
@@ -302,4 +302,4 @@ TEST_F(LoginChannelTest, OnlyTheApplicationsOwnRoutesOpen) {
   EXPECT_EQ(EntryRouteRecorder::opened()[0].route, "zd_login");
 }
 
-}  // namespace
+}  // namespace login_channel_tests

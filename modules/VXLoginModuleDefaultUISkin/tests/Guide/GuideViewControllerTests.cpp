@@ -7,7 +7,7 @@
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXUIKit/VXScreenMetrics.h"
 
-namespace {
+namespace guide_page_tests {
 
 using entry_test::EntryPrivacyService;
 using entry_test::EntryRouteRecorder;
@@ -143,4 +143,4 @@ TEST_F(GuidePageTest, AccountButtonsSlideUpAndFadeInOnce) {
   EXPECT_TRUE(weak.expired());
 }
 
-}  // namespace
+}  // namespace guide_page_tests

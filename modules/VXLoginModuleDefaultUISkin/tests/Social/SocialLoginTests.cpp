@@ -5,7 +5,13 @@
 #include <sstream>
 
 #include "Guide/EntryTestSupport.h"
+#include "KavoSmartBaseKit/KavoSmartUser+Social.h"
+#include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartUtil/KavoChannelProxyManager.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
+#include "VXLoginModuleDefaultUISkin/Channel/VXLoginChannelHandlers.h"
+#include "VXModuleManager/VXNotifyService.h"
+#include "VXSmartBusinessLibrary/ZDCountryService.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
 #include "VXLoginModuleDefaultUISkin/Social/VXAppleSignInHandler.h"
 #include "VXLoginModuleDefaultUISkin/Social/VXSocialLoginView.h"
@@ -16,7 +22,7 @@
 #include "vx/sys/Locale.h"
 #include "vx/ui/AuthorizationController.h"
 
-namespace {
+namespace social_login_tests {
 
 using entry_test::EntrySocialService;
 
@@ -256,4 +262,106 @@ TEST_F(SocialLoginTest, OtherAuthorizationKindsCallNeitherBlock) {
   EXPECT_FALSE(outcome.failed);
 }
 
-}  // namespace
+}  // namespace social_login_tests
+
+namespace social_login_tests {
+
+class SocialSignInTest : public SocialLoginTest {
+ protected:
+  void SetUp() override {
+    SocialLoginTest::SetUp();
+    // The SDK's cloud sign-in with another platform's token, as the
+    // application installs it at launch.
+    KavoSmartUser_installSocialServices(*KavoSmartUser::sharedInstance());
+    // The country list the guide page prefetches: the phone's calling code
+    // comes from it.
+    auto countries = std::make_shared<ZDCountryService>();
+    bool fetched = false;
+    countries->getCountryList([&](const std::vector<ZDCountryModel>&) { fetched = true; },
+                              [&](const vx::Error&) { fetched = true; });
+    ASSERT_TRUE(waitUntil([&] { return fetched; }));
+  }
+  void TearDown() override {
+    KavoSmartUser::setSocialLoginCall(nullptr);
+    KavoSmartUser_resetSocialServicesForTesting();
+    SocialLoginTest::TearDown();
+  }
+  std::shared_ptr<VXThirdLoginChannelProtocol> thirdLogin() {
+    EXPECT_TRUE(vx::ClassRegistry::shared().registerClass<KavoChannelProxyManager>().ok());
+    EXPECT_EQ(vxLoginChannelHandlersRegister(), 11);
+    return KavoChannelProxyManager::sharedInstance()->implementFor<VXThirdLoginChannelProtocol>();
+  }
+  struct Outcome {
+    bool token = false;
+    bool success = false;
+    std::optional<vx::Error> error;
+  };
+  Outcome signIn(VXThirdLoginChannelProtocol& channel, std::int64_t outsideType) {
+    auto outcome = std::make_shared<Outcome>();
+    channel.socialLoginWithLoginType(
+        outsideType, [outcome] { outcome->token = true; }, [outcome] { outcome->success = true; },
+        [outcome](const vx::Error& e) { outcome->error = e; });
+    EXPECT_TRUE(waitUntil([&] { return outcome->success || outcome->error.has_value(); }));
+    return *outcome;
+  }
+};
+
+TEST_F(SocialSignInTest, FacebookTokenSignsInAgainstTheCloudAndARefusalChangesNothing) {
+  useSocialService();
+  phoneIn("de_DE");
+  auto channel = thirdLogin();
+  entry_test::NotificationLog log({kVXUserDidLoginSuccessNotification});
+
+  // The person cancels the platform's own sign-in.
+  Outcome refused = signIn(*channel, 2);
+  EXPECT_FALSE(refused.success);
+  EXPECT_FALSE(refused.token);
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_FALSE(isSignedIn());
+  EXPECT_EQ(entry_test::EntrySocialService::calls(), std::vector<int>{5});
+
+  ZDSocialLoginModel token;
+  token.accessToken = "fb-access-token";
+  entry_test::EntrySocialService::nextToken() = token;
+  Outcome done = signIn(*channel, 2);
+  ASSERT_TRUE(done.success) << (done.error ? done.error->localizedDescription() : "");
+  EXPECT_TRUE(done.token);
+  EXPECT_TRUE(isSignedIn());
+  EXPECT_EQ(log.posted(), std::vector<std::string>{kVXUserDidLoginSuccessNotification});
+}
+
+TEST_F(SocialSignInTest, AppleSignInSendsTheKeptNameOnLaterSignIns) {
+  phoneIn("de_DE");
+  auto channel = thirdLogin();
+  ScriptedSheet sheet;
+  sheet.authorization = appleAuthorization("apple.user.7", "kim@privaterelay.example", "Kim", "Lee");
+  sheet.install();
+  Outcome first = signIn(*channel, 4);
+  ASSERT_TRUE(first.success) << (first.error ? first.error->localizedDescription() : "");
+  auto call = cloud_.lastCall("kavo.m.user.third.login");
+  ASSERT_TRUE(call.has_value());
+  EXPECT_EQ(call->postData["type"].asString(), "ap");
+  EXPECT_EQ(call->postData["accessToken"].asString(), "tok");
+
+  signOutLocally();
+  sheet.authorization = appleAuthorization("apple.user.7", "", "", "");
+  Outcome later = signIn(*channel, 4);
+  ASSERT_TRUE(later.success) << (later.error ? later.error->localizedDescription() : "");
+  call = cloud_.lastCall("kavo.m.user.third.login");
+  ASSERT_TRUE(call.has_value());
+  const vx::Value extra = call->postData["extraInfo"];
+  EXPECT_EQ(extra["email"].asString(), "kim@privaterelay.example");
+  EXPECT_EQ(extra["userIdentifier"].asString(), "apple.user.7");
+  EXPECT_TRUE(isSignedIn());
+
+  // A cancelled sheet is a refusal with the login error.
+  signOutLocally();
+  sheet.authorization.reset();
+  sheet.error = vx::Error(vx::kAuthorizationErrorDomain, 1001);
+  Outcome cancelled = signIn(*channel, 4);
+  ASSERT_TRUE(cancelled.error.has_value());
+  EXPECT_EQ(cancelled.error->code(), 1501);
+  EXPECT_FALSE(isSignedIn());
+}
+
+}  // namespace social_login_tests
