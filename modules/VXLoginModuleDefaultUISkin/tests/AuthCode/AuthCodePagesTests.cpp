@@ -20,6 +20,7 @@
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
+#include "VXLoginModuleDefaultUISkin/Register/VXRegisterTabViewController.h"
 #include "VXLogMacro/VXLogMacro.h"
 #include "vx/runtime/Class.h"
 #include "vx/sys/NotificationCenter.h"
@@ -163,13 +164,25 @@ TEST_F(AuthCodePagesTest, TheGetCodeButtonFollowsTheAccountAndTheReturnKeySendsO
 }
 
 TEST_F(AuthCodePagesTest, AnAccountThatIsNotRegisteredOffersTheSignUpInsteadOfAnErrorLine) {
-  auto page = showRequestPage(VXAuthCodeRequestTypeLogin);
+  showRoot(std::make_shared<vx::ViewController>());
+  auto page = std::make_shared<VXAuthCodeRequestViewController>();
+  page->setType(VXAuthCodeRequestTypeLogin);
+  page->setCountryAbb("DE");
+  pushPage(page);
   type("login_account", "nobody@example.com");
   tap("login_btn_get_code");
   ASSERT_TRUE(waitUntil([&] { return driver_.isShowing(vx_localized("login_error_gotoreg")); })) << driver_.screenText();
   EXPECT_FALSE(onVerifyPage());
   EXPECT_EQ(page->accountView()->errorMessage(), "");
   EXPECT_FALSE(page->isLoadingState());
+
+  tap(vx_localized("vx_alert_confirm"));
+  settle();
+  auto registerPage = topPageAs<VXRegisterTabViewController>();
+  ASSERT_TRUE(registerPage != nullptr) << driver_.screenText();
+  EXPECT_EQ(registerPage->account(), "nobody@example.com");
+  EXPECT_EQ(registerPage->countryAbb(), "DE");
+  EXPECT_EQ(topNavigation()->viewControllers().size(), 1u) << "the register page takes the place of the top two";
 }
 
 TEST_F(AuthCodePagesTest, OtherRefusalsOfTheSendShowUnderTheFieldAndNetworkFailuresInAnAlert) {
