@@ -5,6 +5,7 @@
 #include "VXLoginModuleDefaultUISkin/Social/VXAppleSignInHandler.h"
 #include "VXModuleManager/VXRouteService.h"
 #include "KavoSmartUtil/KavoChannelProxyManager.h"
+#include "vx/sys/Locale.h"
 #include "vx/ui/AuthorizationController.h"
 
 namespace entry_test {
@@ -97,6 +98,7 @@ void EntryUITest::SetUp() {
 }
 
 void EntryUITest::TearDown() {
+  vx::Locale::setCurrent(std::nullopt);
   VXAnonymousLoginPopupView::resetForTesting();
   VXAppleSignInHandler::resetForTesting();
   vx::AuthorizationController::resetForTesting();

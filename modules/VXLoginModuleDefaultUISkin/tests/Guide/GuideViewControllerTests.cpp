@@ -5,7 +5,10 @@
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Guide/VXGuideViewController.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "VXSmartBusinessLibrary/ZDCountryService.h"
 #include "VXUIKit/VXScreenMetrics.h"
+#include "vx/device/Telephony.h"
+#include "vx/sys/Locale.h"
 
 namespace guide_page_tests {
 
@@ -141,6 +144,37 @@ TEST_F(GuidePageTest, AccountButtonsSlideUpAndFadeInOnce) {
   setRoot(nullptr);
   wait(1.0);
   EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace guide_page_tests
+
+namespace guide_page_tests {
+
+// The main road from the first screen: the guide page is the main login
+// page, the sign-in button asks for consent and opens the password login
+// page, and a good password replaces the login pages with the tab bar.
+TEST_F(GuidePageTest, FromTheGuidePageToTheTabBar) {
+  usePrivacyService();
+  addEmailAccount("ada@example.com", "Secret123", "49");
+  // A phone in Germany whose country list was fetched before.
+  vx::Telephony::setCarrierISOCountryCode("");
+  vx::Locale::setCurrent(vx::Locale("de_DE"));
+  auto countries = std::make_shared<ZDCountryService>();
+  bool fetched = false;
+  countries->getCountryList([&](const std::vector<ZDCountryModel>&) { fetched = true; },
+                            [&](const vx::Error&) { fetched = true; });
+  ASSERT_TRUE(waitUntil([&] { return fetched; }));
+  reloadRoot();
+  wait(1.0);
+  ASSERT_NE(topPageAs<VXGuideViewController>(), nullptr);
+  tap("start_login");
+  tapAlertButton("privacy_agree");
+  ASSERT_EQ(topPageAs<VXGuideViewController>(), nullptr) << "the password login page is pushed";
+  type("login_account", "ada@example.com");
+  type("login_pw", "Secret123");
+  tap("login_login");
+  ASSERT_TRUE(waitUntil([&] { return showsTabBar(); })) << testing::PrintToString(alertTexts()) << driver_.dump();
+  EXPECT_TRUE(isSignedIn());
 }
 
 }  // namespace guide_page_tests
