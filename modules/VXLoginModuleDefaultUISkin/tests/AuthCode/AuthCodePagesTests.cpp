@@ -347,7 +347,9 @@ TEST_F(AuthCodePagesTest, AChangedBindingReturnsToThePageThatStartedTheChangeWhe
     page->verifyAuthCodeSuccess();
     settle();
     EXPECT_EQ(topNavigation()->viewControllers().size(), c.expectedStack);
-    if (c.expectedStack == 1) EXPECT_EQ(topPage(), first);
+    if (c.expectedStack == 1) {
+      EXPECT_EQ(topPage(), first);
+    }
   }
 }
 
