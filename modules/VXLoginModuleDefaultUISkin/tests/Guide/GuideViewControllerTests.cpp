@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Guide/EntryTestSupport.h"
 #include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginPopupView.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
@@ -8,7 +10,9 @@
 #include "VXSmartBusinessLibrary/ZDCountryService.h"
 #include "VXUIKit/VXScreenMetrics.h"
 #include "vx/device/Telephony.h"
+#include "vx/sys/Bundle.h"
 #include "vx/sys/Locale.h"
+#include "vx/ui/Image.h"
 
 namespace guide_page_tests {
 
@@ -175,6 +179,47 @@ TEST_F(GuidePageTest, FromTheGuidePageToTheTabBar) {
   tap("login_login");
   ASSERT_TRUE(waitUntil([&] { return showsTabBar(); })) << testing::PrintToString(alertTexts()) << driver_.dump();
   EXPECT_TRUE(isSignedIn());
+}
+
+}  // namespace guide_page_tests
+
+namespace guide_page_tests {
+
+void writePicture(const std::string& name, int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0x80);
+  auto image = vx::Image::fromRgba(width, height, rgba.data());
+  ASSERT_TRUE(image.ok());
+  const std::filesystem::path folder = vx::Bundle::main()->resourcePath();
+  ASSERT_TRUE(image.value()->writePng((folder / (name + ".png")).string()).ok());
+}
+
+TEST_F(GuidePageTest, LogoFollowsThePictureTheApplicationShips) {
+  struct Case {
+    int width;
+    int height;
+    vx::Size frame;
+    vx::ContentMode mode;
+  };
+  const Case cases[] = {
+      {1, 1, {90, 90}, vx::ContentMode::ScaleAspectFit},       // a 1 x 1 picture means none: the app icon
+      {200, 80, {114, 114}, vx::ContentMode::ScaleAspectFit},  // too large: fitted into 114 x 114
+      {100, 100, {100, 100}, vx::ContentMode::Center},         // small enough: its own size
+  };
+  writePicture("AppIcon60x60", 60, 60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    writePicture("login_icon", c.width, c.height);
+    auto guide = std::make_shared<VXGuideViewController>();
+    showRoot(guide);
+    auto logo = guide->logoImage();
+    EXPECT_EQ(logo->frame().size.width, c.frame.width);
+    EXPECT_EQ(logo->frame().size.height, c.frame.height);
+    EXPECT_EQ(logo->contentMode(), c.mode);
+    EXPECT_EQ(logo->layer().cornerRadius(), 18);
+    ASSERT_NE(logo->image(), nullptr);
+    EXPECT_EQ(logo->image()->pixelWidth(), c.width == 1 ? 60 : c.width);
+    EXPECT_DOUBLE_EQ(logo->center().x, guide->view()->bounds().size.width / 2);
+  }
 }
 
 }  // namespace guide_page_tests

@@ -8,6 +8,7 @@
 #include "KavoSmartBaseKit/KavoSmartUser+Social.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "KavoSmartUtil/KavoChannelProxyManager.h"
+#include "KavoSmartUtil/KavoLoginChannelProtocols.h"
 #include "KavoSmartUtil/VXSDKUtil.h"
 #include "VXLoginModuleDefaultUISkin/Channel/VXLoginChannelHandlers.h"
 #include "VXModuleManager/VXNotifyService.h"
