@@ -4,8 +4,13 @@
 #include <fstream>
 
 #include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartBaseKit/KavoUser.h"
 #include "VXAlertView/VXAlertView.h"
+#include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXKVStorageLibrary/VXKVInstance.h"
+#include "VXKVStorageLibrary/VXKVStorage.h"
+#include "VXSmartBusinessLibrary/ZDCountryService.h"
+#include "vx/device/Telephony.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
 #include "VXLoginModuleBizKit/UseCase/VXLoginUsecaseCenter.h"
 #include "VXLoginModuleDefaultUISkin/VXLoginModuleDefaultUISkinImpl.h"
@@ -118,6 +123,18 @@ void LoginUITest::resetUI() {
   VXLoginUsecaseCenter::resetForTesting();
   KavoSmartUser::sharedInstance()->resetForTesting();
   LoginTestApplication::reloadCount() = 0;
+  vx::Telephony::resetForTesting();
+}
+
+void LoginUITest::storeCountryList() {
+  const std::tuple<const char*, const char*, const char*> countries[] = {
+      {"49", "DE", "Germany"}, {"1", "US", "United States"}, {"44", "GB", "United Kingdom"},
+      {"86", "CN", "China"},   {"7", "RU", "Russia"},        {"33", "FR", "France"}};
+  vx::Array list;
+  for (const auto& [code, abb, name] : countries) {
+    list.emplace_back(vx::Dictionary{{"c", vx::Value(code)}, {"a", vx::Value(abb)}, {"n", vx::Value(name)}});
+  }
+  VXKVStorage::setObjectValue(vx::Value(list), ZDCountryService::storageKeyForLanguage(vxSystemLanguage()));
 }
 
 void LoginUITest::SetUp() {
@@ -148,6 +165,11 @@ void LoginUITest::SetUp() {
       VXRouteService::oneInstance()->registRoute(route.asString(), module);
     }
   }
+
+  // The phone is in Germany, and the country list is the small one below
+  // (as a cached cloud list), so calling codes resolve without the cloud.
+  vx::Telephony::setCarrierISOCountryCode("de");
+  storeCountryList();
 
   window_ = std::make_shared<vx::Window>();
   window_->makeKeyAndVisible();
@@ -231,6 +253,8 @@ void LoginUITest::signInAs(const std::string& uid, const std::string& userName) 
   user->setUserName(userName);
   user->setSid("sid-" + uid);
 }
+
+void LoginUITest::signInWithRecord(const vx::Dictionary& record) { KavoUser::resetWithUserInfo(vx::Value(record), 0); }
 
 void LoginUITest::signOutLocally() { KavoSmartUser::sharedInstance()->clearSession(); }
 

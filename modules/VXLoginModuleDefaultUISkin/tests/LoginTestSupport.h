@@ -91,6 +91,10 @@ class LoginUITest : public vx::testing::SdkCloudFixture<LoginSandbox> {
   // alerts, windows, module framework, login facade ...).
   static void resetUI();
 
+  // Caches a small country list (Germany 49, United States 1, United
+  // Kingdom 44, China 86, Russia 7, France 33) as the cloud's list.
+  static void storeCountryList();
+
   // ---- Configuration
   // Writes the application configuration (custom.json) into the main
   // bundle and reloads it; `configJson` is the object under "config".
@@ -129,6 +133,9 @@ class LoginUITest : public vx::testing::SdkCloudFixture<LoginSandbox> {
   // A local session without the cloud (uid, sid, user name), as the SDK
   // keeps it after a sign-in.
   void signInAs(const std::string& uid, const std::string& userName = "user@example.com");
+  // A signed-in record as a sign-in answer gives it ("sid", "uid", "email",
+  // "mobile", "phoneCode", "extras" ...), stored as the SDK's session.
+  void signInWithRecord(const vx::Dictionary& record);
   // Clears the SDK's session locally.
   void signOutLocally();
   bool isSignedIn() const;

@@ -328,4 +328,8 @@ void VXLoginTextFieldView::textFieldDidEndEditing(vx::TextField& field) {
   vx::View::animate(0.5, [weakLine] {
     if (auto line = weakLine.lock()) line->setAlpha(0);
   });
+  if (endEditingBlock_) {
+    auto block = endEditingBlock_;
+    block(text());
+  }
 }

@@ -189,6 +189,14 @@ void VXLoginViewController::viewDidLoad() {
       page->clearErrorMessage();
     }
   });
+  // An account that can never sign in says so once the person leaves the
+  // field, so a disabled button is not the only hint.
+  accountView()->didEndEditing([weak](const std::string& text) {
+    auto page = weak.lock();
+    if (!page || text.empty() || page->accountKindAllowed()) return;
+    page->passwordView()->setErrorMessage(vx_localized(kVXLoginAccountFormatErrorKey));
+    page->view()->setNeedsLayout();
+  });
   passwordView()->returnType(false, [weak](const std::string&) {
     auto page = weak.lock();
     if (page && page->checkLoginButtonEnable()) page->handleLogin();
@@ -251,16 +259,16 @@ void VXLoginViewController::viewDidLayoutSubviews() {
 
 // ---- Actions
 
-bool VXLoginViewController::checkLoginButtonEnable() {
+bool VXLoginViewController::accountKindAllowed() {
   const int kind = accountView()->verifyContent();
-  bool enabled = !passwordView()->text().empty();
-  if (VXLoginConfig::onlySupportPhone()) {
-    if (kind != VXLoginContentPhone) enabled = false;
-  } else if (VXLoginConfig::onlySupportEmail()) {
-    if (kind != VXLoginContentEmail) enabled = false;
-  } else if (VXLoginConfig::supportAllLoginType()) {
-    if (kind == VXLoginContentNone) enabled = false;
-  }
+  if (VXLoginConfig::onlySupportPhone()) return kind == VXLoginContentPhone;
+  if (VXLoginConfig::onlySupportEmail()) return kind == VXLoginContentEmail;
+  if (VXLoginConfig::supportAllLoginType()) return kind != VXLoginContentNone;
+  return true;
+}
+
+bool VXLoginViewController::checkLoginButtonEnable() {
+  const bool enabled = accountKindAllowed() && !passwordView()->text().empty();
   loginButton()->setEnabled(enabled);
   return enabled;
 }

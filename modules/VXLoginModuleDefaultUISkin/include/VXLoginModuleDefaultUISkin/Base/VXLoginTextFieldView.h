@@ -84,6 +84,8 @@ class VXLoginTextFieldView : public vx::View, public vx::TextFieldDelegate {
   // with text); the block answers whether return is accepted.
   void returnType(bool next, ShouldReturn block);
   const ShouldReturn& shouldReturn() const { return shouldReturn_; }
+  // Called with the cleaned text when the field loses the focus.
+  void didEndEditing(ChangedBlock block) { endEditingBlock_ = std::move(block); }
 
   // ---- Checks and effects
   // The kind of the cleaned text (VXLoginContentKind).
@@ -136,5 +138,6 @@ class VXLoginTextFieldView : public vx::View, public vx::TextFieldDelegate {
   std::shared_ptr<vx::TextFieldDelegate> forwarder_;
   ChangedBlock changedBlock_;
   ShouldReturn shouldReturn_;
+  ChangedBlock endEditingBlock_;
   int shakeCount_ = 0;
 };

@@ -14,6 +14,10 @@
 #include "vx/ui/Label.h"
 #include "vx/ui/ScrollView.h"
 
+// The hint shown under the password when the account is neither a mobile
+// number nor an e-mail address (of the kinds the application accepts).
+inline constexpr const char* kVXLoginAccountFormatErrorKey = "login_account_format_error";
+
 class VXCountryCodeSelectView;
 class VXLoadingButton;
 class VXLoginTextFieldView;
@@ -55,6 +59,8 @@ class VXLoginViewController : public VXLoginBaseViewController, public VXSocialL
   // Enables the sign-in button by the login type and the fields; answers
   // the new state.
   bool checkLoginButtonEnable();
+  // Whether the account's kind suits the configured login type.
+  bool accountKindAllowed();
   void clearErrorMessage();
   void handleLogin();
   void loginSuccess();
