@@ -14,7 +14,7 @@
 #include "vx/ui/LayoutConstraint.h"
 
 namespace vxlogoff_page {
-constexpr const char* kDefaultPortrait = "vx_user_icon_default";
+constexpr const char* kDefaultPortrait = "VXLoginModule.bundle/images/vx_user_icon_default";
 
 bool isWebAddress(const std::string& url) {
   return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
