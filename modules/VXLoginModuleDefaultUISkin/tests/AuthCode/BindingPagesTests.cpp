@@ -161,4 +161,23 @@ TEST_F(BindingPagesTest, ATerminationCodeLeadsToTheFinalConfirmationOnlyWhenRigh
   EXPECT_TRUE(isSignedIn()) << "the account goes only when the last page confirms";
 }
 
+TEST_F(BindingPagesTest, OnAShortStackTheSetPasswordPageTakesTheCodePagesPlace) {
+  vx::testing::CloudAccount line;
+  line.userName = "line@example.com";
+  line.email = "line@example.com";
+  line.countryCode = "49";
+  line.regFrom = 36;
+  ASSERT_TRUE(accounts().addAccount(line).has_value());
+  ASSERT_NO_FATAL_FAILURE(signInByCode("line@example.com"));
+  // The request page is the first page of its navigation controller.
+  auto page = std::make_shared<VXAuthCodeRequestViewController>();
+  page->setType(VXAuthCodeRequestTypeBindPhone);
+  page->setCountryAbb("DE");
+  showRoot(page);
+  ASSERT_NO_FATAL_FAILURE(bindPhone("15187654321"));
+  ASSERT_TRUE(arrivesAt([&] { return onPage<VXSetPasswordViewController>(); }));
+  EXPECT_EQ(topNavigation()->viewControllers().size(), 2u) << "request page, then the set password page";
+  EXPECT_EQ(topNavigation()->viewControllers().front(), page);
+}
+
 }  // namespace binding_pages_test
