@@ -108,6 +108,8 @@ TEST_F(QRLoginPageTest, WithoutClientDetailsNothingCanBeConfirmed) {
 TEST_F(QRLoginPageTest, AMalformedCodeFromTheRouteShowsAnErrorAndSendsNothing) {
   const vx::Value tokens[] = {vx::Value(), vx::Value(""), vx::Value("abc def"), vx::Value("a/../b?x=1"),
                               vx::Value(std::string(300, 'a')), vx::Value("tok\nen")};
+  home_ = std::make_shared<vx::ViewController>();
+  showRoot(home_);
   for (const auto& token : tokens) {
     SCOPED_TRACE(token.isString() ? token.asString().substr(0, 20) : std::string("<none>"));
     vx::Dictionary params;
