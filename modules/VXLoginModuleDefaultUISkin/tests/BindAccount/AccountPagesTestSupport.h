@@ -8,17 +8,52 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "LoginTestSupport.h"
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeInputView.h"
 #include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountPages.h"
+#include "VXLogMacro/VXLogMacro.h"
+#include "vx/runtime/Class.h"
+#include "vx/sys/NotificationCenter.h"
 #include "vx/ui/Animation.h"
 #include "vx/ui/ViewController.h"
 
 namespace account_test {
+
+// Every log record written while it lives (records travel as a
+// notification once a log library is part of the program; a class of that
+// name stands in for it).
+class AccountLog {
+ public:
+  AccountLog() {
+    static const vx::ClassInfo standIn("VXLoggerService", &vx::Object::staticClass());
+    (void)vx::ClassRegistry::shared().registerClass(standIn);
+    vxLogResetLibraryCheckForTesting();
+    token_ = vx::NotificationCenter::defaultCenter().addObserver(
+        std::string(kKavoSmartLogNotification), [this](const vx::Notification& note) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          for (const auto& [key, value] : note.userInfo) lines_.push_back(key + "=" + value.asString());
+        });
+  }
+  ~AccountLog() { vxLogResetLibraryCheckForTesting(); }
+  bool contains(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& line : lines_) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  vx::ObserverToken token_;
+};
 
 class AccountPagesTest : public login_test::LoginUITest {
  protected:

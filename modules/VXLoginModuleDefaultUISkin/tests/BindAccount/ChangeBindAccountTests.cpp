@@ -45,6 +45,7 @@ class ChangeBindAccountTest : public account_test::AccountPagesTest {
 };
 
 TEST_F(ChangeBindAccountTest, ChangesTheBoundEmailAddressThroughPasswordAndCode) {
+  account_test::AccountLog log;
   auto account = addEmailAccount("old@example.com", "Secret123");
   signInWithEmail("old@example.com", "Secret123");
   int announced = 0;
@@ -82,13 +83,17 @@ TEST_F(ChangeBindAccountTest, ChangesTheBoundEmailAddressThroughPasswordAndCode)
   settle();
   auto codePage = topPageAs<VXAuthCodeVerifyViewController>();
   EXPECT_EQ(codePage->type(), VXAuthCodeVerifyTypeChangeBindEmail);
-  typeCode(*accounts().lastCode("new@example.com"));
+  const std::string code = *accounts().lastCode("new@example.com");
+  typeCode(code);
 
   ASSERT_TRUE(waitUntil([&] { return announced == 1; }));
   EXPECT_EQ(accounts().account(account.uid)->email, "new@example.com");
   ASSERT_TRUE(waitUntil([&] { return KavoSmartUser::sharedInstance()->email().value_or("") == "new@example.com"; }));
   EXPECT_EQ(changesToday(account.uid, true), 1);
   EXPECT_EQ(changesToday(account.uid, false), 0);
+  for (const std::string& secret : {std::string("Secret123"), std::string("Wrong999"), code}) {
+    EXPECT_FALSE(log.contains(secret)) << "logged in the clear";
+  }
 }
 
 TEST_F(ChangeBindAccountTest, TheDailyLimitStopsAChangeBeforeItStarts) {

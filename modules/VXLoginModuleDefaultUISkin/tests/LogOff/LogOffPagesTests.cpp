@@ -42,6 +42,7 @@ class LogOffPagesTest : public account_test::AccountPagesTest {
 };
 
 TEST_F(LogOffPagesTest, PasswordCheckThenConfirmationSignsOut) {
+  account_test::AccountLog log;
   auto account = addPhoneAccount("5550100", "Secret123", "7");
   signInWithPhone("5550100", "Secret123", "7");
   auto page = openCheckPage(VXLogOffCheckTypePassword);
@@ -66,6 +67,8 @@ TEST_F(LogOffPagesTest, PasswordCheckThenConfirmationSignsOut) {
   ASSERT_TRUE(waitUntil([&] { return topPageAs<VXLogOffConfirmViewController>() != nullptr; }));
   settle();
   confirmAndExpectSignedOut(account.uid);
+  EXPECT_FALSE(log.contains("Secret123"));
+  EXPECT_FALSE(log.contains("Wrong999"));
 }
 
 TEST_F(LogOffPagesTest, AFailedTransportDuringThePasswordCheckShowsAnAlert) {
@@ -83,6 +86,7 @@ TEST_F(LogOffPagesTest, AFailedTransportDuringThePasswordCheckShowsAnAlert) {
 }
 
 TEST_F(LogOffPagesTest, EmailCodeCheckThenConfirmationSignsOut) {
+  account_test::AccountLog log;
   auto account = addEmailAccount("leaving@example.com", "Secret123");
   signInWithEmail("leaving@example.com", "Secret123");
   openCheckPage(VXLogOffCheckTypeEmailCode);
@@ -94,10 +98,12 @@ TEST_F(LogOffPagesTest, EmailCodeCheckThenConfirmationSignsOut) {
   EXPECT_EQ(codePage->type(), VXAuthCodeVerifyTypeLogOff);
   EXPECT_EQ(codePage->account(), "leaving@example.com");
   ASSERT_TRUE(waitUntil([&] { return accounts().lastCode("leaving@example.com").has_value(); }));
-  typeCode(*accounts().lastCode("leaving@example.com"));
+  const std::string code = *accounts().lastCode("leaving@example.com");
+  typeCode(code);
   ASSERT_TRUE(waitUntil([&] { return topPageAs<VXLogOffConfirmViewController>() != nullptr; })) << callsSummary();
   settle();
   confirmAndExpectSignedOut(account.uid);
+  EXPECT_FALSE(log.contains(code));
 }
 
 TEST_F(LogOffPagesTest, PhoneCodeGoesToTheNationalNumber) {
