@@ -23,6 +23,7 @@ constexpr double kVXLoginFieldErrorGap = 10;
 constexpr double kVXLoginFieldErrorMinHeight = 18;
 constexpr const char* kVXLoginCleanImage = "VXLoginModule.bundle/images/vx_text_clean";
 constexpr const char* kVXLoginEyeCloseImage = "VXLoginModule.bundle/images/vx_signin_eye_close";
+constexpr const char* kVXLoginEyeOpenImage = "VXLoginModule.bundle/images/vx_password_open";
 
 // Whitespace and line breaks as the trim of the cleaning step sees them.
 bool vxLoginIsTrimmedSpace(UChar32 c) {
@@ -284,8 +285,14 @@ void VXLoginTextFieldView::handelShowPswd() {
   const bool nowSecure = !textField_->isSecureTextEntry();
   textField_->setSecureTextEntry(nowSecure);
   if (showPswdView_) {
-    vx::ImageRef image = nowSecure ? vxlogin_imageNamed(kVXLoginEyeCloseImage)
-                                   : vx_smart_business_imageNamed("vx_password_open");
+    vx::ImageRef image;
+    if (nowSecure) {
+      image = vxlogin_imageNamed(kVXLoginEyeCloseImage);
+    } else {
+      image = vx_smart_business_imageNamed("vx_password_open");
+      // The library's picture when it is packaged, else the module's own.
+      if (!image) image = vxlogin_imageNamed(kVXLoginEyeOpenImage);
+    }
     showPswdView_->setImage(image);
   }
   if (!nowSecure) {
