@@ -17,6 +17,7 @@
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXChangeBindAccountConfigurator.h"
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXChangeBindAccountViewController.h"
 #include "VXLoginModuleDefaultUISkin/BindAccount/VXCheckPasswordViewController.h"
+#include "VXLoginModuleDefaultUISkin/Password/VXForgetPasswordViewController.h"
 #include "vx/sys/NotificationCenter.h"
 
 namespace bindaccount_test {
@@ -162,6 +163,19 @@ TEST_F(ChangeBindAccountTest, AMobileChangeWarnsOfPaidNotificationsFirst) {
   openChangePage(false);
   tap(kVXChangeBindAccountButtonId);
   ASSERT_TRUE(waitUntil([&] { return topPageAs<VXCheckPasswordViewController>() != nullptr; }));
+}
+
+TEST_F(ChangeBindAccountTest, ForgottenPasswordOpensTheResetPageForTheBoundAccount) {
+  addPhoneAccount("5550400", "Secret123", "49");
+  signInWithPhone("5550400", "Secret123", "49");
+  openChangePage(false);
+  tap(kVXChangeBindAccountButtonId);
+  ASSERT_TRUE(waitUntil([&] { return topPageAs<VXCheckPasswordViewController>() != nullptr; }));
+  settle();
+  tap(kVXCheckPasswordForgetId);
+  auto reset = topPageAs<VXForgetPasswordViewController>();
+  ASSERT_TRUE(reset) << driver_.screenText();
+  EXPECT_EQ(reset->account(), "5550400") << "the national number, not the stored \"49-\" form";
 }
 
 TEST_F(ChangeBindAccountTest, TheAccountVerifyPageSendsTheResetCodeToTheBoundAccount) {
