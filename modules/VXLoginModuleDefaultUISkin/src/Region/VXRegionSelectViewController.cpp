@@ -10,7 +10,10 @@
 #include "VXUIKit/VXColorHelpers.h"
 #include "VXUIKit/VXScreenMetrics.h"
 #include "vx/ui/ImageView.h"
+#include "VXSmartBusinessLibrary/VXThemedControls.h"
 #include "vx/ui/NavigationController.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char* kVXRegionCheckedImage = "VXLoginModule.bundle/images/vx_login_checked";
@@ -86,30 +89,26 @@ void VXRegionSelectViewController::buildViews() {
 }
 
 void VXRegionSelectViewController::makeConstraints() {
-  for (auto* v : {static_cast<vx::View*>(tableView_.get()), apContentView_.get(), line_.get(),
-                  static_cast<vx::View*>(apView_.get())}) {
-    v->setTranslatesAutoresizingMaskIntoConstraints(false);
-  }
-  const auto& root = view();
+  // Placed by frames in viewDidLayoutSubviews: the panel's height follows
+  // the agreement text.
+}
+
+void VXRegionSelectViewController::viewDidLayoutSubviews() {
+  ZDBaseViewController::viewDidLayoutSubviews();
+  const vx::Rect bounds = view()->bounds();
+  const double width = bounds.size.width;
+  const double top = vxStatusAndNaviBarHeight();
   const double bottomGap = vxIsNotchScreen() ? 39 : 5;
-  vx::LayoutConstraint::activate({
-      tableView_->topAnchor().constraintEqualTo(root->topAnchor(), vxStatusAndNaviBarHeight()),
-      tableView_->leftAnchor().constraintEqualTo(root->leftAnchor()),
-      tableView_->rightAnchor().constraintEqualTo(root->rightAnchor()),
-      apContentView_->topAnchor().constraintEqualTo(tableView_->bottomAnchor()),
-      apContentView_->leftAnchor().constraintEqualTo(root->leftAnchor()),
-      apContentView_->rightAnchor().constraintEqualTo(root->rightAnchor()),
-      apContentView_->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-      line_->topAnchor().constraintEqualTo(apContentView_->topAnchor()),
-      line_->leftAnchor().constraintEqualTo(apContentView_->leftAnchor()),
-      line_->rightAnchor().constraintEqualTo(apContentView_->rightAnchor()),
-      line_->heightAnchor().constraintEqualToConstant(1),
-      apView_->centerXAnchor().constraintEqualTo(apContentView_->centerXAnchor()),
-      apView_->widthAnchor().constraintLessThanOrEqualToConstant(vxScreenWidth() - 32),
-      apView_->leftAnchor().constraintGreaterThanOrEqualTo(apContentView_->leftAnchor(), 16),
-      apView_->topAnchor().constraintEqualTo(apContentView_->topAnchor(), 5),
-      apView_->bottomAnchor().constraintEqualTo(apContentView_->bottomAnchor(), -bottomGap),
-  });
+  const double rowWidth = std::min(width - 32, vxScreenWidth() - 32);
+  double rowHeight = 30;
+  const vx::Size fitted = apView_->textView()->sizeThatFits({std::max(0.0, rowWidth - 27), 1000});
+  if (fitted.height > rowHeight) rowHeight = fitted.height;
+  const double panelHeight = 5 + rowHeight + bottomGap;
+  const double tableHeight = std::max(0.0, bounds.size.height - top - panelHeight);
+  tableView_->setFrame({{0, top}, {width, tableHeight}});
+  apContentView_->setFrame({{0, top + tableHeight}, {width, panelHeight}});
+  line_->setFrame({{0, 0}, {width, 1}});
+  apView_->setFrame({{(width - rowWidth) / 2, 5}, {rowWidth, rowHeight}});
 }
 
 void VXRegionSelectViewController::initData() {

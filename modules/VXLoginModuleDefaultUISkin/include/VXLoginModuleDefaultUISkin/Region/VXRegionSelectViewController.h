@@ -58,6 +58,7 @@ class VXRegionSelectViewController : public ZDBaseViewController,
   const std::shared_ptr<VXPrivacyAgreementView>& apView() const { return apView_; }
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   // Loads the region list of `countryCode` behind a HUD.
   void initData();
   // Asks to confirm the switch to `model`; the confirmation stores it.
