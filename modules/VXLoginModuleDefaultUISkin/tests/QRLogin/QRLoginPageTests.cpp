@@ -65,7 +65,6 @@ TEST_F(QRLoginPageTest, ConfirmsAClientTheCloudDescribesWithTheCurrentHome) {
   const auto token = accounts().mintQrToken("Living Room Tablet");
   openWithToken(vx::Value(token));
 
-  EXPECT_FALSE(confirmOffered()) << "nothing to confirm before the client is known";
   ASSERT_TRUE(waitUntil([&] { return confirmOffered(); }));
   EXPECT_EQ(message(), "Sign in on Living Room Tablet?");
 
@@ -76,6 +75,16 @@ TEST_F(QRLoginPageTest, ConfirmsAClientTheCloudDescribesWithTheCurrentHome) {
   ASSERT_TRUE(confirmation.has_value());
   EXPECT_EQ(confirmation->homeId, "123");
   EXPECT_EQ(cloud_.lastCall(kTokenLoginApi)->postData["homeId"].asString(), "123");
+}
+
+TEST_F(QRLoginPageTest, NothingToConfirmWhileTheClientIsUnknown) {
+  // The details never come (the answer is held until the stand-in stops).
+  cloud_.enqueueAnswer(kTokenInfoApi, CloudAnswer::success().hanging());
+  openWithToken(vx::Value(accounts().mintQrToken("Living Room Tablet")));
+  settle();
+  EXPECT_EQ(message(), "Sign in on another device?");
+  EXPECT_FALSE(confirmOffered());
+  EXPECT_EQ(cloud_.callCount(kTokenLoginApi), 0u);
 }
 
 TEST_F(QRLoginPageTest, WithoutClientDetailsNothingCanBeConfirmed) {
