@@ -432,9 +432,11 @@ using VXChannelAllHandlers =
 
 }  // namespace
 
-int vxLoginChannelHandlersRegister() {
+int vxLoginChannelHandlersRegister() { return vxLoginChannelHandlersRegisterWithManager("KavoChannelProxyManager"); }
+
+int vxLoginChannelHandlersRegisterWithManager(std::string_view managerClassName) {
   if (!VXChannelAllHandlers::registerClasses().ok()) return 0;
-  const vx::ClassInfo* managerClass = vx::ClassRegistry::shared().classNamed("KavoChannelProxyManager");
+  const vx::ClassInfo* managerClass = vx::ClassRegistry::shared().classNamed(managerClassName);
   if (!managerClass) return 0;
   const vx::Selector shared("sharedInstance");
   if (!managerClass->respondsTo(shared)) return 0;

@@ -65,11 +65,27 @@ class LoginChannelTest : public entry_test::EntryUITest {
   }
 };
 
-TEST_F(LoginChannelTest, WithoutTheOutsideInterfaceNothingIsRegisteredAndNothingFails) {
-  // The fixture's registration already ran without the manager class.
-  EXPECT_EQ(vx::ClassRegistry::shared().classNamed("KavoChannelProxyManager"), nullptr);
-  EXPECT_EQ(vxLoginChannelHandlersRegister(), 0);
+// Managers that lack what the handlers ask of them.
+class ChannelManagerWithoutShared : public vx::Object {
+  VX_DECLARE_CLASS(ChannelManagerWithoutShared, vx::Object)
+};
+class ChannelManagerWithoutRegister : public vx::Object {
+  VX_DECLARE_CLASS(ChannelManagerWithoutRegister, vx::Object)
+  static void defineClass(vx::ClassBuilder<ChannelManagerWithoutRegister>& c) {
+    c.classMethod("sharedInstance", [](const vx::ClassInfo&, const vx::Array&) {
+      return vx::Value(vx::ObjectRef(std::make_shared<ChannelManagerWithoutRegister>()));
+    });
+  }
+};
+
+TEST_F(LoginChannelTest, WithoutAUsableOutsideInterfaceNothingIsRegisteredAndNothingFails) {
+  ASSERT_TRUE(vx::ClassRegistry::shared().registerClass<ChannelManagerWithoutShared>().ok());
+  ASSERT_TRUE(vx::ClassRegistry::shared().registerClass<ChannelManagerWithoutRegister>().ok());
+  EXPECT_EQ(vxLoginChannelHandlersRegisterWithManager("NoSuchChannelManager"), 0);
+  EXPECT_EQ(vxLoginChannelHandlersRegisterWithManager("ChannelManagerWithoutShared"), 0);
+  EXPECT_EQ(vxLoginChannelHandlersRegisterWithManager("ChannelManagerWithoutRegister"), 0);
   EXPECT_TRUE(KavoChannelProxyManager::sharedInstance()->registeredProtocols().empty());
+  // The handler classes are known by name all the same.
   EXPECT_NE(vx::ClassRegistry::shared().classNamed("VXLoginChannelProtocolImpl"), nullptr);
 }
 

@@ -193,7 +193,9 @@ TEST_F(SocialLoginTest, AppleAccountNameAndEmailAreKeptSealedAndComeBackOnLaterS
   const std::string stored(item.value().data.begin(), item.value().data.end());
   EXPECT_EQ(stored.find("jane@"), std::string::npos);
   const auto keychainFile = vx::Keychain::shared()->path();
-  if (!keychainFile.empty()) EXPECT_EQ(readFile(keychainFile).find("jane@"), std::string::npos);
+  if (!keychainFile.empty()) {
+    EXPECT_EQ(readFile(keychainFile).find("jane@"), std::string::npos);
+  }
 
   // A later authorization carries neither address nor name.
   sheet.authorization = appleAuthorization("apple.user.1", "", "", "");
