@@ -156,4 +156,26 @@ TEST_F(PasswordPagesTest, TheBindModeOfAnEmailAccountNamesTheAddressAlone) {
   EXPECT_EQ(page->subTitleLabel()->text().find("49-"), std::string::npos);
 }
 
+TEST_F(PasswordPagesTest, ASignInAfterTheResetThatNeedsASecondFactorGoesOnToTheCodePageQuietly) {
+  auto account = addEmailAccount("ann@example.com", "abc123");
+  accounts().updateAccount(account.uid, [](vx::testing::CloudAccount& a) { a.secondFactor = true; });
+  showForgetPage("DE");
+  ASSERT_NO_FATAL_FAILURE(requestReset("ann@example.com", VXAuthCodeVerifyTypeForgetEmail));
+  auto setPage = topPageAs<VXSetPasswordViewController>();
+  type("setpw_password", "fresh456");
+  tap("setpw_complete");
+  ASSERT_TRUE(arrivesAt([&] {
+    auto top = topPageAs<VXAuthCodeVerifyViewController>();
+    return top && top->type() == VXAuthCodeVerifyTypeTwiceLogin;
+  }));
+  EXPECT_EQ(setPage->passwordView()->errorMessage(), "") << "the login layer took the refusal over";
+  EXPECT_FALSE(setPage->isLoadingState());
+  EXPECT_FALSE(alertShown());
+  EXPECT_FALSE(isSignedIn());
+  const auto code = accounts().lastCode("ann@example.com");
+  ASSERT_TRUE(code.has_value());
+  typeCode(*code);
+  ASSERT_TRUE(waitUntil([&] { return showsTabBar(); })) << driver_.screenText();
+}
+
 }  // namespace password_pages_test
