@@ -2,6 +2,9 @@
 
 #include "Guide/EntryTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartBaseKit/KavoUser.h"
+#include "VXKVStorageLibrary/VXKVStorage.h"
+#include "VXLoginModuleDefaultUISkin/Anonymous/VXAnonymousLoginViewController.h"
 #include "KavoSmartUtil/KavoChannelProxyManager.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/UseCase/VXLoginUsecaseCenter.h"
@@ -316,6 +319,122 @@ TEST_F(LoginChannelTest, OnlyTheApplicationsOwnRoutesOpen) {
   EXPECT_TRUE(vxLoginEntryOpenOwnRoute("zd_login", {{"k", vx::Value("v")}}));
   ASSERT_EQ(EntryRouteRecorder::opened().size(), 1u);
   EXPECT_EQ(EntryRouteRecorder::opened()[0].route, "zd_login");
+}
+
+}  // namespace login_channel_tests
+
+namespace login_channel_tests {
+
+// Remaining SMS and call notifications as the bind use case reports them.
+class FakeBindUsecase : public VXBindAccountUsecaseProtocol {
+ public:
+  bool switchOfChangedAccount() override { return true; }
+  bool isOverTimeOfEmailChangedIn24Hours() override { return emailOver; }
+  bool isOverTimeOfMobileChangedIn24Hours() override { return mobileOver; }
+  void checkPartyInfoSuccess(PartyInfoSuccess success, VXUsecaseFailure failure) override {
+    if (refuse) {
+      failure(vx::Error("FakeBind", 1500, "offline"));
+    } else {
+      success(sms, phone);
+    }
+  }
+  void bindAccount(const std::string&, const std::string&, const std::string&, VXUsecaseSuccess,
+                   VXUsecaseFailure) override {}
+  void changeBindAccount(const std::string&, const std::string&, VXUsecaseSuccess, VXUsecaseFailure) override {}
+  bool emailOver = false;
+  bool mobileOver = true;
+  bool refuse = false;
+  std::int64_t sms = 0;
+  std::int64_t phone = 0;
+};
+
+TEST_F(LoginChannelTest, BindChannelTellsTheQuotasAndTheDailyLimits) {
+  auto bindUsecase = std::make_shared<FakeBindUsecase>();
+  VXLoginUsecaseCenter::sharedInstance()->setBindUsecase(bindUsecase);
+  auto bind = installManager()->implementFor<VXBindChannelProtocol>();
+  EXPECT_TRUE(bind->isOverTimeWithTypeWithType("mobile"));
+  for (const char* other : {"email", "", "Mobile"}) EXPECT_FALSE(bind->isOverTimeWithTypeWithType(other)) << other;
+
+  struct Case {
+    std::int64_t sms;
+    std::int64_t phone;
+    std::optional<std::string> noticeKey;  // none: the failure without an error
+  };
+  const Case cases[] = {
+      {0, 0, std::nullopt},
+      {3, 2, std::string("vx_login_thirdparty")},
+      {3, 0, std::string("vx_login_thirdparty_sms")},
+      {3, -1, std::string("vx_login_thirdparty_sms")},
+      {0, 4, std::string("vx_login_thirdparty_call")},
+      {-1, -1, std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sms << "/" << c.phone);
+    bindUsecase->sms = c.sms;
+    bindUsecase->phone = c.phone;
+    std::optional<std::string> notice;
+    bool failed = false;
+    std::optional<vx::Error> error;
+    bind->checkPartyInfoWithSuccess([&](const std::string& text) { notice = text; },
+                                    [&](const std::optional<vx::Error>& e) {
+                                      failed = true;
+                                      error = e;
+                                    });
+    if (!c.noticeKey) {
+      EXPECT_TRUE(failed);
+      EXPECT_FALSE(error.has_value());
+      EXPECT_FALSE(notice.has_value());
+    } else {
+      ASSERT_TRUE(notice.has_value());
+      EXPECT_EQ(*notice, c.noticeKey->empty() ? std::string() : vx_localized(*c.noticeKey));
+    }
+  }
+  bindUsecase->refuse = true;
+  std::optional<vx::Error> error;
+  bind->checkPartyInfoWithSuccess(nullptr, [&](const std::optional<vx::Error>& e) { error = e; });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code(), 1500);
+}
+
+TEST_F(LoginChannelTest, PasswordSettingIsOfferedToSocialAccountsWithoutAPassword) {
+  auto bind = installManager()->implementFor<VXBindChannelProtocol>();
+  struct Case {
+    std::int64_t regFrom;
+    std::optional<vx::Value> passwordSet;
+    bool offered;
+  };
+  const Case cases[] = {
+      {7, std::nullopt, true},  {7, vx::Value(false), true}, {7, vx::Value(true), false},
+      {1, std::nullopt, false}, {0, std::nullopt, false},     {-1, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.regFrom);
+    vx::Dictionary info{{"uid", vx::Value("u-social")}, {"sid", vx::Value("s-social")},
+                        {"regFrom", vx::Value(c.regFrom)}};
+    if (c.passwordSet) info["extras"] = vx::Value(vx::Dictionary{{"passwordSet", *c.passwordSet}});
+    KavoUser::resetWithUserInfo(vx::Value(info), 0);
+    EXPECT_EQ(bind->checkGotoPasswordSetting(), c.offered);
+  }
+}
+
+TEST_F(LoginChannelTest, SmsIsOfferedWhereTheStoredWhiteListOrTheConfigurationSays) {
+  auto reg = installManager()->implementFor<VXRegisterChannelProtocol>();
+  writeCustomConfig(R"({"is_mobile_register_support": "86,1"})");
+  EXPECT_TRUE(reg->isSupportSmsWithCountryCode("86"));
+  EXPECT_FALSE(reg->isSupportSmsWithCountryCode("49"));
+  ASSERT_TRUE(VXKVStorage::setObjectValue(vx::Value(vx::Array{vx::Value("49"), vx::Value("44")}),
+                                          "VX_SEND_CODE_WHITELIST"));
+  EXPECT_TRUE(reg->isSupportSmsWithCountryCode("49"));
+  EXPECT_FALSE(reg->isSupportSmsWithCountryCode("86")) << "the stored list replaces the configured one";
+  EXPECT_FALSE(reg->isSupportSmsWithCountryCode(""));
+}
+
+TEST_F(LoginChannelTest, RoutesOfTheSkinOpenTheGuestPages) {
+  showRoot(std::make_shared<vx::ViewController>());
+  ASSERT_TRUE(openRoute("vx_anonymous_mode"));
+  auto page = topPageAs<VXAnonymousLoginViewController>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->pageType());
 }
 
 }  // namespace login_channel_tests
