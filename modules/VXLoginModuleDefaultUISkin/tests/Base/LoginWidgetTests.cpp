@@ -179,6 +179,19 @@ TEST_F(LoginWidgetTest, LoadingBlocksEveryTouchUntilOneStop) {
   EXPECT_FALSE(page_->isLoadingState());
 }
 
+TEST_F(LoginWidgetTest, APageThatGoesWhileLoadingLeavesTheScreenUsable) {
+  page_->startLoadingWithButton(page_->button);
+  drain();
+  EXPECT_TRUE(driver_.findById("login_disable_view"));
+  std::weak_ptr<WidgetTestPage> weak = page_;
+  page_.reset();
+  showRoot(std::make_shared<vx::ViewController>());
+  vx::Animation::finishAll();
+  drain();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_FALSE(driver_.findById("login_disable_view"));
+}
+
 TEST_F(LoginWidgetTest, PageTitleIsInThePageNotInTheBar) {
   EXPECT_EQ(page_->title(), "Widgets");
   EXPECT_EQ(page_->vx::ViewController::title(), "");

@@ -14,6 +14,7 @@
 
 #include "../LoginTestSupport.h"
 #include "KavoSmartBaseKit/KavoSmartUser.h"
+#include "KavoSmartBaseKit/VXURLSessionManagerTaskDelegate.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
@@ -197,7 +198,9 @@ TEST_F(PasswordLoginTest, RefusalsShowWhereThePersonLooks) {
     ASSERT_TRUE(waitUntil([&] { return loadingEnded(page) && (alertShown() || !errorLine(page).empty()); }));
     EXPECT_EQ(alertShown(), c.alert);
     EXPECT_EQ(!errorLine(page).empty(), c.errorLine);
-    if (c.errorLine) EXPECT_TRUE(driver_.isShowing("Refused " + c.code));
+    if (c.errorLine) {
+      EXPECT_TRUE(driver_.isShowing("Refused " + c.code));
+    }
     EXPECT_EQ(page->accountView()->shakeCount(), c.accountShakes ? 1 : 0);
     EXPECT_EQ(page->passwordView()->shakeCount(), c.passwordShakes ? 1 : 0);
     EXPECT_FALSE(isSignedIn());
@@ -224,24 +227,50 @@ TEST_F(PasswordLoginTest, FailedExchangeIsTheNetworkAlert) {
   EXPECT_FALSE(isSignedIn());
 }
 
-TEST_F(PasswordLoginTest, IncompleteSignInAnswerStoresNoSession) {
+TEST_F(PasswordLoginTest, AnUnansweredSignInTimesOutWithTheNetworkAlert) {
+  auto page = startSignedOut();
+  ASSERT_TRUE(page);
+  cloud_.enqueueAnswer(kEmailLoginApi, vx::testing::CloudAnswer::success().hanging());
+  fill("anna@example.com", "secret12");
+  tap("login_login");
+  // The password token came back and the sign-in call is under way.
+  ASSERT_TRUE(waitUntil([&] {
+    return callCount("kavo.m.user.username.token.get") == 1 && VXURLSessionManager::manager().runningTaskCount() == 1;
+  }));
+  EXPECT_TRUE(page->isLoadingState());
+  // The request's time-out runs on the clock.
+  wait(16);
+  ASSERT_TRUE(waitUntil([&] { return loadingEnded(page); }));
+  EXPECT_TRUE(alertShown());
+  EXPECT_FALSE(isSignedIn());
+  EXPECT_FALSE(showsTabBar());
+}
+
+TEST_F(PasswordLoginTest, IncompleteOrUnsignedSignInAnswerStoresNoSession) {
   struct Case {
+    std::string name;
     std::string api;
     std::string account;
-    vx::Value result;
+    vx::testing::CloudAnswer answer;
   };
   addPhoneAccount("15123456", "secret12", "49");
   addEmailAccount("anna@example.com", "secret12");
+  const vx::Value complete(vx::Dictionary{{"sid", vx::Value("s-forged")}, {"uid", vx::Value("u9")},
+                                          {"ecode", vx::Value("e9")}, {"phoneCode", vx::Value("49")}});
   const Case cases[] = {
-      {kPhoneLoginApi, "15123456", vx::Value(vx::Dictionary{{"uid", vx::Value("u9")}})},
-      {kPhoneLoginApi, "15123456", vx::Value("not a record")},
-      {kEmailLoginApi, "anna@example.com", vx::Value(vx::Dictionary{{"uid", vx::Value("u9")}})},
+      {"phone, no sid", kPhoneLoginApi, "15123456",
+       vx::testing::CloudAnswer::success(vx::Value(vx::Dictionary{{"uid", vx::Value("u9")}}))},
+      {"phone, no record", kPhoneLoginApi, "15123456", vx::testing::CloudAnswer::success(vx::Value("not a record"))},
+      {"e-mail, no sid", kEmailLoginApi, "anna@example.com",
+       vx::testing::CloudAnswer::success(vx::Value(vx::Dictionary{{"uid", vx::Value("u9")}}))},
+      {"e-mail, unsigned", kEmailLoginApi, "anna@example.com", vx::testing::CloudAnswer::success(complete).withWrongSign()},
+      {"phone, unsigned", kPhoneLoginApi, "15123456", vx::testing::CloudAnswer::success(complete).withWrongSign()},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.api);
+    SCOPED_TRACE(c.name);
     auto page = startSignedOut();
     ASSERT_TRUE(page);
-    cloud_.enqueueAnswer(c.api, vx::testing::CloudAnswer::success(c.result));
+    cloud_.enqueueAnswer(c.api, c.answer);
     fill(c.account, "secret12");
     tap("login_login");
     ASSERT_TRUE(waitUntil([&] { return loadingEnded(page); }));

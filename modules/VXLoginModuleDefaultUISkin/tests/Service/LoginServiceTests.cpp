@@ -229,15 +229,21 @@ TEST_F(LoginServiceTest, SocialUnbindingGuardAndSwitches) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " from " + std::to_string(c.regFrom));
     signInWith("a@b.co", "", "49", c.regFrom);
-    std::optional<vx::Error> error;
+    // Shared with the callbacks, which may answer after this iteration.
+    auto outcome = std::make_shared<std::optional<std::string>>();
     const auto before = cloud_.calls().size();
-    service_->unbindWithSocialType(c.type, nullptr, [&](const vx::Error& e) { error = e; });
+    service_->unbindWithSocialType(
+        c.type, [outcome] { *outcome = "unbound"; },
+        [outcome](const vx::Error& e) { *outcome = e.localizedDescription(); });
     if (!c.refusal.empty()) {
-      ASSERT_TRUE(error);
-      EXPECT_EQ(error->localizedDescription(), c.refusal);
+      ASSERT_TRUE(outcome->has_value()) << "refused at once";
+      EXPECT_EQ(**outcome, c.refusal);
       EXPECT_EQ(cloud_.calls().size(), before) << "no cloud call";
     } else {
-      EXPECT_FALSE(error && error->localizedDescription().find("limit") != std::string::npos);
+      ASSERT_TRUE(waitUntil([&] { return outcome->has_value(); }));
+      EXPECT_NE(**outcome, "vx_unbind_limit");
+      EXPECT_NE(**outcome, "vx_unbind_line_limit");
+      EXPECT_GT(cloud_.calls().size(), before) << "the use case asked the cloud";
     }
     drain();
   }

@@ -305,7 +305,9 @@ TEST_F(LoginSkinTest, LogOffRouteChoosesThePageByTheAccount) {
     auto top = topPage();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->classInfo().name(), c.pageClass);
-    if (auto logOff = std::dynamic_pointer_cast<VXLogOffViewController>(top)) EXPECT_EQ(logOff->type(), c.type);
+    if (auto logOff = std::dynamic_pointer_cast<VXLogOffViewController>(top)) {
+      EXPECT_EQ(logOff->type(), c.type);
+    }
   }
 }
 
