@@ -173,3 +173,18 @@ TEST_F(AnonymousModeTest, AFailedDeletionKeepsTheGuestOnTheExitPageWithTheError)
 }
 
 }  // namespace anonymous_mode_tests
+
+namespace anonymous_mode_tests {
+
+TEST_F(AnonymousModeTest, KeepingTheAccountFromTheExitPageOpensTheCompleteAccountPage) {
+  becomeGuest();
+  auto exitPage = std::make_shared<VXAnonymousExitViewController>();
+  showRoot(exitPage);
+  tap("anonymous_exit_complete");
+  auto page = topPageAs<VXAnonymousLoginViewController>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->pageType());
+  EXPECT_TRUE(isSignedIn()) << "nothing is deleted on the way";
+}
+
+}  // namespace anonymous_mode_tests
