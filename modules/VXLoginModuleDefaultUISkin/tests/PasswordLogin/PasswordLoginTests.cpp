@@ -358,3 +358,62 @@ TEST_F(PasswordLoginTest, DrawsThePageWithAnError) {
 }
 
 }  // namespace
+
+// Social sign-in from the password page, with the tests' social module.
+#include "../Guide/EntryTestSupport.h"
+#include "KavoSmartBaseKit/KavoSmartUser+Social.h"
+
+namespace {
+
+class PasswordSocialLoginTest : public entry_test::EntryUITest {
+ protected:
+  void SetUp() override {
+    entry_test::EntryUITest::SetUp();
+    useSocialService();
+    entry_test::EntrySocialService::available() = {5};
+    writeCustomConfig(R"({"use_third_login": true})");
+    hideLoginGuidePage(true);
+    // The SDK's calls for other services' accounts, as the application
+    // installs them at launch.
+    KavoSmartUser_installSocialServices(*KavoSmartUser::sharedInstance());
+  }
+  void TearDown() override {
+    KavoSmartUser::setSocialLoginCall(nullptr);
+    KavoSmartUser_resetSocialServicesForTesting();
+    entry_test::EntryUITest::TearDown();
+  }
+};
+
+TEST_F(PasswordSocialLoginTest, SocialSignInFromThePasswordPage) {
+  vx::testing::CloudAccount account;
+  account.userName = "fb@example.com";
+  account.email = "fb@example.com";
+  account.countryCode = "49";
+  account.socialBindings["fb"] = {"fb-token-anna", "Anna"};
+  ASSERT_TRUE(accounts().addAccount(account));
+
+  reloadRoot();
+  auto page = topPageAs<VXLoginViewController>();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->socialContentView()->buttons().size(), 1u) << "the row offers the one platform";
+  auto button = page->socialContentView()->buttons().front();
+
+  // The platform refuses: the page says so and stays.
+  entry_test::EntrySocialService::nextToken() = std::nullopt;
+  ASSERT_TRUE(driver_.tap(button).ok());
+  drain();
+  EXPECT_TRUE(alertShown());
+  EXPECT_FALSE(page->isLoadingState());
+  EXPECT_FALSE(isSignedIn());
+  VXAlertView::dismissAllForTesting();
+  drain();
+
+  ZDSocialLoginModel token;
+  token.accessToken = "fb-token-anna";
+  entry_test::EntrySocialService::nextToken() = token;
+  ASSERT_TRUE(driver_.tap(button).ok());
+  ASSERT_TRUE(waitUntil([&] { return showsTabBar(); })) << driver_.screenText();
+  EXPECT_TRUE(isSignedIn());
+}
+
+}  // namespace
