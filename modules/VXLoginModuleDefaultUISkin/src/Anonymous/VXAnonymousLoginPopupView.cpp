@@ -157,10 +157,14 @@ void VXAnonymousLoginPopupView::hide() {
         const vx::Size size = self->bounds().size;
         self->contentView_->setFrame(vx::Rect{0, size.height, size.width, 0});
       },
-      [](bool) {
+      [weak](bool) {
+        // The popup that slid out goes; a newer one shown meanwhile stays
+        // (and stays the current one).
+        auto self = weak.lock();
+        if (!self) return;
+        self->removeFromSuperview();
         auto& current = vxAnonymousCurrentPopupSlot();
-        if (current) current->removeFromSuperview();
-        current.reset();
+        if (current == self) current.reset();
       });
 }
 

@@ -188,3 +188,18 @@ TEST_F(AnonymousModeTest, KeepingTheAccountFromTheExitPageOpensTheCompleteAccoun
 }
 
 }  // namespace anonymous_mode_tests
+
+namespace anonymous_mode_tests {
+
+TEST_F(AnonymousModeTest, ClosingAnOlderSheetLeavesTheNewerOneShown) {
+  auto host = showHost();
+  auto older = VXAnonymousLoginPopupView::showInView(host->view());
+  older->hide();  // slides out while a new sheet is asked for
+  auto newer = VXAnonymousLoginPopupView::showInView(host->view());
+  wait(1.0);
+  EXPECT_EQ(older->superview(), nullptr);
+  EXPECT_EQ(newer->superview(), host->view().get());
+  EXPECT_EQ(VXAnonymousLoginPopupView::currentPopup(), newer);
+}
+
+}  // namespace anonymous_mode_tests
