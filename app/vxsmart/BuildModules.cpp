@@ -17,10 +17,12 @@
 #include "VXLanguageManager/VXLanguageManagerImpl.h"
 #include "VXLogLibrary/VXLoggerImpl.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
+#include "VXLoginModuleDefaultUISkin/VXLoginModuleDefaultUISkinImpl.h"
 #include "VXModuleTabbarStyle/VXModuleTabbarStyleImpl.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
 #include "VXReleaseDebugger/VXReleaseDebugger.h"
 #include "VXOOMMonitor/VXOOMMonitorImpl.h"
+#include "VXPrivacyAndServiceModule/VXPrivacyAndServiceModuleImpl.h"
 #include "VXSmartBasicModule/VXSmartBasicModuleImpl.h"
 #include "VXSmartBusinessMaskModule/VXSmartBusinessMaskModuleImpl.h"
 #include "VXSmartClientConfigModule/VXSmartClientConfigModuleImpl.h"
@@ -48,7 +50,8 @@ void loadLanService() {
 
 vx::Status vxRegisterBuildModules() {
   for (auto* registerClasses :
-       {&VXLogLibraryRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXIdentificationModuleRegisterClasses,
+       {&VXLogLibraryRegisterClasses, &VXLoginModuleBizKitRegisterClasses, &VXLoginModuleDefaultUISkinRegisterClasses,
+        &VXIdentificationModuleRegisterClasses, &VXPrivacyAndServiceModuleRegisterClasses,
         &VXSmartBasicModuleRegisterClasses, &VXConfigHubModuleRegisterClasses,
         &vxRegisterLanguageDynamicBizClasses, &vxRegisterLanguageDynamicUpdateClasses,
         &vxRegisterLanguageManagerClasses, &vxRegisterReleaseDebuggerClasses, &VXModuleTabbarStyleRegisterClasses,

@@ -43,6 +43,10 @@ struct LaunchOptions {
 constexpr int kLaunchFailed = 1;
 constexpr int kUsageError = 2;
 
+// How long a screen's entrance may take before --dump-screen or
+// --screenshot reads it.
+constexpr auto kScreenSettleTime = std::chrono::milliseconds(1500);
+
 void printUsage(std::FILE* to) {
   std::fputs(
       "usage: vxsmart [--exit-after-launch] [--dump-screen] [--screenshot FILE] [--sandbox DIR] [--resources DIR]\n"
@@ -199,6 +203,7 @@ int runApplication(int argc, char** argv) {
   if (!signals.watch(loop)) std::fprintf(stderr, "vxsmart: cannot watch termination signals\n");
 
   int status = 0;
+  vx::TimerHandle screenRead;
   loop.post([&] {
     // The module launcher builds the modules and the application service
     // the root screen; a configuration error has been said and stops here.
@@ -210,8 +215,10 @@ int runApplication(int argc, char** argv) {
     }
     std::printf("vxsmart: launched (%s)\n", vx::Bundle::main()->bundleIdentifier().c_str());
     if (!options.exitAfterLaunch) return;
-    // Let the work posted by the launch run before the screen is read.
-    loop.post([&] {
+    // The screen is read once it has settled: the work posted by the launch
+    // has run and the first screen's entrance (buttons that slide in after
+    // it appears) is over.
+    screenRead = loop.schedule(kScreenSettleTime, [&] {
       if (options.dumpScreen) std::fputs(vx::dumpScreen().c_str(), stdout);
       if (!options.screenshot.empty()) {
         if (auto written = vx::renderScreenshot(options.screenshot.string()); !written.ok()) {

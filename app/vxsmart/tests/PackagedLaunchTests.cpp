@@ -1,5 +1,5 @@
 // The application as a person starts it: this build's modules, the packaged
-// resources, a fresh sandbox; the launch ends on the first sign-in screen
+// resources, a fresh sandbox; the launch ends on the main login page
 // with every launch task of the module list run.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "VXNavigationController/VXNaviBarView.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXTemplateSkeleton/VXJsonConfig.h"
-#include "VXLoginModuleBizKit/VXLoginModuleBizKitImpl.h"
+#include "VXLoginModuleDefaultUISkin/Guide/VXGuideViewController.h"
 #include "VXSmartApplicationModule/VXSmartApplicationModuleImpl.h"
 #include "vx/sys/Bundle.h"
 #include "vx/sys/Clock.h"
@@ -85,10 +85,17 @@ class PackagedLaunch : public ::testing::Test {
 };
 
 TEST_F(PackagedLaunch, BuildModulesLaunchFromTheResourcesToTheSignInScreen) {
-  EXPECT_TRUE(driver_.isShowing("Welcome to vxsmart"));
-  auto signIn = driver_.findById(kVXFirstSignInButtonId);
-  ASSERT_TRUE(signIn);
-  EXPECT_TRUE(driver_.isTappable(*signIn));
+  // The guide page is the main login page of this configuration; its
+  // account buttons come in after it appears.
+  driver_.wait(1.5);
+  auto nav = navigation();
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(std::dynamic_pointer_cast<VXGuideViewController>(nav->topViewController()));
+  for (const char* button : {"start_login", "start_register"}) {
+    auto view = driver_.findById(button);
+    ASSERT_TRUE(view) << button;
+    EXPECT_TRUE(driver_.isTappable(*view)) << button;
+  }
 
   // The start task of the basic module configured and started the SDK with
   // the packaged configuration's key; the log library opened its files.
@@ -103,27 +110,34 @@ TEST_F(PackagedLaunch, BuildModulesLaunchFromTheResourcesToTheSignInScreen) {
   EXPECT_TRUE(logFiles);
 }
 
-TEST_F(PackagedLaunch, SignInScreenIsShownByTheApplicationsNavigationController) {
+TEST_F(PackagedLaunch, MainLoginPageIsShownByTheApplicationsNavigationController) {
   auto nav = navigation();
   ASSERT_TRUE(nav) << "the root screen is not the application's navigation controller";
   auto* bar = dynamic_cast<VXNavigationBar*>(&nav->navigationBar());
   ASSERT_TRUE(bar) << "the navigation controller does not show the application's bar";
-  EXPECT_FALSE(bar->isHidden());
-  EXPECT_TRUE(driver_.isVisible(*bar));
+  // The guide page draws its own full-screen background, without a bar.
+  EXPECT_FALSE(driver_.isVisible(*bar));
   auto top = nav->topViewController();
   ASSERT_TRUE(top && top->viewIfLoaded());
-  auto signIn = driver_.findById(kVXFirstSignInButtonId);
-  ASSERT_TRUE(signIn);
-  EXPECT_TRUE(signIn->isDescendantOf(top->viewIfLoaded().get()));
+  auto logo = driver_.findById("login_guide_logo");
+  ASSERT_TRUE(logo);
+  EXPECT_TRUE(logo->isDescendantOf(top->viewIfLoaded().get()));
 }
 
-// The first screen's bar is drawn by the per-screen rendering in the theme's
-// colours, although that screen appears with the controller, without a push.
-TEST_F(PackagedLaunch, SignInBarWearsTheThemesBarColour) {
+// The sign-in button of the guide page asks for consent, then pushes the
+// password login page, whose bar is drawn by the per-screen rendering in the
+// theme's colours. The screen stays on that page for the tests after it.
+TEST_F(PackagedLaunch, PasswordLoginPageBarWearsTheThemesBarColour) {
+  driver_.wait(1.5);
+  ASSERT_TRUE(driver_.tap("start_login").ok());
+  ASSERT_TRUE(driver_.tap("privacy_agree").ok());
+  driver_.wait(1.0);
   auto nav = navigation();
   ASSERT_TRUE(nav);
+  ASSERT_TRUE(driver_.findById("login_account")) << driver_.screenText();
   auto* bar = dynamic_cast<VXNavigationBar*>(&nav->navigationBar());
   ASSERT_TRUE(bar);
+  EXPECT_TRUE(driver_.isVisible(*bar));
   auto theme = VXTheme::theme();
   ASSERT_TRUE(theme);
   EXPECT_EQ(bar->naviBackgroundColor().value_or(vx::Color::clear()).resolvedColor(),

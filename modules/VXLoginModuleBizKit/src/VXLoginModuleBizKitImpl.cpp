@@ -47,7 +47,6 @@ vx::Value vxLoginNotifyMethod(VXLoginModuleBizKitImpl& self, const vx::Array& ar
 
 void VXLoginModuleBizKitImpl::defineClass(vx::ClassBuilder<VXLoginModuleBizKitImpl>& c) {
   c.method("registRespondsNotifies", &VXLoginModuleBizKitImpl::registRespondsNotifies);
-  c.method("registModuleServices", &VXLoginModuleBizKitImpl::registModuleServices);
   c.method("userDidLoginSuccess", &vxLoginNotifyMethod<&VXLoginModuleBizKitImpl::userDidLoginSuccess>);
   c.method("userDidAutoLoginSuccess", &vxLoginNotifyMethod<&VXLoginModuleBizKitImpl::userDidAutoLoginSuccess>);
   c.method("userDidLogOut", &vxLoginNotifyMethod<&VXLoginModuleBizKitImpl::userDidLogOut>);
@@ -60,8 +59,6 @@ vx::Array VXLoginModuleBizKitImpl::registRespondsNotifies() const {
   return {vx::Value("userDidLoginSuccess"), vx::Value("userDidAutoLoginSuccess"), vx::Value("userDidLogOut"),
           vx::Value("userDidForcedLogOut")};
 }
-
-vx::Array VXLoginModuleBizKitImpl::registModuleServices() const { return VXFirstSignInModuleServices(); }
 
 void VXLoginModuleBizKitImpl::userDidLoginSuccess(const vx::Value&) { registSessionNotification(); }
 void VXLoginModuleBizKitImpl::userDidAutoLoginSuccess(const vx::Value&) { registSessionNotification(); }
@@ -126,6 +123,5 @@ void VXLoginModuleBizKitImpl::forcedSignOut(const vx::Value& object) {
 
 vx::Status VXLoginModuleBizKitRegisterClasses() {
   auto& registry = vx::ClassRegistry::shared();
-  if (auto status = registry.registerClass<VXLoginModuleBizKitImpl>(); !status.ok()) return status;
-  return VXFirstSignInRegisterClasses();
+  return registry.registerClass<VXLoginModuleBizKitImpl>();
 }

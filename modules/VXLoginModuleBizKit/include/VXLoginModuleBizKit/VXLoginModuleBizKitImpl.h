@@ -8,9 +8,6 @@
 #include <memory>
 #include <string>
 
-// The first sign-in screen lives beside the module until the login skin
-// module serves the main login page.
-#include "VXLoginModuleBizKit/VXFirstSignIn.h"
 #include "vx/runtime/Class.h"
 #include "vx/runtime/Object.h"
 #include "vx/runtime/Result.h"
@@ -26,9 +23,6 @@ class VXLoginModuleBizKitImpl : public vx::Object {
 
   // The module notifications this module answers, in order.
   vx::Array registRespondsNotifies() const;
-  // Services the module registers (the first sign-in screen's main-login
-  // service, until the login skin module serves it).
-  vx::Array registModuleServices() const;
 
   void userDidLoginSuccess(const vx::Value& userInfo);
   void userDidAutoLoginSuccess(const vx::Value& userInfo);
@@ -55,5 +49,5 @@ class VXLoginModuleBizKitImpl : public vx::Object {
 };
 
 // Registers the module's classes for lookup by name (the module list names
-// them), the first sign-in screen among them.
+// them).
 vx::Status VXLoginModuleBizKitRegisterClasses();
