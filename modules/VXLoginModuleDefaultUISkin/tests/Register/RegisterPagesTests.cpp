@@ -19,6 +19,8 @@
 #include "VXLoginModuleDefaultUISkin/PasswordLogin/VXLoginViewController.h"
 #include "VXLoginModuleDefaultUISkin/Privacy/VXPrivacyAgreementView.h"
 #include "VXLoginModuleDefaultUISkin/Register/VXRegisterTabViewController.h"
+#include "vx/runtime/Class.h"
+#include "vx/sys/UserDefaults.h"
 #include "vx/testing/CloudStandIn.h"
 #include "vx/ui/Animation.h"
 
@@ -166,6 +168,39 @@ TEST_F(RegisterPagesTest, ANetworkFailureIsAnAlertAndOtherRefusalsGoUnderTheFiel
   ASSERT_TRUE(waitUntil([&] { return form->accountView()->errorMessage() == "Not accepted"; }));
   EXPECT_EQ(form->accountView()->shakeCount(), 1);
   EXPECT_FALSE(onPage<VXAuthCodeVerifyViewController>());
+}
+
+TEST_F(RegisterPagesTest, WithTheForeignDebugSettingACountryWithSmsGetsAnEmailTabAndAPhoneTab) {
+  // A debug build is one that carries a class of this name.
+  static const vx::ClassInfo debugBuild("VXDebugHelper", &vx::Object::staticClass());
+  ASSERT_TRUE(vx::ClassRegistry::shared().registerClass(debugBuild).ok());
+  vx::UserDefaults::standard()->setBool(true, "DEBUG_FOREIGN_MODE");
+
+  auto page = showRegisterPage("DE");
+  EXPECT_FALSE(page->naviTitleView()->isHidden());
+  EXPECT_FALSE(page->scrollView()->isHidden());
+  EXPECT_TRUE(page->scrollView()->isScrollEnabled());
+  EXPECT_TRUE(page->regionBtnWidthLimit());
+  EXPECT_EQ(page->emailVC()->title(), vx_localized("login_register_by_email"));
+  const double width = page->scrollView()->bounds().size.width;
+
+  tap("register_tab_phone");
+  EXPECT_EQ(page->selectedTab(), 1);
+  EXPECT_EQ(page->scrollView()->contentOffset().x, width);
+  tap("register_tab_email");
+  EXPECT_EQ(page->selectedTab(), 0);
+  EXPECT_EQ(page->scrollView()->contentOffset().x, 0);
+
+  ASSERT_TRUE(driver_.drag(page->scrollView(), {-250, 0}).ok());
+  settle();
+  wait(1);
+  EXPECT_EQ(page->selectedTab(), 1);
+  EXPECT_EQ(page->scrollView()->contentOffset().x, width);
+  // The phone tab's form takes only phone numbers.
+  type("register_account", "ann@example.com");
+  EXPECT_FALSE(page->phoneVC()->getAuthCodeButton()->isEnabled());
+  page->phoneVC()->accountView()->setText("15112345678");
+  EXPECT_TRUE(page->phoneVC()->getAuthCodeButton()->isEnabled());
 }
 
 }  // namespace register_pages_test
