@@ -71,6 +71,19 @@ TEST_F(LogOffPagesTest, PasswordCheckThenConfirmationSignsOut) {
   EXPECT_FALSE(log.contains("Wrong999"));
 }
 
+TEST_F(LogOffPagesTest, ThePasswordCheckNamesTheEmailAddressBeforeThePhone) {
+  vx::testing::CloudAccount both;
+  both.userName = "both@example.com";
+  both.email = "both@example.com";
+  both.mobile = "5550109";
+  both.countryCode = "49";
+  ASSERT_TRUE(accounts().addAccount(both, "Secret123").has_value());
+  signInWithEmail("both@example.com", "Secret123");
+  openCheckPage(VXLogOffCheckTypePassword);
+  EXPECT_TRUE(driver_.isShowing("both@example.com", vx::TextMatch::exact));
+  EXPECT_FALSE(driver_.isShowing("49-5550109", vx::TextMatch::exact));
+}
+
 TEST_F(LogOffPagesTest, AFailedTransportDuringThePasswordCheckShowsAnAlert) {
   addPhoneAccount("5550101", "Secret123", "7");
   signInWithPhone("5550101", "Secret123", "7");
