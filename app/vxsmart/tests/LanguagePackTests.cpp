@@ -181,7 +181,7 @@ std::string withoutComments(const std::string& s) {
   return out;
 }
 
-// The plain string literals of a piece of code, unescaped only as far as
+// The plain string literals of some code, unescaped only as far as
 // keys need (keys hold no escapes).
 std::vector<std::string> literalsIn(std::string_view code) {
   std::vector<std::string> out;
@@ -247,6 +247,15 @@ std::string trimmed(std::string_view s) {
     single.push_back(c);
   }
   return single;
+}
+
+// The number of items of a braced list ("{a, b}" has two, "{}" none).
+std::size_t listSize(const std::string& code) {
+  const auto brace = code.find('{');
+  if (brace == std::string::npos) return 0;
+  std::size_t size = 0;
+  for (const auto& item : argumentsAt(code, brace).arguments) size += trimmed(item).empty() ? 0 : 1;
+  return size;
 }
 
 struct SourceFile {
@@ -323,8 +332,7 @@ Scan scanSources(const fs::path& root) {
         use.where = where;
         if (std::string_view(lookup.name) == "vxaccount_localizedFormat") {
           use.use = Use::texts;
-          use.arguments = call.arguments.size() > 1 ? argumentsAt(call.arguments[1], 0).arguments.size() : 0;
-          if (call.arguments.size() > 1 && trimmed(call.arguments[1]) == "{}") use.arguments = 0;
+          if (call.arguments.size() > 1) use.arguments = listSize(call.arguments[1]);
         } else if (std::string_view(lookup.name) == "vx_localized") {
           const std::string before = f.code.substr(at >= 24 ? at - 24 : 0, at >= 24 ? 24 : at);
           const auto end = before.find_last_not_of(' ');
