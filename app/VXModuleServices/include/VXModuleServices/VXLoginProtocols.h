@@ -95,7 +95,9 @@ class VXLoginProtocol {
   virtual bool isAppBindLine() = 0;
   // The linked cloud apps, each a dictionary of the cloud's list.
   virtual void getCloudAppBindListWithSuccess(std::function<void(const vx::Array&)> success, Failure failure) = 0;
-  virtual void unbindCloudAppWithAppID(std::string appId, std::string userId, Done success, Failure failure) = 0;
+  // `success` hears the cloud's boolean answer; a refusal comes as an error.
+  virtual void unbindCloudAppWithAppID(std::string appId, std::string userId, std::function<void(bool)> success,
+                                       Failure failure) = 0;
   virtual void gotoCloudAppListViewController() = 0;
 };
 

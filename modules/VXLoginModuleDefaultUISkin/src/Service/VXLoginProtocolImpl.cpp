@@ -274,19 +274,10 @@ void VXLoginProtocolImpl::getCloudAppBindListWithSuccess(std::function<void(cons
                                                                                              std::move(failure));
 }
 
-void VXLoginProtocolImpl::unbindCloudAppWithAppID(std::string appId, std::string userId, Done success,
-                                                  Failure failure) {
-  VXLoginUsecaseCenter::sharedInstance()->cloudAppUsecase()->unbindCloudAppWithAppID(
-      appId, userId,
-      [success, failure](bool unbound) {
-        // A refusal answered as "false" is not an unbinding.
-        if (unbound) {
-          if (success) success();
-        } else if (failure) {
-          failure(vxsdk_errorWithCodeString("0", vx_localized("vx_unbind_failed")));
-        }
-      },
-      std::move(failure));
+void VXLoginProtocolImpl::unbindCloudAppWithAppID(std::string appId, std::string userId,
+                                                  std::function<void(bool)> success, Failure failure) {
+  VXLoginUsecaseCenter::sharedInstance()->cloudAppUsecase()->unbindCloudAppWithAppID(appId, userId, std::move(success),
+                                                                                     std::move(failure));
 }
 
 void VXLoginProtocolImpl::gotoCloudAppListViewController() { vxLoginServicePush(VXCloudAppListRouter::getListVC()); }

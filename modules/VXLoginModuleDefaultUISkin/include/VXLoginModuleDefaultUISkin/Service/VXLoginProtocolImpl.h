@@ -56,7 +56,8 @@ class VXLoginProtocolImpl : public vx::Object, public VXLoginProtocol, public VX
   bool isAppBindWeChat() override;
   bool isAppBindLine() override;
   void getCloudAppBindListWithSuccess(std::function<void(const vx::Array&)> success, Failure failure) override;
-  void unbindCloudAppWithAppID(std::string appId, std::string userId, Done success, Failure failure) override;
+  void unbindCloudAppWithAppID(std::string appId, std::string userId, std::function<void(bool)> success,
+                               Failure failure) override;
   void gotoCloudAppListViewController() override;
 
   // ---- VXRegionSelectDelegate: moves the signed-in account to the region.
