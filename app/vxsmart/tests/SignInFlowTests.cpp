@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,7 @@
 #include "vx/testing/Wait.h"
 #include "vx/ui/Application.h"
 #include "vx/ui/NavigationController.h"
+#include "vx/ui/Renderer.h"
 #include "vx/ui/TabBarController.h"
 #include "vx/ui/TestDriver.h"
 #include "vx/ui/UIClasses.h"
@@ -196,6 +199,13 @@ TEST_F(SignInFlow, AWrongPasswordIsSaidOnThePageAndNothingIsStored) {
   EXPECT_FALSE(KavoSmartUser::sharedInstance()->isLogin());
   EXPECT_FALSE(showsSignedInRoot());
   EXPECT_TRUE(driver_.findById("login_account")) << "still on the password login page";
+  // The page as the README shows it, written when VX_SCREENSHOT_DIR names a
+  // folder.
+  if (const char* folder = std::getenv("VX_SCREENSHOT_DIR"); folder && *folder) {
+    std::filesystem::create_directories(folder);
+    const auto path = std::filesystem::path(folder) / "login-password-error.png";
+    EXPECT_TRUE(vx::renderScreenshot(path.string()).ok()) << path;
+  }
 }
 
 TEST_F(SignInFlow, SigningOutBringsTheMainLoginPageBack) {

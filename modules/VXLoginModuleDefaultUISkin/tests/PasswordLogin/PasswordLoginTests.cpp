@@ -2,11 +2,7 @@
 // someone signed out, the password sign-in page against the cloud
 // stand-in's account service, the errors a person sees, the login
 // completion replacing the login pages with the tab bar, and signing out
-// back to the first page. With VX_SCREENSHOT_DIR set, the page with an
-// error under the password is drawn into that folder
-// ("login-password-error.png"):
-//   VX_SCREENSHOT_DIR=docs/screens build/modules/VXLoginModuleDefaultUISkin/VXLoginModuleDefaultUISkin_tests
-//       --gtest_filter='PasswordLoginTest.DrawsThePageWithAnError'
+// back to the first page.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -336,25 +332,6 @@ TEST_F(PasswordLoginTest, RegisterItemAsksForAgreementFirst) {
   hideLoginGuidePage(false);
   showRoot(std::make_shared<VXLoginViewController>());
   EXPECT_FALSE(driver_.findById("vx_login_register"));
-}
-
-TEST_F(PasswordLoginTest, DrawsThePageWithAnError) {
-  const char* folder = std::getenv("VX_SCREENSHOT_DIR");
-  if (!folder || !*folder) GTEST_SKIP() << "set VX_SCREENSHOT_DIR to write the screenshot";
-  addEmailAccount("anna@example.com", "secret12");
-  auto page = startSignedOut();
-  ASSERT_TRUE(page);
-  fill("anna@example.com", "wrong-password");
-  tap("login_login");
-  ASSERT_TRUE(waitUntil([&] { return loadingEnded(page) && !errorLine(page).empty(); }));
-  vx::Animation::finishAll();
-  drain();
-  window_->layoutIfNeeded();
-  std::filesystem::create_directories(folder);
-  const auto path = (std::filesystem::path(folder) / "login-password-error.png").string();
-  auto image = vx::renderScreen();
-  ASSERT_TRUE(image);
-  ASSERT_TRUE(image->writePng(path).ok()) << path;
 }
 
 }  // namespace
