@@ -99,7 +99,7 @@ class FakeLoginService : public vx::Object, public VXLoginProtocol {
   bool isAppBindWeChat() override { return false; }
   bool isAppBindLine() override { return false; }
   void getCloudAppBindListWithSuccess(std::function<void(const vx::Array&)>, Failure) override {}
-  void unbindCloudAppWithAppID(std::string, std::string, Done, Failure) override {}
+  void unbindCloudAppWithAppID(std::string, std::string, std::function<void(bool)>, Failure) override {}
   void gotoCloudAppListViewController() override {}
 };
 
