@@ -88,6 +88,38 @@ const std::vector<Picture>& pictures() {
       {"VXAlertView.bundle/vx_activator_locationAlert_dark_bg", {262, 114}},
       {"VXAlertView.bundle/vx_activator_locationAlert_icon", {24, 24}},
       {"VXAlertView.bundle/vx_activator_small_arrowRight", {9, 9}},
+      // The login and account pages: background and icon of the guide page,
+      // the fields' buttons, the agreement box, social sign-in buttons and
+      // the account pages' pictures.
+      {"AppIcon60x60", {60, 60}},
+      {"vx_login_background_image", {375, 812}},
+      {"VXLoginModule.bundle/images/anonymous_arrow", {9, 6}},
+      {"VXLoginModule.bundle/images/delete", {90, 90}},
+      {"VXLoginModule.bundle/images/delete_dark", {90, 90}},
+      {"VXLoginModule.bundle/images/vx_email_change", {54, 54}},
+      {"VXLoginModule.bundle/images/vx_email_change_dark", {54, 54}},
+      {"VXLoginModule.bundle/images/vx_index_arrow", {12, 12}},
+      {"VXLoginModule.bundle/images/vx_login_checked", {16, 16}},
+      {"VXLoginModule.bundle/images/vx_login_outtime", {48, 48}},
+      {"VXLoginModule.bundle/images/vx_logo", {260, 207}},
+      {"VXLoginModule.bundle/images/vx_mobile_change", {54, 54}},
+      {"VXLoginModule.bundle/images/vx_mobile_change_dark", {54, 54}},
+      {"VXLoginModule.bundle/images/vx_password_open", {20, 20}},
+      {"VXLoginModule.bundle/images/vx_qrlogin_bg", {176, 116}},
+      {"VXLoginModule.bundle/images/vx_signin_eye_close", {20, 20}},
+      {"VXLoginModule.bundle/images/vx_text_clean", {16, 16}},
+      {"VXLoginModule.bundle/images/vx_user_icon_default", {60, 60}},
+      {"VXLoginModule.bundle/login/vx_reg_ privacy_selected", {14, 14}},
+      {"VXLoginModule.bundle/login/vx_reg_ privacy_unselected", {14, 14}},
+      {"VXLoginModule.bundle/login/vx_signup_appleid", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_facebook", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_google", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_line", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_qq", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_twitter", {40, 40}},
+      {"VXLoginModule.bundle/login/vx_signup_weixin", {40, 40}},
+      // The gesture lock page's avatar placeholder.
+      {"VXIdentificationModule.bundle/images/vx_gesture_avatar", {72, 72}},
   };
   return table;
 }
