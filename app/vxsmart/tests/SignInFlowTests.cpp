@@ -117,11 +117,16 @@ class SignInFlow : public ::testing::Test {
     auto nav = std::dynamic_pointer_cast<vx::NavigationController>(root());
     return nav && std::dynamic_pointer_cast<VXGuideViewController>(nav->topViewController());
   }
-  // Runs the main loop (and the manual clock, for the pages' own delays)
-  // until the condition holds while the stand-in answers on its threads.
+  // Runs the main loop until the condition holds while the stand-in answers
+  // on its threads. The manual clock follows the real time spent waiting, so
+  // the pages' own short delays pass and a slow answer is not timed out any
+  // sooner than a real clock would.
   bool settle(const std::function<bool()>& condition) {
+    auto last = std::chrono::steady_clock::now();
     return vx::testing::waitFor([&] {
-      driver_.wait(0.1);
+      const auto now = std::chrono::steady_clock::now();
+      driver_.wait(std::chrono::duration<double>(now - last).count());
+      last = now;
       return condition();
     });
   }

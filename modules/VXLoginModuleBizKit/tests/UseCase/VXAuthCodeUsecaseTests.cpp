@@ -191,8 +191,11 @@ TEST_F(AuthCodeUsecaseTest, SecondRequestForgetsTheFirstAndGetsOnlyItsOwnAnswer)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    cloud_.enqueueAnswer("kavo.m.user.username.code.get", c.first);
-    cloud_.enqueueAnswer("kavo.m.user.username.code.get", c.second);
+    // Each request gets the answer meant for it whichever reaches the
+    // stand-in first.
+    cloud_.setHandler("kavo.m.user.username.code.get", [&c](const vx::testing::CloudCall& call) {
+      return call.postData["username"].asString() == "first@example.com" ? c.first : c.second;
+    });
     Outcome first;
     Outcome second;
     codes_->getAuthCodeWithData(record(VXAuthCodeViewTypeRegister, "first@example.com"), first.success(),
