@@ -20,19 +20,10 @@
 
 namespace {
 
-constexpr double kRequestSideMargin = 34;
-constexpr double kRequestCountryTop = 24;
-constexpr double kRequestAccountTop = 14;
-constexpr double kRequestButtonTop = 20;
-constexpr double kRequestButtonHeight = 48;
-constexpr double kRequestAccountHeight = 69;  // field, underline and error line
-
 std::string requestAccountPlaceholderKey(int type) {
   switch (type) {
     case VXAuthCodeRequestTypeLogin:
-      if (VXLoginConfig::onlySupportPhone()) return "login_phone";
-      if (VXLoginConfig::onlySupportEmail()) return "login_email";
-      return "vx_phone_email";
+      return VXLoginBaseViewController::configuredAccountPlaceholderKey();
     case VXAuthCodeRequestTypeBindPhone:
     case VXAuthCodeRequestTypeChangeBindPhone:
       return "input_telephone_number";
@@ -83,13 +74,7 @@ const std::shared_ptr<VXLoginTextFieldView>& VXAuthCodeRequestViewController::ac
 }
 
 const std::shared_ptr<VXLoadingButton>& VXAuthCodeRequestViewController::getAuthCodeButton() {
-  if (!getAuthCodeButton_) {
-    getAuthCodeButton_ = std::make_shared<VXLoadingButton>();
-    getAuthCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
-    getAuthCodeButton_->setTitle(vx_localized("login_getcode_button"));
-    getAuthCodeButton_->setAccessibilityIdentifier("login_btn_get_code");
-    getAuthCodeButton_->setEnabled(false);
-  }
+  if (!getAuthCodeButton_) getAuthCodeButton_ = makeGetAuthCodeButton("login_btn_get_code");
   return getAuthCodeButton_;
 }
 
@@ -139,7 +124,6 @@ void VXAuthCodeRequestViewController::viewDidLoad() {
 }
 
 void VXAuthCodeRequestViewController::makeViews() {
-  const auto& root = view();
   auto country = selectCountryView();
   auto field = accountView();
   auto button = getAuthCodeButton();
@@ -163,25 +147,7 @@ void VXAuthCodeRequestViewController::makeViews() {
       },
       vx::ControlEvent::touchUpInside);
 
-  for (const auto& part : {std::static_pointer_cast<vx::View>(country), std::static_pointer_cast<vx::View>(field),
-                           std::static_pointer_cast<vx::View>(button)}) {
-    part->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(part);
-  }
-  vx::LayoutConstraint::activate({
-      country->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
-      country->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
-      country->topAnchor().constraintEqualTo(titleBottomConstraint(), kRequestCountryTop),
-      country->heightAnchor().constraintEqualToConstant(VXCountryCodeSelectView::kRowHeight),
-      field->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
-      field->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
-      field->topAnchor().constraintEqualTo(country->bottomAnchor(), kRequestAccountTop),
-      field->heightAnchor().constraintGreaterThanOrEqualToConstant(kRequestAccountHeight),
-      button->leftAnchor().constraintEqualTo(root->leftAnchor(), kRequestSideMargin),
-      button->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRequestSideMargin),
-      button->topAnchor().constraintEqualTo(field->bottomAnchor(), kRequestButtonTop),
-      button->heightAnchor().constraintEqualToConstant(kRequestButtonHeight),
-  });
+  vx::LayoutConstraint::activate(accountFormConstraints(country, field, button));
   // An account filled in by the opener decides the button at once.
   checkGetAuthCodeButtonEnable();
 }
@@ -206,15 +172,7 @@ bool VXAuthCodeRequestViewController::checkGetAuthCodeButtonEnable() {
       enabled = phone;
       break;
     case VXAuthCodeRequestTypeLogin:
-      if (VXLoginConfig::onlySupportPhone() && !phone) {
-        enabled = false;
-      } else if (VXLoginConfig::onlySupportEmail() && !email) {
-        enabled = false;
-      } else if (VXLoginConfig::supportAllLoginType() && !phone && !email) {
-        enabled = false;
-      } else {
-        enabled = true;
-      }
+      enabled = accountFitsConfiguredLoginType(kind);
       break;
     default:
       enabled = false;

@@ -1,7 +1,11 @@
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginBaseViewController.h"
 
+#include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
+#include "VXLoginModuleBizKit/VXLoginConfig.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
+#include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
+#include "VXLoginModuleDefaultUISkin/Region/VXCountryCodeSelectView.h"
 #include "VXNavigationController/VXNaviBarItem.h"
 #include "VXNavigationController/VXNaviRender.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
@@ -10,6 +14,17 @@
 #include "vx/ui/Font.h"
 #include "vx/ui/NavigationController.h"
 #include "vx/ui/Window.h"
+
+namespace {
+
+constexpr double kLoginFormSideMargin = 34;
+constexpr double kLoginFormCountryTop = 24;
+constexpr double kLoginFormAccountTop = 14;
+constexpr double kLoginFormAccountHeight = 69;  // field, underline and error line
+constexpr double kLoginFormButtonTop = 20;
+constexpr double kLoginFormButtonHeight = 48;
+
+}  // namespace
 
 VXLoginBaseViewController::VXLoginBaseViewController() = default;
 
@@ -105,4 +120,53 @@ void VXLoginBaseViewController::resetCurrentVC(const std::shared_ptr<vx::ViewCon
   if (!stack.empty()) stack.pop_back();
   stack.push_back(vc);
   navigation->setViewControllers(stack, false);
+}
+
+std::shared_ptr<VXLoadingButton> VXLoginBaseViewController::makeGetAuthCodeButton(
+    const std::string& accessibilityIdentifier) {
+  auto button = std::make_shared<VXLoadingButton>();
+  button->layer().setCornerRadius(VXTheme::theme()->C1_1());
+  button->setTitle(vx_localized("login_getcode_button"));
+  button->setAccessibilityIdentifier(accessibilityIdentifier);
+  button->setEnabled(false);
+  return button;
+}
+
+std::vector<vx::LayoutConstraintRef> VXLoginBaseViewController::accountFormConstraints(
+    const std::shared_ptr<vx::View>& country, const std::shared_ptr<vx::View>& field,
+    const std::shared_ptr<vx::View>& button) {
+  const auto& root = view();
+  for (const auto& part : {country, field, button}) {
+    part->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(part);
+  }
+  return {
+      country->leftAnchor().constraintEqualTo(root->leftAnchor(), kLoginFormSideMargin),
+      country->rightAnchor().constraintEqualTo(root->rightAnchor(), -kLoginFormSideMargin),
+      country->topAnchor().constraintEqualTo(titleBottomConstraint(), kLoginFormCountryTop),
+      country->heightAnchor().constraintEqualToConstant(VXCountryCodeSelectView::kRowHeight),
+      field->leftAnchor().constraintEqualTo(root->leftAnchor(), kLoginFormSideMargin),
+      field->rightAnchor().constraintEqualTo(root->rightAnchor(), -kLoginFormSideMargin),
+      field->topAnchor().constraintEqualTo(country->bottomAnchor(), kLoginFormAccountTop),
+      field->heightAnchor().constraintGreaterThanOrEqualToConstant(kLoginFormAccountHeight),
+      button->leftAnchor().constraintEqualTo(root->leftAnchor(), kLoginFormSideMargin),
+      button->rightAnchor().constraintEqualTo(root->rightAnchor(), -kLoginFormSideMargin),
+      button->topAnchor().constraintEqualTo(field->bottomAnchor(), kLoginFormButtonTop),
+      button->heightAnchor().constraintEqualToConstant(kLoginFormButtonHeight),
+  };
+}
+
+bool VXLoginBaseViewController::accountFitsConfiguredLoginType(int contentKind) {
+  const bool phone = contentKind == VXLoginContentPhone;
+  const bool email = contentKind == VXLoginContentEmail;
+  if (VXLoginConfig::onlySupportPhone() && !phone) return false;
+  if (VXLoginConfig::onlySupportEmail() && !email) return false;
+  if (VXLoginConfig::supportAllLoginType() && !phone && !email) return false;
+  return true;
+}
+
+std::string VXLoginBaseViewController::configuredAccountPlaceholderKey() {
+  if (VXLoginConfig::onlySupportPhone()) return "login_phone";
+  if (VXLoginConfig::onlySupportEmail()) return "login_email";
+  return "vx_phone_email";
 }

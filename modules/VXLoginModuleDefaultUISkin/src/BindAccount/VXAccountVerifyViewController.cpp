@@ -51,10 +51,7 @@ const std::shared_ptr<vx::Label>& VXAccountVerifyViewController::messageLabel() 
 
 const std::shared_ptr<VXLoadingButton>& VXAccountVerifyViewController::getCodeButton() {
   if (!getCodeButton_) {
-    getCodeButton_ = std::make_shared<VXLoadingButton>();
-    getCodeButton_->setTitle(vx_localized("login_getcode_button"));
-    getCodeButton_->setAccessibilityIdentifier(kVXAccountVerifyGetCodeId);
-    getCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
+    getCodeButton_ = makeGetAuthCodeButton(kVXAccountVerifyGetCodeId);
     getCodeButton_->setEnabled(true);
     std::weak_ptr<VXAccountVerifyViewController> weak =
         std::static_pointer_cast<VXAccountVerifyViewController>(sharedController());

@@ -191,11 +191,9 @@ const std::shared_ptr<VXLoadingButton>& VXLogOffViewController::checkButton() {
 
 const std::shared_ptr<VXLoadingButton>& VXLogOffViewController::getAuthCodeButton() {
   if (!getAuthCodeButton_) {
-    getAuthCodeButton_ = std::make_shared<VXLoadingButton>();
-    getAuthCodeButton_->setTitle(vx_localized("login_getcode_button"));
-    getAuthCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
+    // The account is the signed-in one: nothing to wait for.
+    getAuthCodeButton_ = makeGetAuthCodeButton(kVXLogOffGetCodeButtonId);
     getAuthCodeButton_->setEnabled(true);
-    getAuthCodeButton_->setAccessibilityIdentifier(kVXLogOffGetCodeButtonId);
     auto weak = weakSelf();
     getAuthCodeButton_->addAction(
         [weak](vx::Control&) {

@@ -13,23 +13,6 @@
 #include "VXSmartBusinessLibrary/ZDProgressUtils.h"
 #include "vx/ui/NavigationController.h"
 
-namespace {
-
-constexpr double kForgetSideMargin = 34;
-constexpr double kForgetCountryTop = 24;
-constexpr double kForgetAccountTop = 14;
-constexpr double kForgetAccountHeight = 69;
-constexpr double kForgetButtonTop = 20;
-constexpr double kForgetButtonHeight = 48;
-
-std::string forgetConfiguredPlaceholderKey() {
-  if (VXLoginConfig::onlySupportPhone()) return "login_phone";
-  if (VXLoginConfig::onlySupportEmail()) return "login_email";
-  return "vx_phone_email";
-}
-
-}  // namespace
-
 VXForgetPasswordViewController::VXForgetPasswordViewController() = default;
 
 VXForgetPasswordViewController::VXForgetPasswordViewController(const vx::Dictionary& query)
@@ -62,13 +45,7 @@ const std::shared_ptr<VXLoginTextFieldView>& VXForgetPasswordViewController::acc
 }
 
 const std::shared_ptr<VXLoadingButton>& VXForgetPasswordViewController::getAuthCodeButton() {
-  if (!getAuthCodeButton_) {
-    getAuthCodeButton_ = std::make_shared<VXLoadingButton>();
-    getAuthCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
-    getAuthCodeButton_->setTitle(vx_localized("login_getcode_button"));
-    getAuthCodeButton_->setAccessibilityIdentifier("fgt_getcode");
-    getAuthCodeButton_->setEnabled(false);
-  }
+  if (!getAuthCodeButton_) getAuthCodeButton_ = makeGetAuthCodeButton("fgt_getcode");
   return getAuthCodeButton_;
 }
 
@@ -89,14 +66,13 @@ void VXForgetPasswordViewController::viewDidLoad() {
 }
 
 void VXForgetPasswordViewController::makeViews() {
-  const auto& root = view();
   auto country = selectCountryView();
   auto field = accountView();
   auto button = getAuthCodeButton();
   auto weak = weakSelf();
   country->setDelegate(std::static_pointer_cast<VXCountryCodeSelectViewDelegate>(
       std::static_pointer_cast<VXForgetPasswordViewController>(shared_from_this())));
-  field->setAttributedPlaceholder(vx_localized(forgetConfiguredPlaceholderKey()));
+  field->setAttributedPlaceholder(vx_localized(configuredAccountPlaceholderKey()));
   field->textChanged([weak](const std::string&) {
     auto self = weak.lock();
     if (!self) return;
@@ -113,25 +89,7 @@ void VXForgetPasswordViewController::makeViews() {
         if (auto self = weak.lock()) self->handleGetAuthCode();
       },
       vx::ControlEvent::touchUpInside);
-  for (const auto& part : {std::static_pointer_cast<vx::View>(country), std::static_pointer_cast<vx::View>(field),
-                           std::static_pointer_cast<vx::View>(button)}) {
-    part->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(part);
-  }
-  vx::LayoutConstraint::activate({
-      country->leftAnchor().constraintEqualTo(root->leftAnchor(), kForgetSideMargin),
-      country->rightAnchor().constraintEqualTo(root->rightAnchor(), -kForgetSideMargin),
-      country->topAnchor().constraintEqualTo(titleBottomConstraint(), kForgetCountryTop),
-      country->heightAnchor().constraintEqualToConstant(VXCountryCodeSelectView::kRowHeight),
-      field->leftAnchor().constraintEqualTo(root->leftAnchor(), kForgetSideMargin),
-      field->rightAnchor().constraintEqualTo(root->rightAnchor(), -kForgetSideMargin),
-      field->topAnchor().constraintEqualTo(country->bottomAnchor(), kForgetAccountTop),
-      field->heightAnchor().constraintGreaterThanOrEqualToConstant(kForgetAccountHeight),
-      button->leftAnchor().constraintEqualTo(root->leftAnchor(), kForgetSideMargin),
-      button->rightAnchor().constraintEqualTo(root->rightAnchor(), -kForgetSideMargin),
-      button->topAnchor().constraintEqualTo(field->bottomAnchor(), kForgetButtonTop),
-      button->heightAnchor().constraintEqualToConstant(kForgetButtonHeight),
-  });
+  vx::LayoutConstraint::activate(accountFormConstraints(country, field, button));
 }
 
 void VXForgetPasswordViewController::viewDidAppearAtFirstTime(bool animated) {
@@ -147,7 +105,7 @@ void VXForgetPasswordViewController::countryAbbDidChanged(const std::string& cou
 
 void VXForgetPasswordViewController::updateViewWithCountryCode(const std::string& countryCode) {
   if (VXLoginModuleBiz::isSupportSmsWithCountryCode(countryCode)) {
-    accountView()->setAttributedPlaceholder(vx_localized(forgetConfiguredPlaceholderKey()));
+    accountView()->setAttributedPlaceholder(vx_localized(configuredAccountPlaceholderKey()));
     selectCountryView()->setShowCountryCode(true);
   } else {
     accountView()->setAttributedPlaceholder(vx_localized("login_email"));
@@ -156,17 +114,7 @@ void VXForgetPasswordViewController::updateViewWithCountryCode(const std::string
 }
 
 bool VXForgetPasswordViewController::checkGetAuthCodeButtonEnable() {
-  const int kind = accountView()->verifyContent();
-  const bool phone = kind == VXLoginContentPhone;
-  const bool email = kind == VXLoginContentEmail;
-  bool enabled = true;
-  if (VXLoginConfig::onlySupportPhone() && !phone) {
-    enabled = false;
-  } else if (VXLoginConfig::onlySupportEmail() && !email) {
-    enabled = false;
-  } else if (VXLoginConfig::supportAllLoginType() && !phone && !email) {
-    enabled = false;
-  }
+  const bool enabled = accountFitsConfiguredLoginType(accountView()->verifyContent());
   getAuthCodeButton()->setEnabled(enabled);
   return enabled;
 }

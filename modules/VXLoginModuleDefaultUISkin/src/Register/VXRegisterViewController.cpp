@@ -27,12 +27,6 @@
 
 namespace {
 
-constexpr double kRegisterSideMargin = 34;
-constexpr double kRegisterCountryTop = 24;
-constexpr double kRegisterAccountTop = 14;
-constexpr double kRegisterAccountHeight = 69;
-constexpr double kRegisterButtonTop = 20;
-constexpr double kRegisterButtonHeight = 48;
 constexpr double kRegisterAgreementTop = 20;
 constexpr double kRegisterAgreementHeight = 40;
 constexpr double kRegisterSocialHeight = 45;
@@ -71,13 +65,7 @@ const std::shared_ptr<VXLoginTextFieldView>& VXRegisterViewController::accountVi
 }
 
 const std::shared_ptr<VXLoadingButton>& VXRegisterViewController::getAuthCodeButton() {
-  if (!getAuthCodeButton_) {
-    getAuthCodeButton_ = std::make_shared<VXLoadingButton>();
-    getAuthCodeButton_->layer().setCornerRadius(VXTheme::theme()->C1_1());
-    getAuthCodeButton_->setTitle(vx_localized("login_getcode_button"));
-    getAuthCodeButton_->setAccessibilityIdentifier("register_verification");
-    getAuthCodeButton_->setEnabled(false);
-  }
+  if (!getAuthCodeButton_) getAuthCodeButton_ = makeGetAuthCodeButton("register_verification");
   return getAuthCodeButton_;
 }
 
@@ -163,29 +151,17 @@ void VXRegisterViewController::makeViews() {
     self->checkGetAuthCodeButtonEnable();
   });
 
-  for (const auto& part : {std::static_pointer_cast<vx::View>(country), std::static_pointer_cast<vx::View>(field),
-                           std::static_pointer_cast<vx::View>(button), std::static_pointer_cast<vx::View>(agreement)}) {
-    part->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(part);
-  }
-  std::vector<vx::LayoutConstraintRef> constraints{
-      country->leftAnchor().constraintEqualTo(root->leftAnchor(), kRegisterSideMargin),
-      country->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRegisterSideMargin),
-      country->topAnchor().constraintEqualTo(titleBottomConstraint(), kRegisterCountryTop),
-      country->heightAnchor().constraintEqualToConstant(VXCountryCodeSelectView::kRowHeight),
-      field->leftAnchor().constraintEqualTo(root->leftAnchor(), kRegisterSideMargin),
-      field->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRegisterSideMargin),
-      field->topAnchor().constraintEqualTo(country->bottomAnchor(), kRegisterAccountTop),
-      field->heightAnchor().constraintGreaterThanOrEqualToConstant(kRegisterAccountHeight),
-      button->leftAnchor().constraintEqualTo(root->leftAnchor(), kRegisterSideMargin),
-      button->rightAnchor().constraintEqualTo(root->rightAnchor(), -kRegisterSideMargin),
-      button->topAnchor().constraintEqualTo(field->bottomAnchor(), kRegisterButtonTop),
-      button->heightAnchor().constraintEqualToConstant(kRegisterButtonHeight),
-      agreement->topAnchor().constraintEqualTo(button->bottomAnchor(), kRegisterAgreementTop),
-      agreement->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
-      agreement->widthAnchor().constraintLessThanOrEqualToConstant(vx::Screen::main()->bounds().size.width - 68),
-      agreement->heightAnchor().constraintGreaterThanOrEqualToConstant(kRegisterAgreementHeight),
-  };
+  auto constraints = accountFormConstraints(country, field, button);
+  agreement->setTranslatesAutoresizingMaskIntoConstraints(false);
+  root->addSubview(agreement);
+  constraints.insert(
+      constraints.end(),
+      {
+          agreement->topAnchor().constraintEqualTo(button->bottomAnchor(), kRegisterAgreementTop),
+          agreement->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
+          agreement->widthAnchor().constraintLessThanOrEqualToConstant(vx::Screen::main()->bounds().size.width - 68),
+          agreement->heightAnchor().constraintGreaterThanOrEqualToConstant(kRegisterAgreementHeight),
+      });
   if (!isCompletionKind()) {
     auto social = socialContentView();
     if (!social->socialDataArray().empty()) {

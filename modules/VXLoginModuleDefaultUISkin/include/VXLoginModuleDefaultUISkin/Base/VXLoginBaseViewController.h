@@ -5,6 +5,7 @@
 // while a request runs. Main thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VXSmartBusinessLibrary/ZDBaseViewController.h"
 #include "vx/ui/Label.h"
@@ -49,6 +50,23 @@ class VXLoginBaseViewController : public ZDBaseViewController {
   void startLoadingWithButton(const std::shared_ptr<VXLoadingButton>& button);
   void stopLoadingWithButton(const std::shared_ptr<VXLoadingButton>& button);
   bool isLoadingState() const;
+
+  // ---- The account form of the code request pages: a country row, the
+  // account field under it and the get-code button under that.
+  // A get-code button as such a form starts with it: themed corners, the
+  // "login_getcode_button" title, disabled until the account fits.
+  static std::shared_ptr<VXLoadingButton> makeGetAuthCodeButton(const std::string& accessibilityIdentifier);
+  // Adds the three views to the page's view, in this order, and returns the
+  // constraints that stack them under the title (not yet active, so a page
+  // can add its own before activating them all).
+  std::vector<vx::LayoutConstraintRef> accountFormConstraints(const std::shared_ptr<vx::View>& country,
+                                                              const std::shared_ptr<vx::View>& field,
+                                                              const std::shared_ptr<vx::View>& button);
+  // Whether an account of the text field's content kind (VXLoginContent*)
+  // is one the app's configured login types accept.
+  static bool accountFitsConfiguredLoginType(int contentKind);
+  // The account field's placeholder key for the configured login types.
+  static std::string configuredAccountPlaceholderKey();
 
   // Replaces the top controller of this page's navigation stack with `vc`,
   // without animation.
