@@ -24,13 +24,6 @@ bool needsEmailBinding(const vx::Value& result) {
 
 void postLoginSuccess() { vxsdk_postNotificationName(vx_usecase::kLoginSuccessNotification); }
 
-// Stores a sign-in answer as the session; the error when it is none.
-std::optional<vx::Error> storeSession(const vx::Value& result, std::uint64_t source) {
-  if (auto error = VXUserService::sessionAnswerError(result)) return error;
-  KavoUser::resetWithUserInfo(result, source);
-  return std::nullopt;
-}
-
 }  // namespace vx_login_usecase
 
 VXLoginUserInfoHolder& VXLoginUserInfoHolder::sharedInstance() {
@@ -90,16 +83,13 @@ void VXLoginUseCase::startLoginByEmail(VXUsecasePendingRequest::Ticket ticket, c
       [weak, ticket, storeAsEmail](const vx::Value& result) {
         auto self = weak.lock();
         if (!self || !self->pending_.isCurrent(ticket)) return;
-        if (storeAsEmail) {
-          // The account object stored this answer already; the use case
-          // records it as an e-mail sign-in.
-          if (auto error = vx_login_usecase::storeSession(result, kVXUserSourceEmail)) {
-            self->pending_.fail(ticket, *error);
-            return;
-          }
-          vx_login_usecase::postLoginSuccess();
+        if (!storeAsEmail) {
+          self->pending_.succeed(ticket, result);
+          return;
         }
-        self->pending_.succeed(ticket, result);
+        // The account object stored this answer already; the use case
+        // records it as an e-mail sign-in.
+        self->finishWithSession(ticket, result, kVXUserSourceEmail);
       },
       [weak, ticket](const vx::Error& error) {
         if (auto self = weak.lock()) self->pending_.fail(ticket, error);
@@ -125,12 +115,7 @@ void VXLoginUseCase::startLoginByPhone(VXUsecasePendingRequest::Ticket ticket, c
           self->pending_.fail(ticket, vx::Error(kVXLoginNeedBindEmailDomain, kVXLoginNeedBindEmailCode));
           return;
         }
-        if (auto error = vx_login_usecase::storeSession(result, kVXUserSourceMobile)) {
-          self->pending_.fail(ticket, *error);
-          return;
-        }
-        vx_login_usecase::postLoginSuccess();
-        self->pending_.succeed(ticket, result);
+        self->finishWithSession(ticket, result, kVXUserSourceMobile);
       },
       [weak, ticket](const vx::Error& error) {
         if (auto self = weak.lock()) self->pending_.fail(ticket, error);
@@ -195,12 +180,7 @@ void VXLoginUseCase::startLoginTwice(VXUsecasePendingRequest::Ticket ticket, boo
               auto inner = weak.lock();
               if (!inner || !inner->pending_.isCurrent(ticket)) return;
               if (storePhoneResult) {
-                if (auto error = vx_login_usecase::storeSession(result, kVXUserSourceMobile)) {
-                  inner->pending_.fail(ticket, *error);
-                  return;
-                }
-                vx_login_usecase::postLoginSuccess();
-                inner->pending_.succeed(ticket, result);
+                inner->finishWithSession(ticket, result, kVXUserSourceMobile);
                 return;
               }
               // The caller stores the answer; the announcement follows it.
@@ -210,6 +190,17 @@ void VXLoginUseCase::startLoginTwice(VXUsecasePendingRequest::Ticket ticket, boo
             fail);
       },
       fail);
+}
+
+void VXLoginUseCase::finishWithSession(VXUsecasePendingRequest::Ticket ticket, const vx::Value& result,
+                                       std::uint64_t source) {
+  if (auto error = VXUserService::sessionAnswerError(result)) {
+    pending_.fail(ticket, *error);
+    return;
+  }
+  KavoUser::resetWithUserInfo(result, source);
+  vx_login_usecase::postLoginSuccess();
+  pending_.succeed(ticket, result);
 }
 
 void VXLoginUseCase::logoutWithSuccess(VXUsecaseSuccess success, VXUsecaseFailure failure) {

@@ -86,6 +86,10 @@ class VXLoginUseCase : public VXApiRequest, public VXLoginUsecaseProtocol {
   void startLoginTwice(VXUsecasePendingRequest::Ticket ticket, bool email, const std::string& account,
                        const std::string& countryCode, const std::string& password,
                        const std::optional<std::string>& code, bool storePhoneResult);
+  // Stores a sign-in answer as the session (recorded with `source`),
+  // announces the sign-in and ends the request with the answer; an answer
+  // that is no session fails the request instead, unannounced.
+  void finishWithSession(VXUsecasePendingRequest::Ticket ticket, const vx::Value& result, std::uint64_t source);
 
   std::shared_ptr<VXUserService> service_;
   std::shared_ptr<VXAuthCodeUsecase> codeUsecase_;
