@@ -62,11 +62,7 @@ void VXPasswordUsecase::settingPasswordWithData(const VXAuthCodeDataModel& data,
       registerUsecase()->registerWithWithData(data, [yes](bool) { yes(); }, fail);
       return;
     case VXAuthCodeViewTypeChangePassword:
-      if (vx_usecase::isEmailAccount(account)) {
-        KavoSmartUser::sharedInstance()->resetPasswordByEmail(countryCode, account, password, code, yes, fail);
-      } else {
-        KavoSmartUser::sharedInstance()->resetPasswordByPhone(countryCode, account, password, code, yes, fail);
-      }
+      runResetPassword(ticket, countryCode, account, code, password);
       return;
     case VXAuthCodeViewTypeCompleteInfo:
       anonymouseUsecase()->compeletionUseInfoWithData(data, yes, fail);
@@ -86,6 +82,11 @@ void VXPasswordUsecase::resetPasswordWithAccount(const std::string& account, con
                                                  const std::string& password, VXUsecaseBoolSuccess success,
                                                  VXUsecaseFailure failure) {
   const auto ticket = pending_.begin(vx_usecase::adaptBool(std::move(success)), std::move(failure));
+  runResetPassword(ticket, countryCode, account, code, password);
+}
+
+void VXPasswordUsecase::runResetPassword(Ticket ticket, const std::string& countryCode, const std::string& account,
+                                         const std::string& code, const std::string& password) {
   auto weak = vx_usecase::weakSelf(this);
   auto yes = [weak, ticket] {
     if (auto self = weak.lock()) self->pending_.succeed(ticket, vx::Value(true));
@@ -230,11 +231,11 @@ void VXPasswordUsecase::checkAccountToken(const std::string& token, const std::s
   });
 }
 
-void VXPasswordUsecase::checkPasswordToken(const std::string& password, VXUsecaseTokenSuccess success,
-                                           VXUsecaseFailure failure) {
+void VXPasswordUsecase::runTokenFlow(TokenKind kind, const std::string& password, VXUsecaseTokenSuccess success,
+                                     VXUsecaseFailure failure) {
   const auto ticket = pending_.begin({}, std::move(failure));
   auto weak = vx_usecase::weakSelf(this);
-  runTokenStep(ticket, TokenKind::ByUid, password,
+  runTokenStep(ticket, kind, password,
                [weak, ticket, success](const std::string& encrypted, const std::string& key, const std::string& token) {
                  auto self = weak.lock();
                  if (!self || !self->pending_.isCurrent(ticket)) return;
@@ -243,17 +244,14 @@ void VXPasswordUsecase::checkPasswordToken(const std::string& password, VXUsecas
                });
 }
 
+void VXPasswordUsecase::checkPasswordToken(const std::string& password, VXUsecaseTokenSuccess success,
+                                           VXUsecaseFailure failure) {
+  runTokenFlow(TokenKind::ByUid, password, std::move(success), std::move(failure));
+}
+
 void VXPasswordUsecase::oldCheckPasswordToken(const std::string& password, VXUsecaseTokenSuccess success,
                                               VXUsecaseFailure failure) {
-  const auto ticket = pending_.begin({}, std::move(failure));
-  auto weak = vx_usecase::weakSelf(this);
-  runTokenStep(ticket, TokenKind::ByUserName, password,
-               [weak, ticket, success](const std::string& encrypted, const std::string& key, const std::string& token) {
-                 auto self = weak.lock();
-                 if (!self || !self->pending_.isCurrent(ticket)) return;
-                 self->pending_.succeed(ticket);
-                 if (success) success(encrypted, key, token);
-               });
+  runTokenFlow(TokenKind::ByUserName, password, std::move(success), std::move(failure));
 }
 
 bool VXPasswordUsecase::isPasswordFormat(const std::optional<std::string>& password) {

@@ -82,6 +82,13 @@ class VXPasswordUsecase : public VXApiRequest, public VXPasswordUsecaseProtocol 
   void runSetPassword(Ticket ticket, const std::string& password, VXUsecaseResultSuccess next);
   void runCheckFlow(TokenKind kind, const std::string& password, VXUsecaseBoolSuccess success,
                     VXUsecaseFailure failure);
+  // Asks for a password token only: the request ends before `success` gets it.
+  void runTokenFlow(TokenKind kind, const std::string& password, VXUsecaseTokenSuccess success,
+                    VXUsecaseFailure failure);
+  // Resets the password of the e-mail or mobile account with the code sent
+  // to it; the request ends with true.
+  void runResetPassword(Ticket ticket, const std::string& countryCode, const std::string& account,
+                        const std::string& code, const std::string& password);
 
   std::shared_ptr<VXRegisterUsecaseProtocol> registerUsecase_;
   std::shared_ptr<VXAnonymousUsecaseProtocol> anonymouseUsecase_;
