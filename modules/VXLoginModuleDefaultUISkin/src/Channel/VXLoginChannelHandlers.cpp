@@ -57,6 +57,12 @@ void vxChannelCall(const VXChannelSuccess& block) {
   if (block) block();
 }
 
+// A finished sign-in is announced (and the sign-in bookkeeping done)
+// before the caller hears of it.
+void vxChannelSignedIn(const VXChannelSuccess& success) {
+  VXLoginChannelProtocolImpl::loginComplete([success] { vxChannelCall(success); });
+}
+
 VXUsecaseFailure vxChannelFail(VXChannelFailure fail) {
   return [fail = std::move(fail)](const vx::Error& error) {
     if (fail) fail(error);
@@ -123,13 +129,7 @@ void VXAuthCodeChannelProtocolImpl::verifyAuthCodeWithAuthCodeDataModel(const VX
   const bool twiceLogin = model.viewType == 4;
   vxChannelCenter()->verifyUsecase()->verifyAuthCodeWithData(
       data,
-      [success, twiceLogin](bool) {
-        if (twiceLogin) {
-          VXLoginChannelProtocolImpl::loginComplete([success] { vxChannelCall(success); });
-        } else {
-          vxChannelCall(success);
-        }
-      },
+      [success, twiceLogin](bool) { twiceLogin ? vxChannelSignedIn(success) : vxChannelCall(success); },
       vxChannelFail(std::move(fail)));
 }
 
@@ -197,7 +197,7 @@ void VXGuideChannelProtocolImpl::registerAnonymousWithCountryCode(std::string_vi
                                                                   VXChannelSuccess success, VXChannelFailure fail) {
   vxChannelCenter()->anonymousUsecase()->registerWithCountryCode(
       std::string(countryCode),
-      [success] { VXLoginChannelProtocolImpl::loginComplete([success] { vxChannelCall(success); }); },
+      [success] { vxChannelSignedIn(success); },
       vxChannelFail(std::move(fail)));
 }
 
@@ -225,7 +225,7 @@ void VXLoginChannelProtocolImpl::loginWithModel(const VXChannelLoginModel& model
   data.setCountryCode(vxChannelText(model.countryCode));
   data.setRegion(vxChannelText(model.region));
   vxChannelCenter()->loginUsecase()->loginWithRequest(
-      data, [success] { loginComplete([success] { vxChannelCall(success); }); }, vxChannelFail(std::move(fail)));
+      data, [success] { vxChannelSignedIn(success); }, vxChannelFail(std::move(fail)));
 }
 
 void VXLoginChannelProtocolImpl::loginComplete(std::function<void()> block) {
@@ -278,11 +278,7 @@ void VXPasswordChannelProtocolImpl::settingPasswordWithData(const VXChannelPassw
       data,
       [success, completion](bool) {
         if (completion) vxChannelNotify("userDidRegisterSuccess", kVXUserDidRegisterSuccessNotification);
-        if (KavoSmartUser::sharedInstance()->isLogin()) {
-          VXLoginChannelProtocolImpl::loginComplete([success] { vxChannelCall(success); });
-        } else {
-          vxChannelCall(success);
-        }
+        KavoSmartUser::sharedInstance()->isLogin() ? vxChannelSignedIn(success) : vxChannelCall(success);
       },
       vxChannelFail(std::move(failure)));
 }
@@ -403,7 +399,7 @@ void VXThirdLoginChannelProtocolImpl::socialLoginWithLoginType(std::int64_t logi
                                                                VXChannelSuccess success, VXChannelFailure fail) {
   vxChannelCenter()->socailLoginUsecase()->loginWithSocialType(
       mappedSocialType(loginType), tokenSuccess,
-      [success] { VXLoginChannelProtocolImpl::loginComplete([success] { vxChannelCall(success); }); },
+      [success] { vxChannelSignedIn(success); },
       vxChannelFail(std::move(fail)));
 }
 
