@@ -3,6 +3,7 @@
 #include "KavoSmartBaseKit/KavoSmartUser.h"
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/UseCase/VXBindAccountUsecase.h"
+#include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountText.h"
 
 VXChangeBindAccountPresenter::VXChangeBindAccountPresenter(std::weak_ptr<VXChangeBindAccountViewProtocol> view,
                                                            std::shared_ptr<VXChangeBindAccountRouterProtocol> router)
@@ -49,15 +50,7 @@ void VXChangeBindAccountPresenter::didClickChangedButton() {
           self->gotoCheckPagewordPage();
           return;
         }
-        std::string notice;
-        if (sms > 0 && phone > 0) {
-          notice = vx_localized("vx_login_thirdparty");
-        } else if (sms > 0) {
-          notice = vx_localized("vx_login_thirdparty_sms");
-        } else if (phone > 0) {
-          notice = vx_localized("vx_login_thirdparty_call");
-        }
-        if (auto page = self->view()) page->showSubscribedInfoWithText(notice);
+        if (auto page = self->view()) page->showSubscribedInfoWithText(vxaccount_thirdPartyNotice(sms, phone));
       },
       [weak](const vx::Error&) {
         // Without the subscriptions there is nothing to warn about.

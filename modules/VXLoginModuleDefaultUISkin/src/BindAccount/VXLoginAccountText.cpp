@@ -25,3 +25,10 @@ std::string vxaccount_nationalNumber(std::string_view phoneNumber) {
   const auto dash = phoneNumber.rfind('-');
   return std::string(dash == std::string_view::npos ? phoneNumber : phoneNumber.substr(dash + 1));
 }
+
+std::string vxaccount_thirdPartyNotice(std::int64_t sms, std::int64_t phone) {
+  if (sms > 0 && phone > 0) return vx_localized("vx_login_thirdparty");
+  if (sms > 0) return vx_localized("vx_login_thirdparty_sms");
+  if (phone > 0) return vx_localized("vx_login_thirdparty_call");
+  return {};
+}

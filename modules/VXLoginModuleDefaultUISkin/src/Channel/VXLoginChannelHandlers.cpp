@@ -9,6 +9,7 @@
 #include "VXLoginModuleBizKit/UseCase/VXLoginUsecaseCenter.h"
 #include "VXLoginModuleBizKit/VXLoginConfig.h"
 #include "VXLoginModuleBizKit/VXLoginModuleBiz.h"
+#include "VXLoginModuleDefaultUISkin/BindAccount/VXLoginAccountText.h"
 #include "VXLoginModuleDefaultUISkin/Channel/VXAnonymousChannelProtocolImpl.h"
 #include "VXLoginModuleDefaultUISkin/Channel/VXAuthCodeChannelProtocolImpl.h"
 #include "VXLoginModuleDefaultUISkin/Channel/VXBindChannelProtocolImpl.h"
@@ -155,15 +156,7 @@ void VXBindChannelProtocolImpl::checkPartyInfoWithSuccess(
           if (failure) failure(std::nullopt);
           return;
         }
-        std::string notice;
-        if (sms > 0 && phone > 0) {
-          notice = vx_localized("vx_login_thirdparty");
-        } else if (sms > 0) {
-          notice = vx_localized("vx_login_thirdparty_sms");
-        } else if (phone > 0) {
-          notice = vx_localized("vx_login_thirdparty_call");
-        }
-        if (success) success(notice);
+        if (success) success(vxaccount_thirdPartyNotice(sms, phone));
       },
       [failure](const vx::Error& error) {
         if (failure) failure(error);

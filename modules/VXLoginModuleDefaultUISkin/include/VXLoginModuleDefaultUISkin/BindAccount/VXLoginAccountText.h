@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers of the account pages.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,3 +13,7 @@ std::string vxaccount_localizedFormat(std::string_view key, std::initializer_lis
 // A mobile number as the session holds it ("<calling code>-<number>"): the
 // text after the last "-", or the whole text without one.
 std::string vxaccount_nationalNumber(std::string_view phoneNumber);
+// The warning shown before the bound mobile number changes while alerts
+// go to it: `sms` and `phone` count the SMS and voice-call alert services.
+// "" when neither is positive.
+std::string vxaccount_thirdPartyNotice(std::int64_t sms, std::int64_t phone);
