@@ -118,15 +118,18 @@ void VXGestureLockWindow::show() {
   makeKeyWindow();
 }
 
+void VXGestureLockWindow::dropGesturePage() {
+  if (!gesturePasswdVC_) return;
+  if (gesturePasswdVC_->isViewLoaded()) gesturePasswdVC_->view()->removeFromSuperview();
+  gesturePasswdVC_ = nullptr;
+}
+
 void VXGestureLockWindow::hide() {
   std::weak_ptr<VXGestureLockWindow> weak = self();
   vxDispatchAsyncOnMain([weak] {
     auto window = weak.lock();
     if (!window) return;
-    if (window->gesturePasswdVC_) {
-      if (window->gesturePasswdVC_->isViewLoaded()) window->gesturePasswdVC_->view()->removeFromSuperview();
-      window->gesturePasswdVC_ = nullptr;
-    }
+    window->dropGesturePage();
     if (auto application = VXModuleCenter::applicationService()) {
       if (application->respondsTo(vx::Selector("reloadRootViewController"))) {
         vx::send(application, "reloadRootViewController");
@@ -153,10 +156,7 @@ void VXGestureLockWindow::didLogOut() {
   vxDispatchAsyncOnMain([weak] {
     auto window = weak.lock();
     if (!window) return;
-    if (window->gesturePasswdVC_) {
-      if (window->gesturePasswdVC_->isViewLoaded()) window->gesturePasswdVC_->view()->removeFromSuperview();
-      window->gesturePasswdVC_ = nullptr;
-    }
+    window->dropGesturePage();
     window->setHidden(true);
     // Work deferred for the signed-out user is not for whoever signs in next.
     window->block_ = nullptr;

@@ -69,6 +69,8 @@ class VXGestureLockWindow : public vx::Window, public VXGestureLockViewControlle
  private:
   static std::int64_t now();
   bool lockApplies() const;
+  // Takes the pattern page off the window and lets it go.
+  void dropGesturePage();
   void observeLoginSuccess();
   void didLoginSuccess(const vx::Notification&);
   void willEnterForeground(const vx::Notification&);
