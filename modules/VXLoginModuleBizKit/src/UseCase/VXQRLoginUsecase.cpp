@@ -45,17 +45,24 @@ std::shared_ptr<vx::UserDefaults> VXQRLoginUsecase::groupUserDefault() {
   return groupUserDefault_;
 }
 
+std::optional<std::string> VXQRLoginUsecase::tokenOrFail(VXUsecasePendingRequest::Ticket ticket,
+                                                       const vx::Dictionary& codeInfo) {
+  auto token = vxQRLoginTokenOf(codeInfo);
+  if (!token) {
+    auto weak = vx_usecase::weakSelf(this);
+    vxsdk_dispatch_async_on_main_thread([weak, ticket] {
+      if (auto self = weak.lock()) self->pending_.fail(ticket, vx_qr_usecase::noTokenError());
+    });
+  }
+  return token;
+}
+
 void VXQRLoginUsecase::fetchQRLoginWithInfo(const vx::Dictionary& codeInfo, VXUsecaseResultSuccess success,
                                             VXUsecaseFailure failure) {
   const auto ticket = pending_.begin(std::move(success), std::move(failure));
   auto weak = vx_usecase::weakSelf(this);
-  auto token = vxQRLoginTokenOf(codeInfo);
-  if (!token) {
-    vxsdk_dispatch_async_on_main_thread([weak, ticket] {
-      if (auto self = weak.lock()) self->pending_.fail(ticket, vx_qr_usecase::noTokenError());
-    });
-    return;
-  }
+  auto token = tokenOrFail(ticket, codeInfo);
+  if (!token) return;
   KavoSmartUser::sharedInstance()->userInfo(
       vx::Dictionary{{"token", vx::Value(*token)}},
       [weak, ticket](const vx::Value& result) {
@@ -70,13 +77,8 @@ void VXQRLoginUsecase::loginPadByQRcode(const vx::Dictionary& codeInfo, VXUsecas
                                         VXUsecaseFailure failure) {
   const auto ticket = pending_.begin(std::move(success), std::move(failure));
   auto weak = vx_usecase::weakSelf(this);
-  auto token = vxQRLoginTokenOf(codeInfo);
-  if (!token) {
-    vxsdk_dispatch_async_on_main_thread([weak, ticket] {
-      if (auto self = weak.lock()) self->pending_.fail(ticket, vx_qr_usecase::noTokenError());
-    });
-    return;
-  }
+  auto token = tokenOrFail(ticket, codeInfo);
+  if (!token) return;
   std::int64_t homeId = 0;
   if (auto defaults = groupUserDefault()) homeId = defaults->integerForKey(kVXCurrentHomeIdKey);
   char homeText[32];

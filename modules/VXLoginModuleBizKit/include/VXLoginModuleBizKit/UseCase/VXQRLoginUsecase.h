@@ -62,6 +62,10 @@ class VXQRLoginUsecase : public VXApiRequest, public VXQRLoginUsecaseProtocol {
   bool isRequestPending() const noexcept { return pending_.isPending(); }
 
  private:
+  // The scanned code's token; without one the request fails, on a later
+  // turn of the main loop as a cloud answer would.
+  std::optional<std::string> tokenOrFail(VXUsecasePendingRequest::Ticket ticket, const vx::Dictionary& codeInfo);
+
   std::shared_ptr<vx::UserDefaults> groupUserDefault_;
   VXUsecasePendingRequest pending_;
 };
