@@ -239,11 +239,8 @@ void VXAuthCodeRequestViewController::getAuthCodeFailure(const vx::Error& error)
   stopLoadingWithButton(getAuthCodeButton());
   if (error.code() == kVXLoginErrorNotRegistered) {
     gotoRegister();
-  } else if (error.code() == kVXLoginErrorNetwork) {
-    ZDProgressUtils::showError(error);
   } else {
-    accountView()->setErrorMessage(error.localizedDescription());
-    accountView()->shakeTextField();
+    showAccountRefusal(accountView(), error);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "VXFoundationKit_iOS/VXLocalizedBundleManager.h"
 #include "VXLoginModuleBizKit/VXLoginConfig.h"
 #include "VXLoginModuleBizKit/VXLoginModuleRequestBiz.h"
+#include "VXLoginModuleDefaultUISkin/AuthCode/VXAuthCodeVerifyViewController.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
 #include "VXLoginModuleDefaultUISkin/Region/VXCountryCodeSelectView.h"
@@ -10,6 +11,7 @@
 #include "VXNavigationController/VXNaviRender.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
 #include "VXOEMConfig_iOS/VXThemeHelpers.h"
+#include "VXSmartBusinessLibrary/ZDProgressUtils.h"
 #include "VXUIKit/VXScreenMetrics.h"
 #include "vx/ui/Font.h"
 #include "vx/ui/NavigationController.h"
@@ -169,4 +171,14 @@ std::string VXLoginBaseViewController::configuredAccountPlaceholderKey() {
   if (VXLoginConfig::onlySupportPhone()) return "login_phone";
   if (VXLoginConfig::onlySupportEmail()) return "login_email";
   return "vx_phone_email";
+}
+
+void VXLoginBaseViewController::showAccountRefusal(const std::shared_ptr<VXLoginTextFieldView>& field,
+                                                   const vx::Error& error) {
+  if (error.code() == kVXLoginErrorNetwork) {
+    ZDProgressUtils::showError(error);
+    return;
+  }
+  field->setErrorMessage(error.localizedDescription());
+  field->shakeTextField();
 }

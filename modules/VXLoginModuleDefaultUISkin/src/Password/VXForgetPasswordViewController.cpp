@@ -10,7 +10,6 @@
 #include "VXLoginModuleDefaultUISkin/Base/VXLoadingButton.h"
 #include "VXLoginModuleDefaultUISkin/Base/VXLoginTextFieldView.h"
 #include "VXOEMConfig_iOS/VXTheme.h"
-#include "VXSmartBusinessLibrary/ZDProgressUtils.h"
 #include "vx/ui/NavigationController.h"
 
 VXForgetPasswordViewController::VXForgetPasswordViewController() = default;
@@ -146,10 +145,5 @@ void VXForgetPasswordViewController::handleGetAuthCode() {
 
 void VXForgetPasswordViewController::getAuthCodeFailure(const vx::Error& error) {
   stopLoadingWithButton(getAuthCodeButton());
-  if (error.code() == kVXLoginErrorNetwork) {
-    ZDProgressUtils::showError(error);
-    return;
-  }
-  accountView()->setErrorMessage(error.localizedDescription());
-  accountView()->shakeTextField();
+  showAccountRefusal(accountView(), error);
 }

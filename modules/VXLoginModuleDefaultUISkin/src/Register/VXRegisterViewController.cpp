@@ -254,11 +254,8 @@ void VXRegisterViewController::getAuthCodeFailure(const vx::Error& error) {
   stopLoadingWithButton(getAuthCodeButton());
   if (error.code() == kVXLoginErrorAlreadyRegistered && !isCompletionKind()) {
     gotoLogin();
-  } else if (error.code() == kVXLoginErrorNetwork) {
-    ZDProgressUtils::showError(error);
   } else {
-    accountView()->shakeTextField();
-    accountView()->setErrorMessage(error.localizedDescription());
+    showAccountRefusal(accountView(), error);
   }
 }
 

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "VXSmartBusinessLibrary/ZDBaseViewController.h"
+#include "vx/runtime/Error.h"
 #include "vx/ui/Label.h"
 #include "vx/ui/LayoutConstraint.h"
 #include "vx/ui/View.h"
 
 class VXLoadingButton;
 class VXLoginModuleRequestBiz;
+class VXLoginTextFieldView;
 
 class VXLoginBaseViewController : public ZDBaseViewController {
   VX_DECLARE_CLASS(VXLoginBaseViewController, ZDBaseViewController)
@@ -65,6 +67,9 @@ class VXLoginBaseViewController : public ZDBaseViewController {
   // Whether an account of the text field's content kind (VXLoginContent*)
   // is one the app's configured login types accept.
   static bool accountFitsConfiguredLoginType(int contentKind);
+  // A refused code request: a network failure in an alert, any other
+  // refusal on the account field's error line with a shake.
+  static void showAccountRefusal(const std::shared_ptr<VXLoginTextFieldView>& field, const vx::Error& error);
   // The account field's placeholder key for the configured login types.
   static std::string configuredAccountPlaceholderKey();
 
